@@ -1,0 +1,88 @@
+#include "platform/ui/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zui {
+
+namespace {
+MessageHook &hook()
+{
+    static MessageHook h;
+    return h;
+}
+
+int show(const MessageRecord &rec)
+{
+    if (hook())
+        return hook()(rec);
+
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(rec.caption);
+    box.setText(rec.text);
+    switch (rec.type) {
+    case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgType::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgType::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr;
+    if (rec.buttons & MbYes)
+        yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    if (rec.buttons & MbNo)
+        no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    if (rec.buttons & MbOk || (!yes && !no))
+        ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (no)
+        box.setEscapeButton(no);
+    box.exec();
+    QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked == yes)
+        return MbYes;
+    if (clicked && clicked == no)
+        return MbNo;
+    if (!clicked && no)
+        return MbNo;
+    return ok ? MbOk : MbNo;
+}
+} // namespace
+
+QString captionFor(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return QStringLiteral("Aviso");
+    case MsgType::Information: return QStringLiteral("Informação");
+    case MsgType::Confirmation: return QStringLiteral("Confirmação");
+    case MsgType::Error: return QStringLiteral("Erro");
+    case MsgType::Plain: break;
+    }
+    return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
+                                                            : QApplication::applicationDisplayName();
+}
+
+int messageDlg(const QString &text, MsgType type, int buttons)
+{
+    return show({captionFor(type), text, type, buttons});
+}
+
+void showMessage(const QString &text)
+{
+    show({captionFor(MsgType::Plain), text, MsgType::Plain, MbOk});
+}
+
+void showErrorBox(const QString &text)
+{
+    // The standard error box carries the application title, not "Erro".
+    show({captionFor(MsgType::Plain), text, MsgType::Error, MbOk});
+}
+
+MessageHook setMessageHook(MessageHook h)
+{
+    MessageHook old = std::move(hook());
+    hook() = std::move(h);
+    return old;
+}
+
+} // namespace zui

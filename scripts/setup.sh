@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs every Debian package the desk, its installer, tests and benchmarks need.
+set -euo pipefail
+PKGS=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6 libqt6svg6
+  qt6-qpa-plugins libgl-dev
+  libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client
+  libv4l-dev zlib1g-dev libsodium-dev libjpeg-dev
+  fonts-liberation2 poppler-utils xvfb x11-utils x11-apps xauth imagemagick
+  libxcb1-dev libx11-dev
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
