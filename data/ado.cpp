@@ -1,0 +1,91 @@
+#include "data/ado.h"
+#include "data/splash.h"
+#include "platform/ui/messagebox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+TDMAdo *DMAdo = nullptr;
+
+namespace {
+QString g_folder;
+const QString kConnectionFileName = QStringLiteral("Zelmoracfg.txt");
+} // namespace
+
+TDMAdo::TDMAdo(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DMAdo"));
+    ADOConnection = new zdb::Connection(this);
+    ADOConnection->setObjectName(QStringLiteral("ADOConnection"));
+    ADOConnection1 = new zdb::Connection(this);
+    ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
+}
+
+QString TDMAdo::programFolder()
+{
+    return g_folder.isEmpty() ? QCoreApplication::applicationDirPath() : g_folder;
+}
+
+void TDMAdo::setProgramFolder(const QString &folder) { g_folder = folder; }
+
+QString TDMAdo::findConnectionFile(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString exact = dir.filePath(kConnectionFileName);
+    if (QFile::exists(exact))
+        return exact;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (name.compare(kConnectionFileName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(name);
+    return {};
+}
+
+QString TDMAdo::readConnectionFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), f.errorString())
+                                     .toStdString());
+    QString text;
+    while (!f.atEnd()) {
+        QByteArray raw = f.readLine();
+        if (raw.isEmpty() && f.error() != QFileDevice::NoError)
+            throw std::runtime_error(f.errorString().toStdString());
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        text += QString::fromUtf8(raw).left(100);
+    }
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(f.errorString().toStdString());
+    return text;
+}
+
+void TDMAdo::DataModuleCreate()
+{
+    const QString folder = programFolder();
+    ADOConnection->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
+                                       zdb::quoteConnectionValue(QDir(folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.db"))));
+
+    const QString path = findConnectionFile(folder);
+    if (path.isEmpty())
+        zui::showMessage(QStringLiteral("O arquivo de configuração não foi localizado. Favor avisar Suporte Técnico!"));
+
+    splashStatus(QStringLiteral("Configurando Servidor de Banco de Dados."));
+    QString connectionText;
+    if (!path.isEmpty()) {
+        splashStatus(QStringLiteral("Arquivo de Configuração encontrado."));
+        connectionText = readConnectionFile(path); // a read error ends the creation here
+    }
+    try {
+        ADOConnection1->close();
+        ADOConnection1->setConnectionString(connectionText);
+        ADOConnection1->open();
+        splashStatus(QStringLiteral("Servidor de Banco de Dados Configurado!"));
+    } catch (const std::exception &) {
+        splashStatus(QStringLiteral("Servidor de Banco não encontrado!"));
+    }
+}

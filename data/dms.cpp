@@ -1,0 +1,176 @@
+#include "data/dms.h"
+#include "data/ado.h"
+#include "data/designtexts.h"
+#include "data/sharedstate.h"
+#include "data/splash.h"
+#include "registers/cadastro.h"
+
+TDM *DM = nullptr;
+
+const QString TDM::kStatusMissingBeforePost =
+    QStringLiteral("O STATUS do Visitante não foi cadastrado!\nInforme o Status corretamente!");
+const QString TDM::kDuplicateKeyword =
+    QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!");
+const QString TDM::kStatusMissingOnInsert =
+    QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
+
+zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
+{
+    auto *t = new zdb::Table(c, QString::fromLatin1(tableName), this);
+    t->setObjectName(QString::fromLatin1(name));
+    m_components.push_back(t);
+    return t;
+}
+
+zdb::Query *TDM::query(const char *name, const QStringList &sql, zdb::Connection *c)
+{
+    auto *q = new zdb::Query(c, this);
+    q->setObjectName(QString::fromLatin1(name));
+    q->setSql(sql);
+    m_components.push_back(q);
+    return q;
+}
+
+zdb::DataSource *TDM::source(const char *name, zdb::DataSet *ds)
+{
+    auto *s = new zdb::DataSource(ds, this);
+    s->setObjectName(QString::fromLatin1(name));
+    return s;
+}
+
+TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("DM"));
+    zdb::Connection *db = ado->ADOConnection1;
+    zdb::Connection *cfg = ado->ADOConnection;
+
+    dbLOCAL = table("dbLOCAL", "dbLOCAL", db);
+    dbZODAZADE = table("dbZODAZADE", "dbZODAZADE", db);
+    dbSENHA = table("dbSENHA", "dbSENHA", db);
+    dbVISITA = table("dbVISITA", "dbVISITA", db);
+    dbVISITANTE = table("dbVISITANTE", "dbVISITANTE", db);
+    dbAGENDA = table("dbAGENDA", "dbAGENDA", db);
+    dbATA = table("dbATA", "dbATA", db);
+    dbLOGIN = query("dbLOGIN", designtext::login, db);
+    dbFILTRO = query("dbFILTRO", designtext::filtro, db);
+    dbSTATUS = table("dbSTATUS", "dbSTATUS", db);
+    dbZODAZADES = table("dbZODAZADES", "dbZODAZADE", db);
+    dbCFG = table("dbCFG", "dbCFG", cfg);
+    dbLOCAIS = table("dbLOCAIS", "dbLOCAL", db);
+    dbSENHAS = query("dbSENHAS", designtext::login, db);
+    dbVISITANTE_R = query("dbVISITANTE_R", designtext::visitanteR, db);
+    dbRELATORIO = query("dbRELATORIO", designtext::relatorio, db);
+    dbRELATORIO1 = query("dbRELATORIO1", designtext::relatorio1, db);
+    dbRELATORIO2 = query("dbRELATORIO2", designtext::relatorio2, db);
+    dbDESTINO = table("dbDESTINO", "dbDESTINO", db);
+    dbULTIMAS = query("dbULTIMAS", designtext::ultimas, db);
+    dbCHECK = query("dbCHECK", designtext::check, db);
+    dbVISITANTES = query("dbVISITANTES", designtext::visitantes, db);
+    dbVISITAS = query("dbVISITAS", designtext::visitas, db);
+    dbNOLOCAL = query("dbNOLOCAL", designtext::nolocal, db);
+    dbDESTINOS = query("dbDESTINOS", designtext::destinos, db);
+
+    for (zdb::Query *q : {dbRELATORIO, dbRELATORIO1, dbRELATORIO2, dbCHECK})
+        q->prepared = true;
+    dbCFG->setFilter(QStringLiteral("ID_CFG = 1"));
+    dbCFG->setFiltered(true);
+    for (zdb::Query *q : {dbVISITANTES, dbVISITAS, dbNOLOCAL, dbDESTINOS})
+        q->setFiltered(true);
+    // The period texts reach the reports and the period search as text.
+    for (zdb::Query *q : {dbULTIMAS, dbRELATORIO, dbRELATORIO1, dbRELATORIO2, dbVISITANTE_R})
+        for (const char *p : {"Inicial", "Final"})
+            q->paramByNameOrDeclare(QString::fromLatin1(p)).type = zdb::Parameter::Type::DateTime;
+    dbRELATORIO->paramByNameOrDeclare(QStringLiteral("Tempo")).type = zdb::Parameter::Type::DateTime;
+
+    dsLOCAL = source("dsLOCAL", dbLOCAL);
+    dsZODAZADE = source("dsZODAZADE", dbZODAZADE);
+    dsSENHA = source("dsSENHA", dbSENHA);
+    dsVISITA = source("dsVISITA", dbVISITA);
+    dsVISITANTE = source("dsVISITANTE", dbVISITANTE);
+    dsAGENDA = source("dsAGENDA", dbAGENDA);
+    dsATA = source("dsATA", dbATA);
+    dsFILTRO = source("dsFILTRO", dbFILTRO);
+    dsSTATUS = source("dsSTATUS", dbSTATUS);
+    dsZODAZADES = source("dsZODAZADES", dbZODAZADES);
+    dsCFG = source("dsCFG", dbCFG);
+    dsLOCAIS = source("dsLOCAIS", dbLOCAIS);
+    dsVISITANTE_R = source("dsVISITANTE_R", dbVISITANTE_R);
+    dsRELATORIO = source("dsRELATORIO", dbRELATORIO);
+    dsRELATORIO1 = source("dsRELATORIO1", dbRELATORIO1);
+    dsRELATORIO2 = source("dsRELATORIO2", dbRELATORIO2);
+    dsDESTINO = source("dsDESTINO", dbDESTINO);
+    dsULTIMAS = source("dsULTIMAS", dbULTIMAS);
+    dsVISITAS = source("dsVISITAS", dbVISITAS);
+    dsNOLOCAL = source("dsNOLOCAL", dbNOLOCAL);
+    dsDESTINOS = source("dsDESTINOS", dbDESTINOS);
+
+    dbATA->afterInsert = [this](zdb::DataSet &ds) { dbATAAfterInsert(ds); };
+    dbVISITANTE->afterInsert = [this](zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); };
+    dbVISITANTE->afterEdit = [this](zdb::DataSet &ds) { dbVISITANTEAfterEdit(ds); };
+    dbVISITANTE->beforePost = [this](zdb::DataSet &ds) { dbVISITANTEBeforePost(ds); };
+    dbVISITANTE->onPostError = [this](zdb::DataSet &ds, const zdb::DbError &e) { dbVISITANTEPostError(ds, e); };
+    dbVISITA->afterPost = [this](zdb::DataSet &ds) { dbVISITAAfterPost(ds); };
+}
+
+void TDM::DataModuleCreate()
+{
+    // Queries first, then tables, each in component order; the first failure
+    // ends the opening and leaves the rest closed.
+    for (bool queries : {true, false}) {
+        for (zdb::DataSet *ds : m_components) {
+            if ((qobject_cast<zdb::Query *>(ds) != nullptr) != queries)
+                continue;
+            splashStatus(QStringLiteral("Abrindo Tabela ") + ds->objectName());
+            ds->open();
+        }
+    }
+}
+
+void TDM::dbATAAfterInsert(zdb::DataSet &ds)
+{
+    ds.fieldByName(QStringLiteral("ID_ZODAZADE"))->setAsString(LoggedDoormanId);
+    ds.fieldByName(QStringLiteral("ID_ZODAZADE_C"))->setAsString(LoggedDoormanId);
+    ds.fieldByName(QStringLiteral("DATA"))->setAsString(zdb::nowText());
+}
+
+void TDM::dbVISITANTEAfterInsert(zdb::DataSet &ds)
+{
+    ds.fieldByName(QStringLiteral("DATA_ALTERADO"))->setAsString(zdb::nowText());
+    ds.fieldByName(QStringLiteral("ID_ALTERADO"))->setAsString(LoggedDoormanId);
+}
+
+void TDM::dbVISITANTEAfterEdit(zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); }
+
+void TDM::showSaveError(const QString &text)
+{
+    if (!FrmCadastro)
+        return;
+    FrmCadastro->Label46->setText(text);
+    FrmCadastro->Panel6->setVisible(true);
+}
+
+void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
+{
+    if (ds.fieldByName(QStringLiteral("ID_STATUS"))->asString().isEmpty())
+        showSaveError(kStatusMissingBeforePost);
+}
+
+void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
+{
+    using Kind = zdb::DbError::Kind;
+    const bool visitorTable = error.table().isEmpty() || error.table() == QLatin1String("DBVISITANTE");
+    if (error.kind() == Kind::UniqueViolation && visitorTable &&
+        (error.column() == QLatin1String("PALAVRA") || error.constraint() == QLatin1String("IX_DBVISITANTE")))
+        showSaveError(kDuplicateKeyword);
+    else if (error.kind() == Kind::NotNullViolation && visitorTable && error.column() == QLatin1String("ID_STATUS") &&
+             ds.state() == zdb::DataSetState::Insert)
+        showSaveError(kStatusMissingOnInsert);
+    else
+        showSaveError(error.message());
+}
+
+void TDM::dbVISITAAfterPost(zdb::DataSet &)
+{
+    if (visitSavedHook)
+        visitSavedHook();
+}

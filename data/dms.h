@@ -1,0 +1,60 @@
+#pragma once
+// The data module: every dataset and data source the windows use, opened at
+// start, and the rules that run when visitors and memoranda are saved.
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+class TDMAdo;
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(TDMAdo *ado, QObject *parent = nullptr);
+
+    void DataModuleCreate();
+
+    // Handlers of the datasets' events.
+    void dbATAAfterInsert(zdb::DataSet &ds);
+    void dbVISITANTEAfterInsert(zdb::DataSet &ds);
+    void dbVISITANTEAfterEdit(zdb::DataSet &ds);
+    void dbVISITANTEBeforePost(zdb::DataSet &ds);
+    void dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error);
+    void dbVISITAAfterPost(zdb::DataSet &ds);
+
+    // What the console does after every save of a visit (its camera shots).
+    std::function<void()> visitSavedHook;
+
+    // Component order.
+    zdb::Table *dbLOCAL, *dbZODAZADE, *dbSENHA, *dbVISITA, *dbVISITANTE, *dbAGENDA, *dbATA;
+    zdb::Query *dbLOGIN, *dbFILTRO;
+    zdb::Table *dbSTATUS, *dbZODAZADES, *dbCFG, *dbLOCAIS;
+    zdb::Query *dbSENHAS, *dbVISITANTE_R, *dbRELATORIO, *dbRELATORIO1, *dbRELATORIO2;
+    zdb::Table *dbDESTINO;
+    zdb::Query *dbULTIMAS, *dbCHECK, *dbVISITANTES, *dbVISITAS, *dbNOLOCAL, *dbDESTINOS;
+
+    zdb::DataSource *dsLOCAL, *dsZODAZADE, *dsSENHA, *dsVISITA, *dsVISITANTE, *dsAGENDA, *dsATA, *dsFILTRO,
+        *dsSTATUS, *dsZODAZADES, *dsCFG, *dsLOCAIS, *dsVISITANTE_R, *dsRELATORIO, *dsRELATORIO1, *dsRELATORIO2,
+        *dsDESTINO, *dsULTIMAS, *dsVISITAS, *dsNOLOCAL, *dsDESTINOS;
+
+    // Every dataset, in component order.
+    const std::vector<zdb::DataSet *> &components() const { return m_components; }
+
+    // The texts the visitor save rules put on the register window's panel.
+    static const QString kStatusMissingBeforePost;
+    static const QString kDuplicateKeyword;
+    static const QString kStatusMissingOnInsert;
+
+private:
+    zdb::Table *table(const char *name, const char *tableName, zdb::Connection *c);
+    zdb::Query *query(const char *name, const QStringList &sql, zdb::Connection *c);
+    zdb::DataSource *source(const char *name, zdb::DataSet *ds);
+    void showSaveError(const QString &text);
+
+    std::vector<zdb::DataSet *> m_components;
+};
+
+extern TDM *DM;

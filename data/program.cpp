@@ -1,0 +1,48 @@
+#include "data/program.h"
+#include "console/principal.h"
+#include "data/ado.h"
+#include "data/dms.h"
+#include "data/splash.h"
+#include "platform/ui/guard.h"
+#include "registers/cadastro.h"
+
+#include <QApplication>
+
+namespace program {
+
+void createAll()
+{
+    FrmSplash = new TFrmSplash(TFrmSplash::Design::Desk);
+    FrmSplash->show();
+    FrmSplash->repaint();
+    QApplication::setApplicationDisplayName(QStringLiteral("ZELMORA Controle de Acesso"));
+    QApplication::setApplicationName(QStringLiteral("ZELMORA Controle de Acesso"));
+
+    // An error inside a creation handler is reported and creation goes on.
+    DMAdo = new TDMAdo(qApp);
+    zui::guard([] { DMAdo->DataModuleCreate(); });
+    DM = new TDM(DMAdo, qApp);
+    zui::guard([] { DM->DataModuleCreate(); });
+    FrmPrincipal = new TFrmPrincipal();
+    // From the main window on, errors that reach the application are dropped.
+    zui::setDropErrors(true);
+    FrmCadastro = new TFrmCadastro();
+
+    FrmSplash->hide();
+}
+
+int run(QApplication &app)
+{
+    createAll();
+    FrmPrincipal->show();
+    const int rc = app.exec();
+    delete FrmCadastro;
+    delete FrmPrincipal;
+    delete FrmSplash;
+    FrmCadastro = nullptr;
+    FrmPrincipal = nullptr;
+    FrmSplash = nullptr;
+    return rc;
+}
+
+} // namespace program

@@ -1,0 +1,9 @@
+#pragma once
+// The main program's start: splash, connection module, data module and the
+// windows, created in this order before the event loop runs.
+class QApplication;
+
+namespace program {
+void createAll();
+int run(QApplication &app);
+} // namespace program

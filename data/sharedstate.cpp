@@ -1,0 +1,8 @@
+#include "data/sharedstate.h"
+
+QString LoggedDoormanId;
+QString LoggedDoormanName;
+QString CurrentLocationId;
+std::array<QString, 4> CameraActive;
+QString PhotoFolder;
+QString AdminLoggedFlag;

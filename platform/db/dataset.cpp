@@ -1,0 +1,654 @@
+#include "platform/db/dataset.h"
+
+#include "platform/db/sqltext.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace zdb {
+
+namespace {
+DbError closedError() { return DbError(QStringLiteral("Cannot perform this operation on a closed dataset")); }
+} // namespace
+
+void applyColumnNames(std::vector<ColumnInfo> &columns)
+{
+    QSet<QString> taken;
+    std::vector<bool> named(columns.size(), false);
+    // Names are given in select-list order; a later column that already
+    // carries a name like "X_1" takes part in the count when it comes.
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        QString base = columns[i].name.toUpper();
+        QString name = base;
+        if (base.isEmpty()) {
+            int k = 1;
+            while (taken.contains(QStringLiteral("COLUMN%1").arg(k)))
+                ++k;
+            name = QStringLiteral("COLUMN%1").arg(k);
+        } else if (taken.contains(base)) {
+            int k = 1;
+            while (taken.contains(QStringLiteral("%1_%2").arg(base).arg(k)))
+                ++k;
+            name = QStringLiteral("%1_%2").arg(base).arg(k);
+        }
+        taken.insert(name);
+        columns[i].name = name;
+    }
+}
+
+DataSet::DataSet(Connection *connection, QObject *parent) : QObject(parent), m_conn(connection) {}
+DataSet::~DataSet() = default;
+
+void DataSet::requireActive() const
+{
+    if (m_state == DataSetState::Inactive)
+        throw closedError();
+}
+
+void DataSet::setState(DataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    emit stateChanged();
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    RowSet rs = fetch();
+    takeRows(std::move(rs));
+    setState(DataSetState::Browse);
+    first();
+    emit dataChanged();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void DataSet::takeRows(RowSet &&rs)
+{
+    applyColumnNames(rs.columns);
+    m_rows = std::move(rs);
+    for (Field *f : m_fields)
+        f->m_column = -1;
+    m_fields.clear();
+    for (std::size_t c = 0; c < m_rows.columns.size(); ++c) {
+        const QString name = m_rows.columns[c].name;
+        Field *f = m_byName.value(name);
+        if (!f) {
+            m_owned.push_back(std::make_unique<Field>(this, name));
+            f = m_owned.back().get();
+            m_byName.insert(name, f);
+        }
+        f->m_type = m_rows.columns[c].type;
+        f->m_column = int(c);
+        m_fields.push_back(f);
+    }
+    rebuildOrder();
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    m_rows = RowSet();
+    m_order.clear();
+    m_useOrder = false;
+    m_buffer.clear();
+    m_assigned.clear();
+    m_modified = false;
+    m_current = -1;
+    m_eof = m_bof = true;
+    for (Field *f : m_fields)
+        f->m_column = -1;
+    m_fields.clear();
+    setState(DataSetState::Inactive);
+    emit dataChanged();
+}
+
+void DataSet::requery()
+{
+    if (active() && m_state != DataSetState::Browse)
+        cancel();
+    RowSet rs = fetch();
+    const bool wasActive = active();
+    takeRows(std::move(rs));
+    setState(DataSetState::Browse);
+    m_current = -1;
+    first();
+    emit dataChanged();
+    if (!wasActive && afterOpen)
+        afterOpen(*this);
+}
+
+void DataSet::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    const QString key = keyFieldName().isEmpty() && !m_fields.empty() ? m_fields.front()->fieldName() : keyFieldName();
+    const QVariant keep = m_current >= 0 && findField(key) ? findField(key)->value() : QVariant();
+    const int keepRec = m_current;
+    takeRows(fetch());
+    m_current = -1;
+    emit dataChanged();
+    if (!keep.isNull() && locate(key, keep))
+        return;
+    moveTo(std::min(keepRec, recordCount() - 1));
+}
+
+void DataSet::rebuildOrder()
+{
+    m_order.clear();
+    m_useOrder = false;
+    if (!m_filtered || m_filterText.trimmed().isEmpty())
+        return;
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\[?(\w+)\]?\s*=\s*(-?\d+)\s*$)"));
+    const auto m = re.match(m_filterText);
+    m_useOrder = true;
+    if (!m.hasMatch())
+        throw DbError(QStringLiteral("Filtro inválido: %1").arg(m_filterText));
+    Field *f = findField(m.captured(1));
+    if (!f || f->index() < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(m.captured(1)));
+    const qlonglong want = m.captured(2).toLongLong();
+    const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
+    const std::size_t n = m_rows.rowCount();
+    for (std::size_t r = 0; r < n; ++r) {
+        if (col.isNull(r))
+            continue;
+        const bool hit = col.type() == FieldType::Integer ? col.intAt(r) == want : col.value(r).toLongLong() == want;
+        if (hit)
+            m_order.push_back(std::uint32_t(r));
+    }
+}
+
+void DataSet::setFilter(const QString &text)
+{
+    m_filterText = text;
+    if (active() && m_filtered) {
+        checkBrowseMode();
+        rebuildOrder();
+        m_current = -1;
+        first();
+        emit dataChanged();
+    }
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (active()) {
+        checkBrowseMode();
+        rebuildOrder();
+        m_current = -1;
+        first();
+        emit dataChanged();
+    }
+}
+
+int DataSet::recordCount() const
+{
+    if (!active())
+        return 0;
+    return m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
+}
+
+int DataSet::recNo() const
+{
+    if (m_state == DataSetState::Insert)
+        return m_insertAt + 1;
+    return m_current < 0 ? 0 : m_current + 1;
+}
+
+void DataSet::moveTo(int index)
+{
+    const int count = recordCount();
+    const int old = m_current;
+    m_current = count == 0 ? -1 : std::clamp(index, 0, count - 1);
+    if (m_current != old) {
+        emit currentChanged();
+        if (afterScroll)
+            afterScroll(*this);
+    }
+}
+
+void DataSet::first()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(0);
+    m_bof = true;
+    m_eof = recordCount() == 0;
+}
+
+void DataSet::last()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(recordCount() - 1);
+    m_eof = true;
+    m_bof = recordCount() == 0;
+}
+
+void DataSet::next()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_current + 1 >= recordCount()) {
+        m_eof = true;
+        return;
+    }
+    moveTo(m_current + 1);
+    m_bof = false;
+    m_eof = false;
+}
+
+void DataSet::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_current <= 0) {
+        m_bof = true;
+        return;
+    }
+    moveTo(m_current - 1);
+    m_bof = false;
+    m_eof = false;
+}
+
+void DataSet::moveBy(int distance)
+{
+    requireActive();
+    checkBrowseMode();
+    const int target = m_current + distance;
+    m_bof = target < 0;
+    m_eof = target >= recordCount();
+    moveTo(target);
+}
+
+void DataSet::setRecNo(int n)
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(n - 1);
+    m_bof = m_eof = false;
+}
+
+bool DataSet::locate(const QString &fieldName, const QVariant &value)
+{
+    requireActive();
+    checkBrowseMode();
+    Field *f = fieldByName(fieldName);
+    const int col = f->index();
+    const QVariant want = coerce(f->dataType(), value);
+    if (want.isNull())
+        return false;
+    const int count = recordCount();
+    const ColumnStore &store = m_rows.stores[std::size_t(col)];
+    const bool intCompare = store.type() == FieldType::Integer;
+    const qlonglong wantInt = intCompare ? want.toLongLong() : 0;
+    for (int i = 0; i < count; ++i) {
+        const std::size_t r = rowAt(i);
+        if (store.isNull(r))
+            continue;
+        if (intCompare ? store.intAt(r) == wantInt : store.value(r) == want) {
+            moveTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+Field *DataSet::findField(const QString &name) const
+{
+    Field *f = m_byName.value(name.toUpper());
+    return f && (f->index() >= 0 || !active()) ? f : nullptr;
+}
+
+Field *DataSet::fieldByName(const QString &name)
+{
+    const QString key = name.toUpper();
+    Field *f = m_byName.value(key);
+    if (f && (f->index() >= 0 || !active()))
+        return f;
+    if (active())
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name));
+    m_owned.push_back(std::make_unique<Field>(this, key));
+    f = m_owned.back().get();
+    m_byName.insert(key, f);
+    return f;
+}
+
+QVariant DataSet::storedValue(int column) const
+{
+    if (m_current < 0 || column < 0)
+        return QVariant();
+    return m_rows.value(rowAt(m_current), column);
+}
+
+QVariant DataSet::currentValue(int column) const
+{
+    requireActive();
+    if (column < 0)
+        return QVariant();
+    if (m_state == DataSetState::Insert || m_state == DataSetState::Edit)
+        return m_buffer[std::size_t(column)];
+    return storedValue(column);
+}
+
+void DataSet::setCurrentValue(int column, const QVariant &v, Field *f)
+{
+    requireActive();
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    if (column < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(f->fieldName()));
+    bool ok = true;
+    const QVariant c = coerce(f->dataType(), v, &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' is not a valid value for field '%2'").arg(v.toString(), f->fieldName()));
+    m_buffer[std::size_t(column)] = c;
+    m_assigned[std::size_t(column)] = true;
+    m_modified = true;
+    emit fieldChanged(f);
+}
+
+void DataSet::insert()
+{
+    requireActive();
+    checkBrowseMode();
+    m_buffer.assign(m_rows.columns.size(), QVariant());
+    m_assigned.assign(m_rows.columns.size(), false);
+    m_modified = false;
+    m_insertAt = std::max(m_current, 0);
+    setState(DataSetState::Insert);
+    emit currentChanged();
+    if (afterInsert)
+        afterInsert(*this);
+}
+
+void DataSet::edit()
+{
+    requireActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (m_current < 0) {
+        insert();
+        return;
+    }
+    m_buffer.resize(m_rows.columns.size());
+    for (std::size_t c = 0; c < m_buffer.size(); ++c)
+        m_buffer[c] = storedValue(int(c));
+    m_assigned.assign(m_rows.columns.size(), false);
+    m_modified = false;
+    setState(DataSetState::Edit);
+    if (afterEdit)
+        afterEdit(*this);
+}
+
+void DataSet::post()
+{
+    requireActive();
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    try {
+        if (m_state == DataSetState::Insert)
+            saveInsert(m_buffer, m_assigned);
+        else
+            saveEdit(m_buffer, m_assigned);
+    } catch (const DbError &e) {
+        // The row keeps its state and the user's values.
+        if (onPostError)
+            onPostError(*this, e);
+        throw;
+    }
+    m_buffer.clear();
+    m_assigned.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit dataChanged();
+    emit currentChanged();
+    if (afterPost)
+        afterPost(*this);
+}
+
+void DataSet::cancel()
+{
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        return;
+    m_buffer.clear();
+    m_assigned.clear();
+    m_modified = false;
+    setState(DataSetState::Browse);
+    emit currentChanged();
+    if (afterCancel)
+        afterCancel(*this);
+}
+
+void DataSet::remove()
+{
+    requireActive();
+    if (m_state == DataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_current < 0)
+        throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    cancel();
+    saveDelete();
+    // Drop the row from the visible order.
+    if (!m_useOrder) {
+        m_order.resize(m_rows.rowCount());
+        for (std::size_t i = 0; i < m_order.size(); ++i)
+            m_order[i] = std::uint32_t(i);
+        m_useOrder = true;
+    }
+    m_order.erase(m_order.begin() + m_current);
+    const int keep = m_current;
+    m_current = -1;
+    emit dataChanged();
+    moveTo(std::min(keep, recordCount() - 1));
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void DataSet::checkBrowseMode()
+{
+    if (m_state == DataSetState::Insert || m_state == DataSetState::Edit) {
+        if (m_modified)
+            post();
+        else
+            cancel();
+    }
+}
+
+void DataSet::saveInsert(const std::vector<QVariant> &, const std::vector<bool> &)
+{
+    throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+}
+
+void DataSet::saveEdit(const std::vector<QVariant> &, const std::vector<bool> &)
+{
+    throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName()));
+}
+
+void DataSet::saveDelete() { throw DbError(QStringLiteral("%1: Cannot modify a read-only dataset").arg(objectName())); }
+
+std::size_t DataSet::storeRow(const RowSet &one)
+{
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
+        values[c] = one.rowCount() ? one.value(0, int(c)) : QVariant();
+    const std::size_t r = m_rows.appendRow(values);
+    // A new row shows where the pending row stood, and becomes current.
+    if (!m_useOrder) {
+        if (m_insertAt >= 0 && std::size_t(m_insertAt) < r) {
+            m_order.resize(r);
+            for (std::size_t i = 0; i < r; ++i)
+                m_order[i] = std::uint32_t(i);
+            m_useOrder = true;
+        }
+    }
+    int at = int(r);
+    if (m_useOrder) {
+        at = std::clamp(m_insertAt, 0, int(m_order.size()));
+        m_order.insert(m_order.begin() + at, std::uint32_t(r));
+    }
+    m_current = at;
+    m_bof = m_eof = false;
+    return r;
+}
+
+void DataSet::replaceCurrentRow(const RowSet &one)
+{
+    if (m_current < 0 || one.rowCount() == 0)
+        return;
+    const std::size_t r = rowAt(m_current);
+    for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
+        m_rows.stores[c].set(r, one.value(0, int(c)));
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table(Connection *connection, const QString &tableName, QObject *parent)
+    : DataSet(connection, parent), m_table(tableName)
+{
+    QString base = tableName;
+    if (base.startsWith(QLatin1String("db"), Qt::CaseInsensitive))
+        base = base.mid(2);
+    m_key = QStringLiteral("ID_") + base.toUpper();
+}
+
+RowSet Table::fetch()
+{
+    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key),
+                                         [](const QString &) { return QVariant(); });
+}
+
+RowSet Table::readRow(const QVariant &key)
+{
+    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 WHERE %2 = :k").arg(m_table, m_key),
+                                         [&](const QString &) { return key; });
+}
+
+void Table::saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned)
+{
+    QStringList cols;
+    std::vector<QVariant> values;
+    for (std::size_t c = 0; c < buffer.size(); ++c) {
+        if (!assigned[c])
+            continue;
+        const QString name = fields()[c]->fieldName();
+        if (name == m_key && buffer[c].isNull())
+            continue;
+        cols << name;
+        values.push_back(buffer[c]);
+    }
+    const qint64 key = connection()->driver().insert(m_table, m_key, cols, values);
+    storeRow(readRow(QVariant::fromValue<qlonglong>(key)));
+}
+
+void Table::saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned)
+{
+    Field *keyField = findField(m_key);
+    if (!keyField)
+        throw DbError(QStringLiteral("%1: key %2 not found").arg(m_table, m_key));
+    const QVariant oldKey = storedValue(keyField->index());
+    QStringList sets;
+    std::vector<QVariant> values;
+    for (std::size_t c = 0; c < buffer.size(); ++c) {
+        if (!assigned[c])
+            continue;
+        sets << QStringLiteral("%1 = :p%2").arg(fields()[c]->fieldName()).arg(values.size());
+        values.push_back(buffer[c]);
+    }
+    if (!sets.isEmpty()) {
+        values.push_back(oldKey);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p%4")
+                                .arg(m_table, sets.join(QLatin1String(", ")), m_key)
+                                .arg(values.size() - 1);
+        connection()->driver().execute(sql, [&](const QString &n) { return values.at(std::size_t(n.mid(1).toInt())); });
+    }
+    const QVariant newKey = assigned[std::size_t(keyField->index())] ? buffer[std::size_t(keyField->index())] : oldKey;
+    replaceCurrentRow(readRow(newKey));
+}
+
+void Table::saveDelete()
+{
+    Field *keyField = fieldByName(m_key);
+    const QVariant key = keyField->value();
+    connection()->driver().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_table, m_key),
+                                   [&](const QString &) { return key; });
+}
+
+// ---------------------------------------------------------------- Query
+
+QVariant Parameter::bound() const
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (type) {
+    case Type::DateTime: {
+        if (value.typeId() == QMetaType::QString) {
+            const auto m = parseMoment(value.toString());
+            if (!m)
+                throw DbError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+            return toDateTime(*m);
+        }
+        return coerce(FieldType::DateTime, value);
+    }
+    case Type::Integer: {
+        bool ok = true;
+        const QVariant v = coerce(FieldType::Integer, value, &ok);
+        if (!ok)
+            throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+        return v;
+    }
+    case Type::Boolean: return coerce(FieldType::Boolean, value);
+    case Type::Text: return value.toString();
+    case Type::Unknown: break;
+    }
+    return value;
+}
+
+Query::Query(Connection *connection, QObject *parent) : DataSet(connection, parent) {}
+
+Parameter &Query::paramByName(const QString &name)
+{
+    for (Parameter &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    if (!zdb::parameterNames(sqlText()).contains(name, Qt::CaseInsensitive))
+        throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
+    m_params.push_back(Parameter{name});
+    return m_params.back();
+}
+
+Parameter &Query::paramByNameOrDeclare(const QString &name)
+{
+    for (Parameter &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    m_params.push_back(Parameter{name});
+    return m_params.back();
+}
+
+QStringList Query::parameterNames() const { return zdb::parameterNames(sqlText()); }
+
+RowSet Query::fetch()
+{
+    return connection()->driver().select(sqlText(), [this](const QString &name) -> QVariant {
+        for (const Parameter &p : m_params)
+            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                return p.bound();
+        return QVariant();
+    });
+}
+
+} // namespace zdb

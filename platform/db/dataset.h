@@ -1,0 +1,196 @@
+#pragma once
+// Datasets: a static snapshot of rows taken at open and requery, a current
+// row, browse / insert / edit states with post and cancel, and the events the
+// data module hangs its rules on.
+#include "platform/db/connection.h"
+#include "platform/db/field.h"
+#include "platform/db/rowset.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zdb {
+
+enum class DataSetState { Inactive, Browse, Insert, Edit };
+
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSet(Connection *connection, QObject *parent = nullptr);
+    ~DataSet() override;
+
+    Connection *connection() const { return m_conn; }
+    void setConnection(Connection *c) { m_conn = c; }
+
+    void open();
+    void close();
+    bool active() const { return m_state != DataSetState::Inactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    DataSetState state() const { return m_state; }
+
+    // Runs the statement again; the dataset ends on its first row.
+    void requery();
+    // Runs it again and stays on the same row (by key) where it still exists.
+    void refresh();
+
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    // From 1; 0 when there is no current row.
+    int recNo() const;
+    void setRecNo(int n);
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0 && m_state != DataSetState::Insert; }
+
+    // Finds the first row whose field equals value and makes it current.
+    bool locate(const QString &fieldName, const QVariant &value);
+
+    void insert();
+    void append() { insert(); }
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    // Posts a changed row, drops an unchanged one.
+    void checkBrowseMode();
+    bool modified() const { return m_modified; }
+
+    // The only form used is "FIELD = integer"; empty means no filter.
+    void setFilter(const QString &text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    const std::vector<Field *> &fields() const { return m_fields; }
+    Field *findField(const QString &name) const;
+    // Unknown names throw while open; while closed they give a field that
+    // keeps its format and mask for the next open.
+    Field *fieldByName(const QString &name);
+    QVariant fieldValue(const QString &name) { return fieldByName(name)->value(); }
+
+    // Rows read by the last open, for measuring.
+    const RowSet &rows() const { return m_rows; }
+
+    // Event handlers of the data module (one each, as the class library had).
+    std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
+        afterScroll, afterDelete;
+    std::function<void(DataSet &, const DbError &)> onPostError;
+
+signals:
+    void stateChanged();
+    void dataChanged();        // whole contents changed (open, close, requery, filter)
+    void currentChanged();     // another row became current
+    void fieldChanged(zdb::Field *field);
+
+protected:
+    virtual RowSet fetch() = 0;
+    // Saves the pending row; returns the key of an inserted row.
+    virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
+    virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
+    virtual void saveDelete();
+    virtual QString keyFieldName() const { return {}; }
+    // Puts a row read from the database after a save into the snapshot.
+    std::size_t storeRow(const RowSet &one);
+    void replaceCurrentRow(const RowSet &one);
+    QVariant storedValue(int column) const;
+
+private:
+    friend class Field;
+    QVariant currentValue(int column) const;
+    void setCurrentValue(int column, const QVariant &v, Field *f);
+    void takeRows(RowSet &&rows);
+    void rebuildOrder();
+    std::size_t rowAt(int visible) const { return m_useOrder ? m_order[std::size_t(visible)] : std::size_t(visible); }
+    void setState(DataSetState s);
+    void moveTo(int index);
+    void requireActive() const;
+
+    Connection *m_conn;
+    DataSetState m_state = DataSetState::Inactive;
+    RowSet m_rows;
+    std::vector<Field *> m_fields;
+    QHash<QString, Field *> m_byName; // upper-cased names
+    std::vector<std::unique_ptr<Field>> m_owned;
+    std::vector<std::uint32_t> m_order;
+    bool m_useOrder = false;
+    int m_current = -1;
+    bool m_eof = true, m_bof = true;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_assigned;
+    bool m_modified = false;
+    int m_insertAt = -1;
+    QString m_filterText;
+    bool m_filtered = false;
+};
+
+// A whole table; saves go to it by its key "ID_" + the name without "db".
+class Table : public DataSet {
+    Q_OBJECT
+public:
+    Table(Connection *connection, const QString &tableName, QObject *parent = nullptr);
+    QString tableName() const { return m_table; }
+    QString keyFieldName() const override { return m_key; }
+
+protected:
+    RowSet fetch() override;
+    void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
+    void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
+    void saveDelete() override;
+
+private:
+    RowSet readRow(const QVariant &key);
+    QString m_table;
+    QString m_key;
+};
+
+// A named parameter of a query. Moments given as text ("dd-mm-yyyy hh:mm:ss",
+// "hh:mm:ss") are turned into moments when the parameter is a DateTime one.
+struct Parameter {
+    enum class Type { Unknown, Integer, Text, DateTime, Boolean };
+    QString name;
+    Type type = Type::Unknown;
+    QVariant value;
+    void setValue(const QVariant &v) { value = v; }
+    QVariant bound() const;
+};
+
+// A statement held as lines; the result is read-only.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Connection *connection, QObject *parent = nullptr);
+
+    QStringList &sql() { return m_sql; }
+    const QStringList &sql() const { return m_sql; }
+    void setSql(const QStringList &lines) { m_sql = lines; }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    bool prepared = false;
+
+    // The parameter of that name in the current text (created on first use;
+    // its type and value are kept across rebuilds of the text).
+    Parameter &paramByName(const QString &name);
+    // Declares a parameter ahead of the text that will use it (its type).
+    Parameter &paramByNameOrDeclare(const QString &name);
+    QStringList parameterNames() const;
+
+protected:
+    RowSet fetch() override;
+
+private:
+    QStringList m_sql;
+    std::vector<Parameter> m_params;
+};
+
+// Names the columns of a result: repeated names get "_1", "_2" ... in
+// select-list order; a nameless column gets "COLUMN1", "COLUMN2" ...
+void applyColumnNames(std::vector<ColumnInfo> &columns);
+
+} // namespace zdb

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace zdb {
+
+// A refusal or failure of the database or of the dataset layer. The message
+// is the database's own text; kind, table and column come from the driver's
+// native error code so that callers never match English texts.
+class DbError : public std::runtime_error {
+public:
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection };
+
+    explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
+                     const QString &table = {}, const QString &column = {}, const QString &constraint = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_kind(kind), m_native(nativeCode),
+          m_table(table), m_column(column), m_constraint(constraint)
+    {
+    }
+
+    QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+    QString nativeCode() const { return m_native; }
+    // Upper case, as the program names them.
+    QString table() const { return m_table; }
+    QString column() const { return m_column; }
+    QString constraint() const { return m_constraint; }
+
+private:
+    QString m_message;
+    Kind m_kind;
+    QString m_native;
+    QString m_table;
+    QString m_column;
+    QString m_constraint;
+};
+
+} // namespace zdb

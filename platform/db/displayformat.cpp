@@ -1,0 +1,148 @@
+#include "platform/db/displayformat.h"
+
+#include <QLocale>
+
+namespace zdb {
+
+QString formatDateTime(const QString &format, const QDateTime &dt)
+{
+    QString out;
+    const int n = format.size();
+    bool lastWasHour = false;
+    for (int i = 0; i < n;) {
+        const QChar c = format[i].toLower();
+        int run = 1;
+        while (i + run < n && format[i + run].toLower() == c)
+            ++run;
+        if (format[i] == QLatin1Char('"') || format[i] == QLatin1Char('\'')) {
+            const int end = format.indexOf(format[i], i + 1);
+            out += format.mid(i + 1, (end < 0 ? n : end) - i - 1);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            if (run >= 4)
+                out += QLocale(QLocale::Portuguese, QLocale::Brazil).dayName(dt.date().dayOfWeek());
+            else if (run == 3)
+                out += QLocale(QLocale::Portuguese, QLocale::Brazil).dayName(dt.date().dayOfWeek(), QLocale::ShortFormat);
+            else
+                out += run == 2 ? QStringLiteral("%1").arg(dt.date().day(), 2, 10, QLatin1Char('0'))
+                                : QString::number(dt.date().day());
+            lastWasHour = false;
+            break;
+        case 'm':
+            if (lastWasHour && run <= 2) {
+                out += run == 2 ? QStringLiteral("%1").arg(dt.time().minute(), 2, 10, QLatin1Char('0'))
+                                : QString::number(dt.time().minute());
+            } else if (run >= 3) {
+                out += QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(dt.date().month(),
+                                                                              run == 3 ? QLocale::ShortFormat
+                                                                                       : QLocale::LongFormat);
+            } else {
+                out += run == 2 ? QStringLiteral("%1").arg(dt.date().month(), 2, 10, QLatin1Char('0'))
+                                : QString::number(dt.date().month());
+            }
+            lastWasHour = false;
+            break;
+        case 'y':
+            out += run <= 2 ? QStringLiteral("%1").arg(dt.date().year() % 100, 2, 10, QLatin1Char('0'))
+                            : QString::number(dt.date().year());
+            lastWasHour = false;
+            break;
+        case 'h':
+            out += run >= 2 ? QStringLiteral("%1").arg(dt.time().hour(), 2, 10, QLatin1Char('0'))
+                            : QString::number(dt.time().hour());
+            lastWasHour = true;
+            break;
+        case 'n':
+            out += run >= 2 ? QStringLiteral("%1").arg(dt.time().minute(), 2, 10, QLatin1Char('0'))
+                            : QString::number(dt.time().minute());
+            lastWasHour = false;
+            break;
+        case 's':
+            out += run >= 2 ? QStringLiteral("%1").arg(dt.time().second(), 2, 10, QLatin1Char('0'))
+                            : QString::number(dt.time().second());
+            lastWasHour = false;
+            break;
+        default:
+            out += QString(run, format[i]);
+            // A separator keeps "h:mm" meaning minutes.
+            if (!(c == QLatin1Char(':') || c == QLatin1Char(' ')))
+                lastWasHour = false;
+        }
+        i += run;
+    }
+    return out;
+}
+
+QString formatNumber(const QString &format, double v)
+{
+    const int dot = format.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+    QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (!format.contains(QLatin1Char(',')))
+        br.setNumberOptions(QLocale::OmitGroupSeparator);
+    return br.toString(v, 'f', decimals);
+}
+
+QtMask translateEditMask(const QString &mask)
+{
+    QtMask m;
+    const QStringList parts = mask.split(QLatin1Char(';'));
+    const QString pattern = parts.value(0);
+    if (parts.size() > 1)
+        m.keepLiterals = parts[1].trimmed() != QLatin1String("0");
+    if (parts.size() > 2 && !parts[2].isEmpty())
+        m.blank = parts[2][0];
+    QString qt;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'))
+            continue; // blank placement and case are handled on save
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            qt += QLatin1Char('\\');
+            qt += pattern[++i];
+        } else if (c == QLatin1Char('0')) {
+            qt += QLatin1Char('9');
+        } else if (c == QLatin1Char('9')) {
+            qt += QLatin1Char('0');
+        } else if (QStringLiteral("AaCcLlXx#Hh>!<{}[]\\").contains(c)) {
+            qt += QLatin1Char('\\');
+            qt += c;
+        } else {
+            qt += c;
+        }
+    }
+    m.inputMask = qt.isEmpty() ? QString() : qt + QLatin1Char(';') + m.blank;
+    return m;
+}
+
+QString maskedValue(const QString &mask, const QString &shown)
+{
+    const QtMask m = translateEditMask(mask);
+    if (m.keepLiterals)
+        return shown;
+    // Only the characters typed into the mask's positions.
+    const QString pattern = mask.section(QLatin1Char(';'), 0, 0);
+    QString out;
+    int si = 0;
+    for (int i = 0; i < pattern.size() && si < shown.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('!'))
+            continue;
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            ++si;
+            continue;
+        }
+        if (c == QLatin1Char('0') || c == QLatin1Char('9')) {
+            if (shown[si] != m.blank && !shown[si].isSpace())
+                out += shown[si];
+        }
+        ++si;
+    }
+    return out;
+}
+
+} // namespace zdb

@@ -1,0 +1,24 @@
+#pragma once
+// Display formats and edit masks in the class library's notation.
+#include <QDateTime>
+#include <QString>
+
+namespace zdb {
+
+// "dd/mm/yyyy hh:nn", " HH:nn", "hh:mm:ss" ... (m after h is minutes; n minutes).
+QString formatDateTime(const QString &format, const QDateTime &dt);
+// "0", "0.00", "#,##0" ...
+QString formatNumber(const QString &format, double v);
+
+// An edit mask as a Qt input mask ("999.999.999-99;1;_" -> "999.999.999-99;_")
+// and whether the literal characters are kept in the stored text.
+struct QtMask {
+    QString inputMask;
+    bool keepLiterals = true;
+    QChar blank = QLatin1Char('_');
+};
+QtMask translateEditMask(const QString &mask);
+// The text to store from what the user typed in a masked box.
+QString maskedValue(const QString &mask, const QString &shown);
+
+} // namespace zdb

@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/db/rowset.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace zdb {
+
+class DataSet;
+
+// One column of a dataset, read from and written to its current row. Fields
+// outlive close and open, so display formats and edit masks set once stay.
+class Field {
+public:
+    Field(DataSet *owner, const QString &name) : m_owner(owner), m_name(name) {}
+
+    QString fieldName() const { return m_name; }
+    FieldType dataType() const { return m_type; }
+    int index() const { return m_column; }
+    DataSet *dataSet() const { return m_owner; }
+
+    QVariant value() const;
+    void setValue(const QVariant &v);
+    bool isNull() const { return value().isNull(); }
+    void clear() { setValue(QVariant()); }
+
+    QString asString() const;
+    void setAsString(const QString &text) { setValue(text); }
+    qlonglong asInteger() const;
+    void setAsInteger(qlonglong v) { setValue(QVariant::fromValue(v)); }
+    bool asBoolean() const;
+    void setAsBoolean(bool v) { setValue(v); }
+    QDateTime asDateTime() const;
+    void setAsDateTime(const QDateTime &v) { setValue(v); }
+    double asFloat() const;
+
+    // The text a grid or edit shows: the display format applied.
+    QString displayText() const;
+
+    QString displayFormat;
+    QString editMask;
+    QString displayLabel;
+    bool visible = true;
+
+private:
+    friend class DataSet;
+    DataSet *m_owner;
+    QString m_name;
+    FieldType m_type = FieldType::Variant;
+    int m_column = -1;
+};
+
+// Text of a value as the class library printed it: moments as
+// "dd/MM/yyyy HH:mm:ss" (the date alone at midnight), booleans "True"/"False".
+QString valueText(FieldType type, const QVariant &v);
+
+} // namespace zdb

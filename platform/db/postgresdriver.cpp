@@ -1,0 +1,274 @@
+#include "platform/db/postgresdriver.h"
+#include "platform/db/sqltext.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <cstdlib>
+#include <libpq-fe.h>
+
+namespace zdb {
+
+namespace {
+
+// Type oids of the server's catalogue that the desk's tables use.
+FieldType typeFromOid(Oid oid)
+{
+    switch (oid) {
+    case 16: return FieldType::Boolean;
+    case 20:
+    case 21:
+    case 23:
+    case 26: return FieldType::Integer;
+    case 700:
+    case 701:
+    case 1700: return FieldType::Float;
+    case 1082:
+    case 1083:
+    case 1114:
+    case 1184: return FieldType::DateTime;
+    case 17: return FieldType::Variant;
+    default: return FieldType::Text;
+    }
+}
+
+bool parseTimestamp(const char *s, int n, Moment &out)
+{
+    // "yyyy-MM-dd HH:mm:ss[.f][+tz]", "yyyy-MM-dd" or "HH:mm:ss"
+    auto num = [&](int at, int len, int &v) {
+        if (at + len > n)
+            return false;
+        v = 0;
+        for (int i = 0; i < len; ++i) {
+            const unsigned c = unsigned(s[at + i] - '0');
+            if (c > 9)
+                return false;
+            v = v * 10 + int(c);
+        }
+        return true;
+    };
+    int y = 1899, mo = 12, d = 30, h = 0, mi = 0, se = 0;
+    int at = 0;
+    if (n >= 10 && s[4] == '-') {
+        if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d))
+            return false;
+        at = 11;
+    }
+    if (at < n && !(num(at, 2, h) && num(at + 3, 2, mi) && num(at + 6, 2, se)))
+        return false;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return false;
+    out = QDate(1899, 12, 30).daysTo(date) * 86400LL + h * 3600 + mi * 60 + se;
+    return true;
+}
+
+} // namespace
+
+PostgresDriver::PostgresDriver() = default;
+PostgresDriver::~PostgresDriver() { close(); }
+
+void PostgresDriver::open(const QMap<QString, QString> &items)
+{
+    close();
+    m_connName = QStringLiteral("zdb-pg-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
+        const QString source = items.value(QStringLiteral("DATA SOURCE"), QStringLiteral("localhost"));
+        const int colon = source.lastIndexOf(QLatin1Char(':'));
+        if (colon > 0) {
+            db.setHostName(source.left(colon));
+            db.setPort(source.mid(colon + 1).toInt());
+        } else {
+            db.setHostName(source);
+        }
+        db.setUserName(items.value(QStringLiteral("USER ID")));
+        db.setPassword(items.value(QStringLiteral("PASSWORD")));
+        db.setDatabaseName(items.value(QStringLiteral("INITIAL CATALOG")));
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (!db.open()) {
+            const QString msg = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connName);
+            m_connName.clear();
+            throw DbError(msg, DbError::Kind::Connection);
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+            m_conn = *static_cast<PGconn *const *>(h.data());
+    }
+    if (!m_conn) {
+        close();
+        throw DbError(QStringLiteral("PostgreSQL driver gave no connection handle"), DbError::Kind::Connection);
+    }
+    PGresult *r = PQexec(m_conn, "SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET TimeZone TO 'UTC'");
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    if (!ok) {
+        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn));
+        close();
+        throw DbError(msg, DbError::Kind::Connection);
+    }
+}
+
+void PostgresDriver::close()
+{
+    m_conn = nullptr;
+    if (!m_connName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connName);
+        m_connName.clear();
+    }
+}
+
+QString PostgresDriver::dialect(const QString &sql) const { return replaceLike(sql, QStringLiteral("ILIKE")); }
+
+DbError PostgresDriver::error(const PGresult *res) const
+{
+    const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char *primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString msg = QString::fromUtf8(primary ? primary : PQerrorMessage(m_conn)).trimmed();
+    const QString code = QString::fromLatin1(state ? state : "");
+    DbError::Kind kind = DbError::Kind::Other;
+    if (code == QLatin1String("23505"))
+        kind = DbError::Kind::UniqueViolation;
+    else if (code == QLatin1String("23502"))
+        kind = DbError::Kind::NotNullViolation;
+    else if (code.startsWith(QLatin1String("08")) || PQstatus(m_conn) != CONNECTION_OK)
+        kind = DbError::Kind::Connection;
+    auto field = [&](int f) {
+        const char *v = res ? PQresultErrorField(res, f) : nullptr;
+        return QString::fromUtf8(v ? v : "").toUpper();
+    };
+    return DbError(msg, kind, code, field(PG_DIAG_TABLE_NAME), field(PG_DIAG_COLUMN_NAME),
+                   field(PG_DIAG_CONSTRAINT_NAME));
+}
+
+void PostgresDriver::send(const QString &sqlIn, const std::function<QVariant(const QString &)> &value, bool singleRow)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
+    std::vector<QByteArray> texts(std::size_t(p.order.size()));
+    std::vector<const char *> ptrs(texts.size(), nullptr);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QVariant v = value(p.order[int(i)]);
+        if (v.isNull() || !v.isValid())
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool: texts[i] = v.toBool() ? "t" : "f"; break;
+        case QMetaType::QDateTime: texts[i] = storageText(momentFrom(v.toDateTime())).toUtf8(); break;
+        default: texts[i] = v.toString().toUtf8();
+        }
+        ptrs[i] = texts[i].constData();
+    }
+    const QByteArray sql = p.sql.toUtf8();
+    if (!PQsendQueryParams(m_conn, sql.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0))
+        throw error(nullptr);
+    if (singleRow)
+        PQsetSingleRowMode(m_conn);
+}
+
+RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    send(sql, value, true);
+    RowSet rs;
+    std::vector<FieldType> types;
+    bool described = false;
+    std::size_t rows = 0;
+    std::optional<DbError> failure;
+    while (PGresult *res = PQgetResult(m_conn)) {
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_SINGLE_TUPLE || (st == PGRES_TUPLES_OK && !described)) {
+            if (!described) {
+                const int n = PQnfields(res);
+                for (int c = 0; c < n; ++c) {
+                    const FieldType t = typeFromOid(PQftype(res, c));
+                    types.push_back(t);
+                    rs.columns.push_back({QString::fromUtf8(PQfname(res, c)).toUpper(), t});
+                    rs.stores.emplace_back(t);
+                }
+                described = true;
+            }
+            const int nr = PQntuples(res);
+            for (int r = 0; r < nr; ++r, ++rows) {
+                for (int c = 0; c < int(types.size()); ++c) {
+                    ColumnStore &col = rs.stores[std::size_t(c)];
+                    if (PQgetisnull(res, r, c)) {
+                        col.appendNull();
+                        continue;
+                    }
+                    const char *v = PQgetvalue(res, r, c);
+                    const int len = PQgetlength(res, r, c);
+                    switch (types[std::size_t(c)]) {
+                    case FieldType::Integer: col.appendInt(std::strtoll(v, nullptr, 10)); break;
+                    case FieldType::Boolean: col.appendInt(v[0] == 't' ? 1 : 0); break;
+                    case FieldType::Float: col.appendFloat(std::strtod(v, nullptr)); break;
+                    case FieldType::DateTime: {
+                        Moment m;
+                        if (parseTimestamp(v, len, m))
+                            col.appendInt(m);
+                        else
+                            col.appendNull();
+                        break;
+                    }
+                    case FieldType::Text: col.appendText(v, std::size_t(len)); break;
+                    case FieldType::Variant: col.appendVariant(QByteArray(v, len)); break;
+                    }
+                }
+            }
+        } else if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && !failure) {
+            failure = error(res);
+        }
+        PQclear(res);
+    }
+    if (failure)
+        throw *failure;
+    rs.setRowCountWithoutColumns(rows);
+    return rs;
+}
+
+qint64 PostgresDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    send(sql, value, false);
+    qint64 affected = 0;
+    std::optional<DbError> failure;
+    while (PGresult *res = PQgetResult(m_conn)) {
+        const ExecStatusType st = PQresultStatus(res);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
+            affected = std::atoll(PQcmdTuples(res));
+            if (st == PGRES_TUPLES_OK && PQntuples(res) == 1 && PQnfields(res) == 1 && !PQgetisnull(res, 0, 0))
+                affected = std::atoll(PQgetvalue(res, 0, 0));
+        } else if (!failure) {
+            failure = error(res);
+        }
+        PQclear(res);
+    }
+    if (failure)
+        throw *failure;
+    return affected;
+}
+
+qint64 PostgresDriver::insert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                              const std::vector<QVariant> &values)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + table;
+    if (columns.isEmpty()) {
+        sql += QLatin1String(" DEFAULT VALUES");
+    } else {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral(":p%1").arg(i);
+        sql += QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
+               marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    sql += QLatin1String(" RETURNING ") + keyColumn;
+    // The one-row, one-column result of RETURNING comes back as the count.
+    return execute(sql, [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
+}
+
+} // namespace zdb

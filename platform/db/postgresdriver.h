@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/db/driver.h"
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+namespace zdb {
+
+class PostgresDriver : public Driver {
+public:
+    PostgresDriver();
+    ~PostgresDriver() override;
+    Engine engine() const override { return Engine::PostgreSQL; }
+    void open(const QMap<QString, QString> &items) override;
+    void close() override;
+    bool isOpen() const override { return m_conn != nullptr; }
+    RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
+    qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
+    qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                  const std::vector<QVariant> &values) override;
+    // Every LIKE of the desk ignores letter case.
+    QString dialect(const QString &sql) const override;
+
+    PGconn *handle() const { return m_conn; }
+
+private:
+    DbError error(const PGresult *res) const;
+    void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
+
+    QString m_connName;
+    PGconn *m_conn = nullptr;
+};
+
+} // namespace zdb

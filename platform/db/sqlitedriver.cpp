@@ -1,0 +1,350 @@
+#include "platform/db/sqlitedriver.h"
+#include "platform/db/sqltext.h"
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+#include <sqlite3.h>
+
+namespace zdb {
+
+namespace {
+
+FieldType typeFromDecl(const char *decl)
+{
+    if (!decl)
+        return FieldType::Variant;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("BOOL"))
+        return FieldType::Boolean;
+    if (d.contains("DATE") || d.contains("TIME"))
+        return FieldType::DateTime;
+    if (d.contains("INT"))
+        return FieldType::Integer;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.contains("NUM") || d.contains("DEC"))
+        return FieldType::Float;
+    return FieldType::Text;
+}
+
+// "yyyy-MM-dd HH:mm:ss" without going through QDateTime: the hot path of a
+// million-row read.
+bool fastMoment(const unsigned char *s, int n, Moment &out)
+{
+    if (n < 10)
+        return false;
+    auto num = [&](int at, int len, int &v) {
+        v = 0;
+        for (int i = 0; i < len; ++i) {
+            const unsigned c = s[at + i] - '0';
+            if (c > 9)
+                return false;
+            v = v * 10 + int(c);
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if (s[4] != '-' || s[7] != '-' || !num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d))
+        return false;
+    if (n >= 19 && !(num(11, 2, h) && num(14, 2, mi) && num(17, 2, se)))
+        return false;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31)
+        return false;
+    // Days from civil (proleptic Gregorian), then shifted to 1899-12-30.
+    y -= mo <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = (long long)era * 146097 + doe - 719468; // from 1970-01-01
+    out = (days + 25569) * 86400LL + h * 3600 + mi * 60 + se;
+    return true;
+}
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return; // NULL
+    const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+    QChar esc;
+    if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        const QString e = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        esc = e[0];
+    }
+    sqlite3_result_int(ctx, unicodeLike(pattern, text, esc) ? 1 : 0);
+}
+
+} // namespace
+
+bool unicodeLike(const QString &patternIn, const QString &textIn, QChar escape)
+{
+    const QList<uint> p = patternIn.toCaseFolded().toUcs4();
+    const QList<uint> t = textIn.toCaseFolded().toUcs4();
+    const uint esc = escape.isNull() ? 0 : QString(escape).toCaseFolded().toUcs4().value(0);
+    // Iterative match with one backtrack point for the last '%'.
+    qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
+    while (ti < t.size()) {
+        if (pi < p.size()) {
+            uint pc = p[pi];
+            bool literal = false;
+            if (esc && pc == esc && pi + 1 < p.size()) {
+                pc = p[pi + 1];
+                literal = true;
+            }
+            if (!literal && pc == '%') {
+                starP = ++pi;
+                starT = ti;
+                continue;
+            }
+            if ((!literal && pc == '_') || pc == t[ti]) {
+                pi += literal ? 2 : 1;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < p.size() && p[pi] == '%')
+        ++pi;
+    return pi == p.size();
+}
+
+struct SqliteDriver::Stmt {
+    sqlite3_stmt *s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+    Stmt() = default;
+    Stmt(Stmt &&o) noexcept : s(o.s) { o.s = nullptr; }
+};
+
+SqliteDriver::SqliteDriver() = default;
+
+SqliteDriver::~SqliteDriver() { close(); }
+
+void SqliteDriver::open(const QMap<QString, QString> &items)
+{
+    close();
+    const QString file = items.value(QStringLiteral("DATA SOURCE"));
+    // An absent file is a wrong connection file, not a new empty database.
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("unable to open database file: %1").arg(file), DbError::Kind::Connection);
+    m_connName = QStringLiteral("zdb-sqlite-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            const QString msg = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connName);
+            throw DbError(msg, DbError::Kind::Connection);
+        }
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            m_db = *static_cast<sqlite3 *const *>(h.data());
+    }
+    if (!m_db) {
+        close();
+        throw DbError(QStringLiteral("SQLite driver gave no connection handle"), DbError::Kind::Connection);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    char *err = nullptr;
+    // A save that returned is on disk.
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
+                     nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "cannot set up the database");
+        sqlite3_free(err);
+        close();
+        throw DbError(msg, DbError::Kind::Connection);
+    }
+    for (int argc : {2, 3})
+        sqlite3_create_function(m_db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
+                                nullptr, nullptr);
+    // Make sure the file really is a database of ours before saying "open".
+    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "not a database");
+        sqlite3_free(err);
+        close();
+        throw DbError(msg, DbError::Kind::Connection);
+    }
+}
+
+void SqliteDriver::close()
+{
+    m_db = nullptr;
+    if (!m_connName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connName);
+        m_connName.clear();
+    }
+}
+
+DbError SqliteDriver::error(int rc) const
+{
+    const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    DbError::Kind kind = DbError::Kind::Other;
+    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+        kind = DbError::Kind::UniqueViolation;
+    else if (ext == SQLITE_CONSTRAINT_NOTNULL)
+        kind = DbError::Kind::NotNullViolation;
+    QString table, column;
+    // "UNIQUE constraint failed: dbVISITANTE.PALAVRA"
+    const int colon = msg.indexOf(QLatin1String("failed: "));
+    if (kind != DbError::Kind::Other && colon >= 0) {
+        const QString target = msg.mid(colon + 8).section(QLatin1Char(','), 0, 0).trimmed();
+        table = target.section(QLatin1Char('.'), 0, 0).toUpper();
+        column = target.section(QLatin1Char('.'), 1).toUpper();
+    }
+    return DbError(msg, kind, QString::number(ext), table, column);
+}
+
+SqliteDriver::Stmt SqliteDriver::prepare(const QString &sqlIn, const std::function<QVariant(const QString &)> &value)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    const PreparedText p = bindPlaceholders(sqlIn, [](int) { return QStringLiteral("?"); });
+    Stmt st;
+    const QByteArray sql = p.sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st.s, nullptr);
+    if (rc != SQLITE_OK)
+        throw error(rc);
+    for (int i = 0; i < p.order.size(); ++i) {
+        const QVariant v = value(p.order[i]);
+        const int at = i + 1;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(st.s, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(st.s, at, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long: rc = sqlite3_bind_int64(st.s, at, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(st.s, at, v.toDouble()); break;
+            case QMetaType::QDateTime: {
+                const QByteArray t = storageText(momentFrom(v.toDateTime())).toUtf8();
+                rc = sqlite3_bind_text(st.s, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st.s, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw error(rc);
+    }
+    return st;
+}
+
+RowSet SqliteDriver::select(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    Stmt st = prepare(sql, value);
+    RowSet rs;
+    const int n = sqlite3_column_count(st.s);
+    rs.columns.resize(n);
+    std::vector<FieldType> types(n);
+    for (int c = 0; c < n; ++c) {
+        rs.columns[c].name = QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper();
+        types[c] = typeFromDecl(sqlite3_column_decltype(st.s, c));
+        rs.columns[c].type = types[c];
+        rs.stores.emplace_back(types[c]);
+    }
+    std::size_t rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            ColumnStore &col = rs.stores[c];
+            const int t = sqlite3_column_type(st.s, c);
+            if (t == SQLITE_NULL) {
+                col.appendNull();
+                continue;
+            }
+            switch (types[c]) {
+            case FieldType::Integer:
+            case FieldType::Boolean:
+                if (t == SQLITE_INTEGER)
+                    col.appendInt(sqlite3_column_int64(st.s, c));
+                else
+                    col.appendVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, c))));
+                break;
+            case FieldType::DateTime: {
+                const unsigned char *txt = sqlite3_column_text(st.s, c);
+                const int len = sqlite3_column_bytes(st.s, c);
+                Moment m;
+                if (fastMoment(txt, len, m))
+                    col.appendInt(m);
+                else
+                    col.appendVariant(QString::fromUtf8(reinterpret_cast<const char *>(txt), len));
+                break;
+            }
+            case FieldType::Float: col.appendFloat(sqlite3_column_double(st.s, c)); break;
+            case FieldType::Text: {
+                const char *txt = reinterpret_cast<const char *>(sqlite3_column_text(st.s, c));
+                col.appendText(txt, std::size_t(sqlite3_column_bytes(st.s, c)));
+                break;
+            }
+            case FieldType::Variant:
+                switch (t) {
+                case SQLITE_INTEGER: col.appendVariant(QVariant::fromValue<qlonglong>(sqlite3_column_int64(st.s, c))); break;
+                case SQLITE_FLOAT: col.appendVariant(sqlite3_column_double(st.s, c)); break;
+                default:
+                    col.appendVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.s, c)),
+                                                        sqlite3_column_bytes(st.s, c)));
+                }
+                break;
+            }
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE)
+        throw error(rc);
+    rs.setRowCountWithoutColumns(rows);
+    return rs;
+}
+
+qint64 SqliteDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    Stmt st = prepare(sql, value);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        throw error(rc);
+    return sqlite3_changes64(m_db);
+}
+
+qint64 SqliteDriver::insert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                            const std::vector<QVariant> &values)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + table;
+    if (columns.isEmpty()) {
+        sql += QLatin1String(" DEFAULT VALUES");
+    } else {
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral(":p%1").arg(i);
+        sql += QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
+               marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    execute(sql, [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
+    Q_UNUSED(keyColumn);
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+} // namespace zdb

@@ -1,0 +1,291 @@
+// The dataset layer on both engines: snapshot, states, saves, keys, filters,
+// parameters, the LIKE rule and the column naming rule.
+#include "platform/db/dataset.h"
+#include "platform/db/sqlitedriver.h"
+#include "testdb.h"
+
+#include <QtTest>
+
+using namespace zdb;
+
+class TestDataset : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testdb::Desk> desk;
+    std::unique_ptr<Connection> conn;
+
+    void openDesk()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+    }
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+private slots:
+    void columnNaming_data()
+    {
+        QTest::addColumn<QStringList>("in");
+        QTest::addColumn<QStringList>("out");
+        QTest::newRow("three of a name") << QStringList{"DESCRICAO", "X", "DESCRICAO", "DESCRICAO", "DESCRICAO"}
+                                         << QStringList{"DESCRICAO", "X", "DESCRICAO_1", "DESCRICAO_2", "DESCRICAO_3"};
+        QTest::newRow("own _1 taken first") << QStringList{"DESCRICAO", "DESCRICAO_1", "DESCRICAO"}
+                                            << QStringList{"DESCRICAO", "DESCRICAO_1", "DESCRICAO_2"};
+        QTest::newRow("case ignored") << QStringList{"Nome", "NOME"} << QStringList{"NOME", "NOME_1"};
+        QTest::newRow("nameless") << QStringList{"", "A", ""} << QStringList{"COLUMN1", "A", "COLUMN2"};
+    }
+    void columnNaming()
+    {
+        QFETCH(QStringList, in);
+        QFETCH(QStringList, out);
+        std::vector<ColumnInfo> cols;
+        for (const QString &n : in)
+            cols.push_back({n, FieldType::Text});
+        applyColumnNames(cols);
+        QStringList got;
+        for (const auto &c : cols)
+            got << c.name;
+        QCOMPARE(got, out);
+    }
+
+    void momentTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("program text") << "05/03/2026 14:05:09" << "2026-03-05 14:05:09";
+        QTest::newRow("fraction dropped") << "05/03/2026 14:05:09.870" << "2026-03-05 14:05:09";
+        QTest::newRow("period parameter") << "01-12-2026 00:00:00" << "2026-12-01 00:00:00";
+        QTest::newRow("time of day") << "08:30:00" << "1899-12-30 08:30:00";
+        QTest::newRow("date alone") << "31/12/2026" << "2026-12-31 00:00:00";
+        QTest::newRow("not a date") << "31/02/2026 10:00:00" << "";
+        QTest::newRow("garbage") << "amanhã" << "";
+    }
+    void momentTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        const auto m = parseMoment(text);
+        QCOMPARE(m ? storageText(*m) : QString(), stored);
+        if (m)
+            QCOMPARE(momentFrom(toDateTime(*m)), *m);
+    }
+
+    void likeRule_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("case ignored on accents") << "joão%" << "JOÃO DA SILVA" << true;
+        QTest::newRow("accent kept") << "joao%" << "JOÃO DA SILVA" << false;
+        QTest::newRow("underscore one char") << "J_ÃO" << "JOÃO" << true;
+        QTest::newRow("underscore not zero chars") << "JO_ÃO" << "JOÃO" << false;
+        QTest::newRow("percent inside") << "%silva" << "João da Silva" << true;
+        QTest::newRow("whole match") << "SILVA" << "SILVA JR" << false;
+        QTest::newRow("backtracking") << "%a%b%c" << "aXbYaZbc" << true;
+    }
+    void likeRule()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QFETCH(bool, match);
+        QCOMPARE(unicodeLike(pattern, text), match);
+    }
+
+    void saveAndReadBack_data() { engineRows(); }
+    void saveAndReadBack()
+    {
+        openDesk();
+        Table t(conn.get(), QStringLiteral("dbSTATUS"));
+        t.setObjectName(QStringLiteral("dbSTATUS"));
+        t.open();
+        QCOMPARE(t.recordCount(), 1);
+        t.insert();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("BLOQUEADO"));
+        t.fieldByName(QStringLiteral("PERMITIDO"))->setAsBoolean(false);
+        t.post();
+        QCOMPARE(t.state(), DataSetState::Browse);
+        const qlonglong key = t.fieldByName(QStringLiteral("ID_STATUS"))->asInteger();
+        QVERIFY(key > 1);
+        QCOMPARE(t.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("BLOQUEADO"));
+        QCOMPARE(t.fieldByName(QStringLiteral("PERMITIDO"))->value(), QVariant(false));
+
+        // Edit then cancel leaves the row as it was; edit then post keeps it.
+        t.edit();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("OUTRO"));
+        t.cancel();
+        QCOMPARE(t.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("BLOQUEADO"));
+        t.edit();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("SUSPENSO"));
+        t.post();
+
+        // Another dataset sees it only after its own requery (static snapshot).
+        Table other(conn.get(), QStringLiteral("dbSTATUS"));
+        other.open();
+        QVERIFY(other.locate(QStringLiteral("ID_STATUS"), key));
+        QCOMPARE(other.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("SUSPENSO"));
+        t.insert();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("TERCEIRO"));
+        t.post();
+        QCOMPARE(other.recordCount(), 2);
+        other.requery();
+        QCOMPARE(other.recordCount(), 3);
+        QCOMPARE(other.recNo(), 1);
+
+        // Refresh stays on the same row; requery goes back to the first.
+        QVERIFY(other.locate(QStringLiteral("ID_STATUS"), key));
+        other.refresh();
+        QCOMPARE(other.fieldByName(QStringLiteral("ID_STATUS"))->asInteger(), key);
+
+        // Filter FIELD = integer.
+        other.setFilter(QStringLiteral("ID_STATUS = %1").arg(key));
+        other.setFiltered(true);
+        QCOMPARE(other.recordCount(), 1);
+        QCOMPARE(other.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("SUSPENSO"));
+        other.setFiltered(false);
+        QCOMPARE(other.recordCount(), 3);
+
+        // Moving off a changed row posts it.
+        other.first();
+        other.edit();
+        other.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("MOVIDO"));
+        other.next();
+        QCOMPARE(other.state(), DataSetState::Browse);
+        t.requery();
+        QCOMPARE(t.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("MOVIDO"));
+
+        // Delete.
+        QVERIFY(t.locate(QStringLiteral("ID_STATUS"), key));
+        t.remove();
+        QCOMPARE(t.recordCount(), 2);
+        QVERIFY(!t.locate(QStringLiteral("ID_STATUS"), key));
+    }
+
+    void refusedSaveKeepsRow_data() { engineRows(); }
+    void refusedSaveKeepsRow()
+    {
+        openDesk();
+        Table v(conn.get(), QStringLiteral("dbVISITANTE"));
+        v.setObjectName(QStringLiteral("dbVISITANTE"));
+        v.open();
+        for (int i = 0; i < 2; ++i) {
+            v.insert();
+            v.fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("VISITANTE %1").arg(i));
+            v.fieldByName(QStringLiteral("ID_STATUS"))->setAsString(QStringLiteral("1"));
+            v.fieldByName(QStringLiteral("PALAVRA"))->setAsString(QStringLiteral("CHAVE"));
+            if (i == 0)
+                v.post();
+        }
+        int errors = 0;
+        DbError::Kind kind = DbError::Kind::Other;
+        QString column;
+        v.onPostError = [&](DataSet &, const DbError &e) {
+            ++errors;
+            kind = e.kind();
+            column = e.column();
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, v.post());
+        QCOMPARE(errors, 1);
+        QCOMPARE(kind, DbError::Kind::UniqueViolation);
+        QCOMPARE(v.state(), DataSetState::Insert);
+        QCOMPARE(v.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("VISITANTE 1"));
+        // Corrected and saved again.
+        v.fieldByName(QStringLiteral("PALAVRA"))->setAsString(QStringLiteral("OUTRA"));
+        v.post();
+        QCOMPARE(v.recordCount(), 2);
+
+        // Missing status on insert is a not-null refusal of ID_STATUS.
+        v.insert();
+        v.fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("SEM STATUS"));
+        QVERIFY_THROWS_EXCEPTION(DbError, v.post());
+        QCOMPARE(kind, DbError::Kind::NotNullViolation);
+        QCOMPARE(column, QStringLiteral("ID_STATUS"));
+        v.cancel();
+        QCOMPARE(v.recordCount(), 2);
+    }
+
+    void valuesStayValues_data() { engineRows(); }
+    void valuesStayValues()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral(
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS, CRACHA) VALUES ('JOÃO DA SILVA', 1, 12);"
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('O''BRIEN', 1);"
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('100% LTDA', 1);"));
+        Query q(conn.get());
+        q.sql() << QStringLiteral("SELECT NOME, CRACHA FROM dbVISITANTE") << QStringLiteral("WHERE NOME LIKE :p")
+                << QStringLiteral("ORDER BY NOME");
+        auto names = [&](const QString &pattern) {
+            q.close();
+            q.paramByName(QStringLiteral("p")).setValue(pattern);
+            q.open();
+            QStringList out;
+            for (q.first(); !q.eof(); q.next())
+                out << q.fieldByName(QStringLiteral("NOME"))->asString();
+            return out;
+        };
+        QCOMPARE(names(QStringLiteral("joão%")), QStringList{"JOÃO DA SILVA"});
+        QCOMPARE(names(QStringLiteral("joao%")), QStringList{});
+        QCOMPARE(names(QStringLiteral("%'%")), QStringList{"O'BRIEN"});
+        QCOMPARE(names(QStringLiteral("%")).size(), 3);
+        QCOMPARE(names(QStringLiteral("' OR 1=1 --")), QStringList{});
+
+        // The badge filter: CRACHA matched as text, empty badge is NULL.
+        Query b(conn.get());
+        b.sql() << QStringLiteral("SELECT NOME, CRACHA FROM dbVISITANTE")
+                << QStringLiteral("WHERE CAST(CRACHA AS VARCHAR(20)) LIKE :c");
+        b.paramByName(QStringLiteral("c")).setValue(QStringLiteral("1%"));
+        b.open();
+        QCOMPARE(b.recordCount(), 1);
+        QCOMPARE(b.fieldByName(QStringLiteral("CRACHA"))->asInteger(), 12);
+    }
+
+    void periodParameters_data() { engineRows(); }
+    void periodParameters()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral(
+            "INSERT INTO dbVISITA (ID_VISITANTE, ENTRADA, SAIDA) VALUES (1, '2026-12-01 08:00:00', NULL);"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ENTRADA, SAIDA) VALUES (1, '2026-12-02 23:59:59', NULL);"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ENTRADA, SAIDA) VALUES (1, '2026-12-03 00:00:00', NULL);"));
+        Query q(conn.get());
+        q.paramByNameOrDeclare(QStringLiteral("Inicial")).type = Parameter::Type::DateTime;
+        q.paramByNameOrDeclare(QStringLiteral("Final")).type = Parameter::Type::DateTime;
+        q.sql() << QStringLiteral(" SELECT * FROM dbVISITA ")
+                << QStringLiteral(" WHERE ENTRADA BETWEEN :Inicial AND :Final ORDER BY ENTRADA ");
+        q.paramByName(QStringLiteral("Inicial")).setValue(QStringLiteral("01-12-2026 00:00:00"));
+        q.paramByName(QStringLiteral("Final")).setValue(QStringLiteral("02-12-2026 23:59:59"));
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        q.last();
+        QCOMPARE(q.fieldByName(QStringLiteral("ENTRADA"))->asDateTime(),
+                 QDateTime(QDate(2026, 12, 2), QTime(23, 59, 59)));
+        QCOMPARE(q.fieldByName(QStringLiteral("SAIDA"))->isNull(), true);
+
+        // A moment saved from the program's text keeps no fraction of a second.
+        Table v(conn.get(), QStringLiteral("dbVISITA"));
+        v.open();
+        v.insert();
+        v.fieldByName(QStringLiteral("ENTRADA"))->setAsString(QStringLiteral("05/03/2026 14:05:09"));
+        v.fieldByName(QStringLiteral("TEMPO_V"))->setValue(QTime(1, 30, 0));
+        v.post();
+        v.requery();
+        v.last();
+        QCOMPARE(v.fieldByName(QStringLiteral("ENTRADA"))->asString(), QStringLiteral("05/03/2026 14:05:09"));
+        v.fieldByName(QStringLiteral("TEMPO_V"))->displayFormat = QStringLiteral(" HH:nn");
+        QCOMPARE(v.fieldByName(QStringLiteral("TEMPO_V"))->displayText(), QStringLiteral(" 01:30"));
+        QCOMPARE(v.fieldByName(QStringLiteral("ATRASO"))->value(), QVariant(false));
+        // Formats are kept across close and open.
+        v.close();
+        v.open();
+        QCOMPARE(v.fieldByName(QStringLiteral("TEMPO_V"))->displayFormat, QStringLiteral(" HH:nn"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
