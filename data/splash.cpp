@@ -10,8 +10,16 @@
 
 TFrmSplash *FrmSplash = nullptr;
 
+namespace {
+std::function<void(const QString &)> g_listener;
+}
+
+void setSplashStatusListener(std::function<void(const QString &)> listener) { g_listener = std::move(listener); }
+
 void splashStatus(const QString &text)
 {
+    if (g_listener)
+        g_listener(text);
     if (FrmSplash)
         FrmSplash->setStatus(text);
 }

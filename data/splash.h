@@ -4,6 +4,7 @@
 // before the event loop, so nothing else would paint it).
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 
 class TFrmSplash : public QWidget {
     Q_OBJECT
@@ -28,3 +29,5 @@ extern TFrmSplash *FrmSplash;
 
 // "Status" of the start-up: writes on FrmSplash when there is one.
 void splashStatus(const QString &text);
+// Told of every status text (tests and logs follow the start-up with it).
+void setSplashStatusListener(std::function<void(const QString &)> listener);

@@ -1,0 +1,337 @@
+// The program's start over the connection file, and the data module: opening
+// order and status texts, failures at start, column names of the visit views,
+// and the visitor and memorandum save rules, on SQLite and PostgreSQL.
+#include "console/principal.h"
+#include "data/ado.h"
+#include "data/dms.h"
+#include "data/program.h"
+#include "data/sharedstate.h"
+#include "data/splash.h"
+#include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
+#include "registers/cadastro.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QtTest>
+
+namespace {
+const QStringList kOpenOrder = {
+    "dbLOGIN", "dbFILTRO", "dbSENHAS", "dbVISITANTE_R", "dbRELATORIO", "dbRELATORIO1", "dbRELATORIO2",
+    "dbULTIMAS", "dbCHECK", "dbVISITANTES", "dbVISITAS", "dbNOLOCAL", "dbDESTINOS", "dbLOCAL", "dbZODAZADE",
+    "dbSENHA", "dbVISITA", "dbVISITANTE", "dbAGENDA", "dbATA", "dbSTATUS", "dbZODAZADES", "dbCFG", "dbLOCAIS",
+    "dbDESTINO"};
+
+QStringList opening(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << QStringLiteral("Abrindo Tabela ") + n;
+    return out;
+}
+} // namespace
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+    QStringList statuses;
+    QList<zui::MessageRecord> boxes;
+    std::unique_ptr<testdb::Desk> desk;
+
+    void start(const QString &folder)
+    {
+        statuses.clear();
+        boxes.clear();
+        TDMAdo::setProgramFolder(folder);
+        program::createAll();
+    }
+    QStringList openDatasets() const
+    {
+        QStringList out;
+        for (zdb::DataSet *ds : DM->components())
+            if (ds->active())
+                out << ds->objectName();
+        return out;
+    }
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+    void startEngine()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine);
+        start(desk->folder);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setSplashStatusListener([this](const QString &s) { statuses << s; });
+        zui::setMessageHook([this](const zui::MessageRecord &r) {
+            boxes << r;
+            return int(zui::MbOk);
+        });
+        QApplication::setApplicationDisplayName(QStringLiteral("ZELMORA Controle de Acesso"));
+    }
+
+    void cleanup()
+    {
+        delete FrmCadastro;
+        delete FrmPrincipal;
+        delete FrmSplash;
+        delete DM;
+        delete DMAdo;
+        FrmCadastro = nullptr;
+        FrmPrincipal = nullptr;
+        FrmSplash = nullptr;
+        DM = nullptr;
+        DMAdo = nullptr;
+        zui::setDropErrors(false);
+        LoggedDoormanId.clear();
+        desk.reset();
+    }
+
+    void startOpensEverything_data() { engineRows(); }
+    void startOpensEverything()
+    {
+        startEngine();
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        QCOMPARE(statuses, QStringList({"Configurando Servidor de Banco de Dados.", "Arquivo de Configuração encontrado.",
+                                        "Servidor de Banco de Dados Configurado!"}) +
+                               opening(kOpenOrder));
+        QCOMPARE(boxes.size(), 0);
+        QCOMPARE(openDatasets().size(), 25);
+        QCOMPARE(DM->dbCFG->recordCount(), 1);
+        QCOMPARE(DM->dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
+        QCOMPARE(DM->dbLOCAIS->recordCount(), 1);
+        // Queries whose design condition matches nothing open empty.
+        for (zdb::DataSet *ds : {(zdb::DataSet *)DM->dbRELATORIO, (zdb::DataSet *)DM->dbRELATORIO1,
+                                 (zdb::DataSet *)DM->dbRELATORIO2, (zdb::DataSet *)DM->dbCHECK})
+            QVERIFY2(ds->active() && ds->isEmpty(), qPrintable(ds->objectName()));
+        QVERIFY(FrmSplash->isHidden());
+    }
+
+    void missingConnectionFile()
+    {
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), false);
+        start(desk->folder);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0].text, QStringLiteral("O arquivo de configuração não foi localizado. Favor avisar Suporte Técnico!"));
+        QCOMPARE(boxes[0].type, zui::MsgType::Plain);
+        QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
+        QCOMPARE(boxes[1].type, zui::MsgType::Error);
+        QCOMPARE(statuses, QStringList({"Configurando Servidor de Banco de Dados.", "Servidor de Banco não encontrado!",
+                                        "Abrindo Tabela dbLOGIN"}));
+        QCOMPARE(openDatasets(), QStringList());
+    }
+
+    void unreachableServer()
+    {
+        desk = testdb::makeDesk(QStringLiteral("sqlite"));
+        // A port nobody listens on.
+        testdb::writeFile(QDir(desk->folder).filePath("Zelmoracfg.txt"),
+                          "Provider=PostgreSQL;\r\nData Source=127.0.0.1:1;\r\nUser ID=x;\r\nPassword=y;\r\n"
+                          "Initial Catalog=ZUVEDEDU;");
+        start(desk->folder);
+        QCOMPARE(statuses, QStringList({"Configurando Servidor de Banco de Dados.", "Arquivo de Configuração encontrado.",
+                                        "Servidor de Banco não encontrado!", "Abrindo Tabela dbLOGIN"}));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].type, zui::MsgType::Error);
+        QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
+        QCOMPARE(openDatasets(), QStringList());
+        QVERIFY(FrmPrincipal != nullptr);
+    }
+
+    void missingSettingsFile_data() { engineRows(); }
+    void missingSettingsFile()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, true, false);
+        start(desk->folder);
+        QCOMPARE(statuses.last(), QStringLiteral("Abrindo Tabela dbCFG"));
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].type, zui::MsgType::Error);
+        const QStringList open = openDatasets();
+        QCOMPARE(open.size(), 22);
+        for (const char *closed : {"dbCFG", "dbLOCAIS", "dbDESTINO"})
+            QVERIFY(!open.contains(closed));
+    }
+
+    void connectionFileLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("joined");
+        const QByteArray eleven = "Provider=SQLOLEDB.1;\r\nPersist Security Info=True;\r\nData Source=PC\\SQLEXPRESS;\r\n"
+                                  "User ID=sa;\r\nPassword=segredo;\r\nUse Procedure for Prepare=1;\r\nAuto Translate=True;\r\n"
+                                  "Packet Size=4096;\r\nUse Encryption for Data=False;\r\n"
+                                  "Tag with column collation when possible=False;\r\nInitial Catalog=ZUVEDEDU;";
+        QTest::newRow("installer layout") << eleven << QString::fromLatin1(eleven).remove(QStringLiteral("\r\n"));
+        const QByteArray longPass = "Password=" + QByteArray(95, 'x') + ";";
+        QTest::newRow("line cut to 100") << ("User ID=a;\r\n" + longPass + "\r\nInitial Catalog=Z;")
+                                         << "User ID=a;" + QString::fromLatin1(longPass.left(100)) + "Initial Catalog=Z;";
+        QTest::newRow("no semicolon runs on") << QByteArray("User ID=a\nPassword=b;") << "User ID=aPassword=b;";
+        QTest::newRow("empty lines add nothing") << QByteArray("A=1;\n\n\nB=2;\n") << "A=1;B=2;";
+        QTest::newRow("empty file") << QByteArray() << "";
+    }
+    void connectionFileLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, joined);
+        QTemporaryDir dir;
+        testdb::writeFile(dir.filePath("ZELMORAcfg.txt"), content);
+        const QString path = TDMAdo::findConnectionFile(dir.path());
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("ZELMORAcfg.txt"));
+        QCOMPARE(TDMAdo::readConnectionFile(path), joined);
+    }
+
+    void oddConnectionFilesNeverCrash_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no items") << QByteArray("=;;;==;\r\n;");
+        QTest::newRow("unknown provider") << QByteArray("Provider=SQLOLEDB.1;Data Source=x;");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe;Provider=\x01", 14);
+        QTest::newRow("quote left open") << QByteArray("Provider=SQLite;Data Source=\"/nada;");
+    }
+    void oddConnectionFilesNeverCrash()
+    {
+        QFETCH(QByteArray, content);
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), false);
+        testdb::writeFile(QDir(desk->folder).filePath("zelmoracfg.TXT"), content);
+        start(desk->folder);
+        QCOMPARE(statuses.mid(0, 4), QStringList({"Configurando Servidor de Banco de Dados.",
+                                                  "Arquivo de Configuração encontrado.",
+                                                  "Servidor de Banco não encontrado!", "Abrindo Tabela dbLOGIN"}));
+        QCOMPARE(openDatasets(), QStringList());
+    }
+
+    void visitViewNames_data() { engineRows(); }
+    void visitViewNames()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine);
+        testdb::exec(*desk, QStringLiteral(
+            "INSERT INTO dbZODAZADE (NOME, LOGIN, SENHA, ATIVO) VALUES ('PORTEIRO DA NOITE', 'NOITE', 'x', TRUE);"
+            "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA');"
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS, DESCRICAO, ENTRADA) VALUES ('MARIA', 1, 'CARRO PRATA', '1899-12-30 08:00:00');"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, ENTRADA, SAIDA) "
+            "  VALUES (1, 1, 1, 1, 2, '2026-12-12 09:00:00', NULL);"));
+        start(desk->folder);
+        for (zdb::Query *view : {DM->dbVISITAS, DM->dbULTIMAS, DM->dbNOLOCAL}) {
+            QVERIFY2(view->recordCount() == 1, qPrintable(view->objectName()));
+            auto text = [&](const char *name) { return view->fieldByName(QString::fromLatin1(name))->asString(); };
+            QCOMPARE(text("NOME"), QStringLiteral("MARIA"));
+            QCOMPARE(text("NOME_1"), QStringLiteral("PORTEIRO"));
+            QCOMPARE(text("NOME_2"), QStringLiteral("PORTEIRO DA NOITE"));
+            QCOMPARE(text("DESCRICAO"), QStringLiteral("CARRO PRATA"));
+            QCOMPARE(text("DESCRICAO_1"), QStringLiteral("PORTARIA PRINCIPAL"));
+            QCOMPARE(text("DESCRICAO_2"), QStringLiteral("APTO 101"));
+            QCOMPARE(text("ENTRADA"), QStringLiteral("12/12/2026 09:00:00"));
+            QCOMPARE(text("ENTRADA_1"), QStringLiteral("08:00:00"));
+            QCOMPARE(text("STATUS"), QStringLiteral("LIBERADO"));
+            QCOMPARE(view->fieldByName("PERMITIDO")->value(), QVariant(true));
+        }
+        // Visitor with status: the status key comes second.
+        QCOMPARE(DM->dbFILTRO->fieldByName("ID_STATUS_1")->asInteger(), 1);
+    }
+
+    void visitorSaveRules_data() { engineRows(); }
+    void visitorSaveRules()
+    {
+        startEngine();
+        LoggedDoormanId = QStringLiteral("1");
+        zdb::Table *v = DM->dbVISITANTE;
+        v->insert();
+        v->fieldByName("NOME")->setAsString("PRIMEIRO");
+        v->fieldByName("ID_STATUS")->setAsString("1");
+        v->fieldByName("PALAVRA")->setAsString("AZUL");
+        v->post();
+        QCOMPARE(v->fieldByName("ID_ALTERADO")->asInteger(), 1);
+        QVERIFY(!v->fieldByName("DATA_ALTERADO")->isNull());
+
+        // Duplicate keyword: the panel's text, the row kept as typed.
+        v->insert();
+        v->fieldByName("NOME")->setAsString("SEGUNDO");
+        v->fieldByName("ID_STATUS")->setAsString("1");
+        v->fieldByName("PALAVRA")->setAsString("AZUL");
+        zui::guard([&] { v->post(); });
+        QCOMPARE(FrmCadastro->Label46->text(), TDM::kDuplicateKeyword);
+        QVERIFY(!FrmCadastro->Panel6->isHidden());
+        QCOMPARE(v->state(), zdb::DataSetState::Insert);
+        QCOMPARE(v->fieldByName("NOME")->asString(), QStringLiteral("SEGUNDO"));
+        QCOMPARE(boxes.size(), 0); // dropped, no message box
+        v->cancel();
+
+        // Missing status on a new visitor: the warning first, then the refusal's text.
+        FrmCadastro->Panel6->hide();
+        QString beforeText;
+        v->insert();
+        v->fieldByName("NOME")->setAsString("SEM STATUS");
+        auto rule = v->beforePost;
+        v->beforePost = [&](zdb::DataSet &ds) {
+            rule(ds);
+            beforeText = FrmCadastro->Label46->text();
+        };
+        zui::guard([&] { v->post(); });
+        v->beforePost = rule;
+        QCOMPARE(beforeText, TDM::kStatusMissingBeforePost);
+        QCOMPARE(FrmCadastro->Label46->text(), TDM::kStatusMissingOnInsert);
+        QCOMPARE(v->state(), zdb::DataSetState::Insert);
+        v->cancel();
+
+        // Any other refusal shows the database's own message: clearing the status of a saved visitor.
+        QVERIFY(v->locate("NOME", "PRIMEIRO"));
+        v->edit();
+        v->fieldByName("ID_STATUS")->clear();
+        zui::guard([&] { v->post(); });
+        const QString own = FrmCadastro->Label46->text();
+        QVERIFY(own != TDM::kStatusMissingOnInsert && own != TDM::kStatusMissingBeforePost);
+        QVERIFY2(own.contains("ID_STATUS", Qt::CaseInsensitive), qPrintable(own));
+        v->cancel();
+
+        // Cancel drops the stamps.
+        testdb::exec(*desk, "UPDATE dbVISITANTE SET DATA_ALTERADO = '2020-01-01 10:00:00', ID_ALTERADO = NULL");
+        v->requery();
+        LoggedDoormanId = QStringLiteral("7");
+        v->edit();
+        QCOMPARE(v->fieldByName("ID_ALTERADO")->asInteger(), 7);
+        v->cancel();
+        QCOMPARE(v->fieldByName("DATA_ALTERADO")->asString(), QStringLiteral("01/01/2020 10:00:00"));
+        QVERIFY(v->fieldByName("ID_ALTERADO")->isNull());
+    }
+
+    void memorandumStamps_data() { engineRows(); }
+    void memorandumStamps()
+    {
+        startEngine();
+        zdb::setClockOverride(QDateTime(QDate(2026, 12, 12), QTime(14, 5, 9)));
+        LoggedDoormanId = QStringLiteral("7");
+        DM->dbATA->insert();
+        zdb::setClockOverride(std::nullopt);
+        QCOMPARE(DM->dbATA->fieldByName("ID_ZODAZADE")->asInteger(), 7);
+        QCOMPARE(DM->dbATA->fieldByName("ID_ZODAZADE_C")->asInteger(), 7);
+        QCOMPARE(DM->dbATA->fieldByName("DATA")->asString(), QStringLiteral("12/12/2026 14:05:09"));
+        DM->dbATA->fieldByName("ATA")->setAsString("Portão lateral aberto.");
+        DM->dbATA->post();
+        QVERIFY(DM->dbATA->fieldByName("ID_ATA")->asInteger() > 0);
+    }
+
+    void visitSavedHookRuns_data() { engineRows(); }
+    void visitSavedHookRuns()
+    {
+        startEngine();
+        int calls = 0;
+        DM->visitSavedHook = [&] { ++calls; };
+        DM->dbVISITA->insert();
+        DM->dbVISITA->fieldByName("ID_VISITANTE")->setAsString("1");
+        DM->dbVISITA->post();
+        QCOMPARE(calls, 1);
+        QVERIFY(DM->dbVISITA->fieldByName("ID_VISITA")->asInteger() > 0);
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"
