@@ -329,7 +329,7 @@ void CameraView::rebuild()
     if (!m_session && !m_running)
         return;
     teardownSession();
-    if (!launchSession())
+    if (!hasOwnDevice() || !launchSession())
         stopRunning();
 }
 
