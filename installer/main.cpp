@@ -1,0 +1,21 @@
+// The database installer: splash, then the wizard until it is closed.
+#include "data/splash.h"
+#include "installer/uprincipal.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    FrmSplash = new TFrmSplash(TFrmSplash::Design::Installer);
+    FrmSplash->show();
+    FrmSplash->repaint();
+    QApplication::setApplicationDisplayName(QStringLiteral("Instalador de Banco de Dados"));
+    TFrmCriaBanco wizard(QApplication::arguments());
+    FrmSplash->hide();
+    wizard.show();
+    const int rc = app.exec();
+    delete FrmSplash;
+    FrmSplash = nullptr;
+    return rc;
+}
