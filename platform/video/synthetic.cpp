@@ -14,14 +14,14 @@ namespace {
 constexpr int DeviceCount = 4;
 constexpr int ControlCount = 4;
 
-struct ControlSpec {
+struct ControlTemplate {
     ControlId id;
     const char *name;
     ControlInfo::Type type;
     int minimum, maximum, defaultValue;
 };
 
-const ControlSpec controlSpecs[ControlCount] = {
+const ControlTemplate controlTemplates[ControlCount] = {
     {Brightness, "Brightness", ControlInfo::Integer, -100, 100, 0},
     {Contrast, "Contrast", ControlInfo::Integer, 0, 200, 100},
     {HorizontalFlip, "Horizontal Flip", ControlInfo::Boolean, 0, 1, 0},
@@ -38,7 +38,7 @@ ControlValues &controlValues()
     static const bool initialised = [] {
         for (auto &device : values)
             for (int c = 0; c < ControlCount; ++c)
-                device[c].store(controlSpecs[c].defaultValue);
+                device[c].store(controlTemplates[c].defaultValue);
         return true;
     }();
     Q_UNUSED(initialised);
@@ -203,16 +203,16 @@ QList<ControlInfo> controls(const DeviceDescription &device)
     QList<ControlInfo> list;
     if (device.syntheticIndex < 0 || device.syntheticIndex >= DeviceCount)
         return list;
-    for (const ControlSpec &spec : controlSpecs) {
+    for (const ControlTemplate &tmpl : controlTemplates) {
         ControlInfo c;
-        c.id = spec.id;
-        c.name = QString::fromLatin1(spec.name);
-        c.type = spec.type;
-        c.minimum = spec.minimum;
-        c.maximum = spec.maximum;
-        c.defaultValue = spec.defaultValue;
-        c.value = controlValue(device.syntheticIndex, spec.id);
-        if (spec.type == ControlInfo::Menu)
+        c.id = tmpl.id;
+        c.name = QString::fromLatin1(tmpl.name);
+        c.type = tmpl.type;
+        c.minimum = tmpl.minimum;
+        c.maximum = tmpl.maximum;
+        c.defaultValue = tmpl.defaultValue;
+        c.value = controlValue(device.syntheticIndex, tmpl.id);
+        if (tmpl.type == ControlInfo::Menu)
             c.menu = {{0, QStringLiteral("Disabled")}, {1, QStringLiteral("50 Hz")}, {2, QStringLiteral("60 Hz")}};
         list << c;
     }
@@ -223,8 +223,8 @@ bool setControl(const DeviceDescription &device, quint32 id, int value)
 {
     if (device.syntheticIndex < 0 || device.syntheticIndex >= DeviceCount || id < 1 || id > ControlCount)
         return false;
-    const ControlSpec &spec = controlSpecs[id - 1];
-    controlValues()[device.syntheticIndex][id - 1].store(qBound(spec.minimum, value, spec.maximum));
+    const ControlTemplate &tmpl = controlTemplates[id - 1];
+    controlValues()[device.syntheticIndex][id - 1].store(qBound(tmpl.minimum, value, tmpl.maximum));
     return true;
 }
 
