@@ -79,7 +79,8 @@ void TFrmCriaBanco::Button2Click()
         }
         log(commandText(run));
         const ChildResult result = runChild(run);
-        passFile.remove();
+        if (!passFile.fileName().isEmpty())
+            passFile.remove();
         for (const QString &line : textLines(result.output))
             log(line);
         if (!result.started)
