@@ -74,7 +74,7 @@ TFrmSplash::TFrmSplash(Design design, QWidget *parent)
         if (!desk)
             p.fillRect(Label1->geometry(), Qt::white);
     }
-    QBitmap mask = shown.createMaskFromColor(Qt::black, Qt::MaskOutColor);
+    QBitmap mask = shown.createMaskFromColor(Qt::black, Qt::MaskInColor);
     // The status line is always visible, whatever lies under it.
     {
         QPainter mp(&mask);

@@ -156,4 +156,19 @@ bool AdoConnection::open(QString *error)
     return ok;
 }
 
+bool AdoTable::reopen(QString *error)
+{
+    m_hasRows = false;
+    if (!m_connection.isOpen() && !m_connection.open(error))
+        return false;
+    // The table name is the program's own, never typed by a user.
+    QSqlQuery q(QSqlDatabase::database(m_connection.name(), false));
+    if (!q.exec(QStringLiteral("SELECT * FROM ") + m_table)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    m_hasRows = q.next();
+    return true;
+}
+
 } // namespace morvante

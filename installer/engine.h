@@ -64,6 +64,22 @@ private:
     bool m_hasParams = false;
 };
 
+// A table read whole over a connection, opened again at each use; opening it
+// opens its connection when that is closed.
+class AdoTable {
+public:
+    AdoTable(AdoConnection &connection, const QString &table) : m_connection(connection), m_table(table) {}
+    // Closes and reopens the table; false when it cannot be read.
+    bool reopen(QString *error);
+    // Whether the last reopen found at least one row.
+    bool hasRows() const { return m_hasRows; }
+
+private:
+    AdoConnection &m_connection;
+    QString m_table;
+    bool m_hasRows = false;
+};
+
 // The PostgreSQL maintenance database that a login without a named database
 // reaches (the default of a user's own name often does not exist).
 inline constexpr const char *kMaintenanceDb = "postgres";

@@ -41,8 +41,11 @@ QPlainTextEdit *makeMemo(QWidget *page, const char *name, const QRect &geometry,
     m->setObjectName(QLatin1String(name));
     m->setGeometry(geometry);
     m->setReadOnly(readOnly);
+    // Vertical scroll bar only: long lines (paths, the tool's command) wrap.
     m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m->hide();
     return m;
 }
@@ -55,6 +58,7 @@ const QRect kNextButton(436, 318, 88, 27);
 TFrmCriaBanco::TFrmCriaBanco(const QStringList &arguments, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint),
       ADOConnection1(QStringLiteral("MORVANTE_ADOConnection1")),
+      ADOTable1(ADOConnection1, QStringLiteral("dbZODAZADE")),
       m_arguments(arguments)
 {
     setObjectName(QStringLiteral("FrmCriaBanco"));

@@ -57,6 +57,8 @@ public:
 
     // The connection of the tests (login, database, tables).
     morvante::AdoConnection ADOConnection1;
+    // The doormen's table over it: the table test.
+    morvante::AdoTable ADOTable1;
 
     void FormCreate();
     void Label6Click();

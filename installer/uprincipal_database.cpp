@@ -16,10 +16,16 @@ namespace {
 
 const QString kServerConnection = QStringLiteral("MORVANTE_server");
 
+// The server's reason as one log line.
+QString reasonOf(const QSqlError &e)
+{
+    const QString text = e.databaseText().simplified();
+    return text.isEmpty() ? e.text().simplified() : text;
+}
+
 QString queryError(const QSqlQuery &q)
 {
-    const QString text = q.lastError().databaseText().trimmed();
-    return text.isEmpty() ? q.lastError().text() : text;
+    return reasonOf(q.lastError());
 }
 
 // A value of the user's run through the server's own quoting, so that a
@@ -43,7 +49,7 @@ bool formatStatement(QSqlDatabase &db, const QString &format, const QStringList 
 bool createOnServer(QSqlDatabase &db, const QString &folder, QString *error)
 {
     if (!db.isOpen()) {
-        *error = db.lastError().databaseText().trimmed();
+        *error = reasonOf(db.lastError());
         if (error->isEmpty())
             *error = QStringLiteral("Sem conexão com o servidor.");
         return false;
@@ -141,9 +147,7 @@ void TFrmCriaBanco::Button1Click()
             if (db.open()) {
                 log(QStringLiteral("Conectado com o Microsoft SQL Server 2005 Express '%1'.").arg(server));
             } else {
-                QString reason = db.lastError().databaseText().trimmed();
-                if (reason.isEmpty())
-                    reason = db.lastError().text();
+                const QString reason = reasonOf(db.lastError());
                 log(QStringLiteral("Falha na conexão ao Banco de dados volte a tela Anterior e corrija a "
                                    "configuração de conexão!\nErro: ") + reason);
             }

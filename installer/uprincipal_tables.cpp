@@ -6,8 +6,6 @@
 #include "platform/ui/messagebox.h"
 
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryFile>
 
 using namespace morvante;
@@ -79,7 +77,8 @@ void TFrmCriaBanco::Button2Click()
         }
         log(commandText(run));
         const ChildResult result = runChild(run);
-        passFile.remove();
+        if (!passFile.fileName().isEmpty())
+            passFile.remove();
         for (const QString &line : textLines(result.output))
             log(line);
         if (!result.started)
@@ -99,13 +98,8 @@ void TFrmCriaBanco::Button2Click()
 
 void TFrmCriaBanco::Button14Click()
 {
-    bool hasRow = false;
     QString error;
-    if (ADOConnection1.isOpen() || ADOConnection1.open(&error)) {
-        QSqlQuery table(QSqlDatabase::database(ADOConnection1.name(), false));
-        hasRow = table.exec(QStringLiteral("SELECT * FROM dbZODAZADE")) && table.next();
-    }
-    if (hasRow) {
+    if (ADOTable1.reopen(&error) && ADOTable1.hasRows()) {
         zui::messageDlg(QStringLiteral("Conexão com a Tabela dbZODAZADE efetuado com sucesso!"),
                         zui::MsgType::Information, zui::MbOk);
         Memo3->appendPlainText(QStringLiteral("Tabelas criadas com sucesso, prossiga com a instalação!"));

@@ -182,7 +182,8 @@ bool dropInstalledDatabase(const PgServer &pg, QString *error)
         ok = db.open();
         if (ok) {
             QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"ZUVEDEDU\" WITH (FORCE)")) &&
+            ok = q.exec(QStringLiteral("SET client_min_messages = error")) &&
+                 q.exec(QStringLiteral("DROP DATABASE IF EXISTS \"ZUVEDEDU\" WITH (FORCE)")) &&
                  q.exec(QStringLiteral("DROP TABLESPACE IF EXISTS \"ZUVEDEDU\""));
             if (!ok)
                 *error = q.lastError().text();

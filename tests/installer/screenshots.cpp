@@ -1,0 +1,75 @@
+// Pictures of the installer as a user sees it on a real X display: the splash
+// and each wizard page, filled by a run on SQLite in a scratch installation.
+// Run under Xvfb by scripts/installer-screenshots.sh.
+#include "data/splash.h"
+#include "installer/uprincipal.h"
+#include "wizardsite.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+bool shoot(QWidget *w, const QString &path)
+{
+    QTest::qWait(300);
+    QApplication::processEvents();
+    const QRect r = w->frameGeometry();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+    const bool ok = !shot.isNull() && shot.save(path);
+    qInfo("%s %s", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("screens"));
+    QDir().mkpath(out);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        qWarning("not on an X display (%s): pictures may be empty", qPrintable(QGuiApplication::platformName()));
+
+    WizardSite site;
+    if (!site.ok())
+        return 2;
+    MessageRecorder messages;
+    bool ok = true;
+
+    FrmSplash = new TFrmSplash(TFrmSplash::Design::Installer);
+    FrmSplash->show();
+    FrmSplash->setStatus(QStringLiteral("Localizando Servidores do SQL 2005 Express!"));
+    ok = shoot(FrmSplash, out + QStringLiteral("/splash.png")) && ok;
+    QApplication::setApplicationDisplayName(QStringLiteral("Instalador de Banco de Dados"));
+
+    TFrmCriaBanco w({QStringLiteral("MORVANTE")});
+    FrmSplash->hide();
+    w.show();
+    ok = shoot(&w, out + QStringLiteral("/page1-start.png")) && ok;
+
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(QStringLiteral("SQLite")));
+    w.Button9->click();
+    w.Button10->click();
+    ok = shoot(&w, out + QStringLiteral("/page1.png")) && ok;
+
+    w.Button4->click();
+    w.Button1->click();
+    w.Button13->click();
+    ok = shoot(&w, out + QStringLiteral("/page2.png")) && ok;
+
+    w.Button11->click();
+    w.Button2->click();
+    w.Button14->click();
+    ok = shoot(&w, out + QStringLiteral("/page3.png")) && ok;
+
+    w.Button5->click();
+    ok = shoot(&w, out + QStringLiteral("/page4.png")) && ok;
+
+    for (const zui::MessageRecord &m : messages.records)
+        qInfo("box %s: %s", qPrintable(m.caption), qPrintable(QString(m.text).replace('\n', QLatin1String(" / "))));
+    delete FrmSplash;
+    return ok ? 0 : 1;
+}
