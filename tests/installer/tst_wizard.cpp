@@ -1,7 +1,10 @@
 // The installer wizard, page by page, on SQLite and on the private PostgreSQL
 // cluster: the road from the server list to a table test that succeeds, and
 // the ways each step fails.
+#include "data/ado.h"
+#include "data/dms.h"
 #include "data/splash.h"
+#include "testdb.h"
 #include "installer/uprincipal.h"
 #include "wizardsite.h"
 
@@ -410,6 +413,23 @@ void TstWizard::road()
     QVERIFY(w.Button5->isEnabled());
     w.Button5->click();
     QCOMPARE(w.PageControl1->currentIndex(), 3);
+
+    // The desk starts on what the installer made: its data module opens
+    // every dataset through the connection file the wizard wrote.
+    {
+        testdb::makeSettingsFile(site.product);
+        TDMAdo::setProgramFolder(site.product);
+        TDMAdo ado;
+        ado.DataModuleCreate();
+        QVERIFY(ado.ADOConnection1->isOpen());
+        TDM dm(&ado);
+        dm.DataModuleCreate();
+        for (zdb::DataSet *ds : dm.components())
+            QVERIFY2(ds->active(), qPrintable(ds->objectName()));
+        QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
+        QCOMPARE(dm.dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
+        TDMAdo::setProgramFolder(QString());
+    }
 
     // Page 4: back goes back, "Finalizar!" ends the wizard.
     w.Button7->click();
