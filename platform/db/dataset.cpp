@@ -137,21 +137,32 @@ void DataSet::refresh()
     moveTo(std::min(keepRec, recordCount() - 1));
 }
 
+bool parseFilter(const QString &text, QString *field, qlonglong *value)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*\[?(\w+)\]?\s*=\s*(-?\d+)\s*$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    *field = m.captured(1).toUpper();
+    *value = m.captured(2).toLongLong(&ok);
+    return ok;
+}
+
 void DataSet::rebuildOrder()
 {
     m_order.clear();
     m_useOrder = false;
     if (!m_filtered || m_filterText.trimmed().isEmpty())
         return;
-    static const QRegularExpression re(QStringLiteral(R"(^\s*\[?(\w+)\]?\s*=\s*(-?\d+)\s*$)"));
-    const auto m = re.match(m_filterText);
     m_useOrder = true;
-    if (!m.hasMatch())
+    QString name;
+    qlonglong want = 0;
+    if (!parseFilter(m_filterText, &name, &want))
         throw DbError(QStringLiteral("Filtro inválido: %1").arg(m_filterText));
-    Field *f = findField(m.captured(1));
+    Field *f = findField(name);
     if (!f || f->index() < 0)
-        throw DbError(QStringLiteral("Field '%1' not found").arg(m.captured(1)));
-    const qlonglong want = m.captured(2).toLongLong();
+        throw DbError(QStringLiteral("Field '%1' not found").arg(name));
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
     const std::size_t n = m_rows.rowCount();
     for (std::size_t r = 0; r < n; ++r) {
@@ -168,7 +179,10 @@ void DataSet::setFilter(const QString &text)
     m_filterText = text;
     if (active() && m_filtered) {
         checkBrowseMode();
-        rebuildOrder();
+        if (filterReadsRows())
+            takeRows(fetch());
+        else
+            rebuildOrder();
         m_current = -1;
         first();
         emit dataChanged();
@@ -182,7 +196,10 @@ void DataSet::setFiltered(bool on)
     m_filtered = on;
     if (active()) {
         checkBrowseMode();
-        rebuildOrder();
+        if (filterReadsRows())
+            takeRows(fetch());
+        else
+            rebuildOrder();
         m_current = -1;
         first();
         emit dataChanged();
@@ -641,14 +658,50 @@ Parameter &Query::paramByNameOrDeclare(const QString &name)
 
 QStringList Query::parameterNames() const { return zdb::parameterNames(sqlText()); }
 
+QString Query::pushedCondition(const QString &text)
+{
+    QString field;
+    qlonglong value = 0;
+    if (!filtered() || !parseFilter(filter(), &field, &value))
+        return {};
+    if (m_describedText != text) {
+        m_described = connection()->driver().describe(text);
+        m_describedText = text;
+    }
+    std::vector<ColumnInfo> names;
+    for (const ColumnOrigin &o : m_described)
+        names.push_back({o.name, FieldType::Variant});
+    applyColumnNames(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].name != field)
+            continue;
+        const ColumnOrigin &o = m_described[i];
+        if (o.table.isEmpty() || o.column.isEmpty() || !tableNamedOnce(text, o.table))
+            return {};
+        return QStringLiteral("%1.%2 = %3").arg(o.table, o.column).arg(value);
+    }
+    return {};
+}
+
+bool Query::filterReadsRows()
+{
+    return m_pushed || !pushedCondition(sqlText()).isEmpty();
+}
+
 RowSet Query::fetch()
 {
-    return connection()->driver().select(sqlText(), [this](const QString &name) -> QVariant {
-        for (const Parameter &p : m_params)
-            if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-                return p.bound();
-        return QVariant();
-    });
+    const QString text = sqlText();
+    // A filtered view of a large join reads only the rows it shows: the
+    // visits of one visitor out of every visit ever made.
+    const QString condition = pushedCondition(text);
+    m_pushed = !condition.isEmpty();
+    return connection()->driver().select(m_pushed ? addCondition(text, condition) : text,
+                                         [this](const QString &name) -> QVariant {
+                                             for (const Parameter &p : m_params)
+                                                 if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+                                                     return p.bound();
+                                             return QVariant();
+                                         });
 }
 
 } // namespace zdb

@@ -92,6 +92,9 @@ signals:
 
 protected:
     virtual RowSet fetch() = 0;
+    // Whether a change of filter must read the rows again (the filter was
+    // given to the database rather than applied to rows held).
+    virtual bool filterReadsRows() { return false; }
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -183,11 +186,22 @@ public:
 
 protected:
     RowSet fetch() override;
+    bool filterReadsRows() override;
 
 private:
+    // The condition that gives the filter to the database, empty when the
+    // filter's column cannot be named unambiguously in the statement.
+    QString pushedCondition(const QString &text);
+
     QStringList m_sql;
     std::vector<Parameter> m_params;
+    QString m_describedText;
+    std::vector<ColumnOrigin> m_described;
+    bool m_pushed = false;
 };
+
+// "FIELD = integer", the only filter form the program uses.
+bool parseFilter(const QString &text, QString *field, qlonglong *value);
 
 // Names the columns of a result: repeated names get "_1", "_2" ... in
 // select-list order; a nameless column gets "COLUMN1", "COLUMN2" ...

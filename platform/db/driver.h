@@ -19,6 +19,13 @@ struct BoundStatement {
     std::vector<QVariant> values; // one per placeholder, in text order (set by the caller)
 };
 
+// Where a result column comes from: its table and column, empty for an expression.
+struct ColumnOrigin {
+    QString name;
+    QString table;  // upper-cased
+    QString column; // upper-cased
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -37,6 +44,9 @@ public:
     // Inserts and gives the key the database made for keyColumn.
     virtual qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
                           const std::vector<QVariant> &values) = 0;
+
+    // The columns a statement would give, without running it.
+    virtual std::vector<ColumnOrigin> describe(const QString &sql) = 0;
 
     // The statement text as this engine wants it (LIKE rule ...).
     virtual QString dialect(const QString &sql) const = 0;

@@ -232,6 +232,57 @@ RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(c
     return rs;
 }
 
+std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
+    const QByteArray sql = p.sql.toUtf8();
+    PGresult *prep = PQprepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr);
+    const bool prepared = PQresultStatus(prep) == PGRES_COMMAND_OK;
+    std::optional<DbError> failure;
+    if (!prepared)
+        failure = error(prep);
+    PQclear(prep);
+    if (failure)
+        throw *failure;
+    PGresult *d = PQdescribePrepared(m_conn, "");
+    if (PQresultStatus(d) != PGRES_COMMAND_OK) {
+        DbError e = error(d);
+        PQclear(d);
+        throw e;
+    }
+    std::vector<ColumnOrigin> out;
+    std::vector<std::pair<quint32, int>> missing;
+    const int n = PQnfields(d);
+    for (int c = 0; c < n; ++c) {
+        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}});
+        const quint32 oid = PQftable(d, c);
+        const int col = PQftablecol(d, c);
+        if (oid != 0 && col > 0 && !m_origins.contains({oid, col}))
+            missing.emplace_back(oid, col);
+    }
+    for (const auto &[oid, col] : missing) {
+        const QByteArray q = QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a "
+                                            "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum = %2")
+                                 .arg(oid)
+                                 .arg(col)
+                                 .toUtf8();
+        PGresult *r = PQexec(m_conn, q.constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+            m_origins.insert({oid, col}, {QString::fromUtf8(PQgetvalue(r, 0, 0)).toUpper(),
+                                          QString::fromUtf8(PQgetvalue(r, 0, 1)).toUpper()});
+        PQclear(r);
+    }
+    for (int c = 0; c < n; ++c) {
+        const auto origin = m_origins.value({quint32(PQftable(d, c)), PQftablecol(d, c)});
+        out[std::size_t(c)].table = origin.first;
+        out[std::size_t(c)].column = origin.second;
+    }
+    PQclear(d);
+    return out;
+}
+
 qint64 PostgresDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     send(sql, value, false);

@@ -1,6 +1,9 @@
 #pragma once
 #include "platform/db/driver.h"
 
+#include <QHash>
+#include <QPair>
+
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
@@ -18,6 +21,7 @@ public:
     qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
                   const std::vector<QVariant> &values) override;
+    std::vector<ColumnOrigin> describe(const QString &sql) override;
     // Every LIKE of the desk ignores letter case.
     QString dialect(const QString &sql) const override;
 
@@ -27,6 +31,7 @@ private:
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
 
+    QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
     QString m_connName;
     PGconn *m_conn = nullptr;
 };

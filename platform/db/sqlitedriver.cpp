@@ -318,6 +318,20 @@ RowSet SqliteDriver::select(const QString &sql, const std::function<QVariant(con
     return rs;
 }
 
+std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
+{
+    Stmt st = prepare(sql, [](const QString &) { return QVariant(); });
+    std::vector<ColumnOrigin> out;
+    const int n = sqlite3_column_count(st.s);
+    for (int c = 0; c < n; ++c) {
+        const char *table = sqlite3_column_table_name(st.s, c);
+        const char *origin = sqlite3_column_origin_name(st.s, c);
+        out.push_back({QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper(),
+                       QString::fromUtf8(table ? table : "").toUpper(), QString::fromUtf8(origin ? origin : "").toUpper()});
+    }
+    return out;
+}
+
 qint64 SqliteDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     Stmt st = prepare(sql, value);

@@ -17,6 +17,7 @@ public:
     qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
                   const std::vector<QVariant> &values) override;
+    std::vector<ColumnOrigin> describe(const QString &sql) override;
     QString dialect(const QString &sql) const override { return sql; }
 
     sqlite3 *handle() const { return m_db; }

@@ -81,6 +81,94 @@ QStringList parameterNames(const QString &sql)
     return names;
 }
 
+namespace {
+// Top-level positions (outside quotes and brackets) of a keyword sequence.
+int findTopLevel(const QString &sql, const QStringList &words, int from = 0)
+{
+    int depth = 0;
+    const int n = sql.size();
+    for (int i = from; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            int j = i + 1;
+            while (j < n && !(sql[j] == c && (j + 1 >= n || sql[j + 1] != c)))
+                j += (sql[j] == c) ? 2 : 1;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (depth != 0 || (i > 0 && isIdentChar(sql[i - 1])))
+            continue;
+        int at = i;
+        bool all = true;
+        for (const QString &w : words) {
+            while (at < n && sql[at].isSpace())
+                ++at;
+            if (sql.mid(at, w.size()).compare(w, Qt::CaseInsensitive) != 0 ||
+                (at + w.size() < n && isIdentChar(sql[at + w.size()]))) {
+                all = false;
+                break;
+            }
+            at += w.size();
+        }
+        if (all)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+QString addCondition(const QString &sqlIn, const QString &condition)
+{
+    QString sql = sqlIn;
+    while (!sql.isEmpty() && (sql.back().isSpace() || sql.back() == QLatin1Char(';')))
+        sql.chop(1);
+    int tail = sql.size();
+    for (const QStringList &words : {QStringList{"GROUP", "BY"}, QStringList{"ORDER", "BY"}}) {
+        const int at = findTopLevel(sql, words);
+        if (at >= 0)
+            tail = std::min(tail, at);
+    }
+    const int where = findTopLevel(sql, {QStringLiteral("WHERE")});
+    if (where >= 0 && where < tail) {
+        const int body = where + 5;
+        return sql.left(body) + QLatin1String(" (") + sql.mid(body, tail - body) + QLatin1String(") AND (") +
+               condition + QLatin1String(") ") + sql.mid(tail);
+    }
+    return sql.left(tail) + QLatin1String(" WHERE ") + condition + QLatin1Char(' ') + sql.mid(tail);
+}
+
+bool tableNamedOnce(const QString &sql, const QString &table)
+{
+    int count = 0;
+    bool aliased = false;
+    for (const char *kw : {"FROM", "JOIN"}) {
+        int from = 0;
+        while (true) {
+            const int at = findTopLevel(sql, {QString::fromLatin1(kw), table}, from);
+            if (at < 0)
+                break;
+            ++count;
+            int end = sql.indexOf(table, at, Qt::CaseInsensitive) + table.size();
+            while (end < sql.size() && sql[end].isSpace())
+                ++end;
+            int wordEnd = end;
+            while (wordEnd < sql.size() && isIdentChar(sql[wordEnd]))
+                ++wordEnd;
+            const QString next = sql.mid(end, wordEnd - end).toUpper();
+            static const QStringList follow{"", "ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "WHERE",
+                                            "ORDER", "GROUP", "NATURAL", "OUTER", "UNION", "LIMIT"};
+            if (!follow.contains(next))
+                aliased = true;
+            from = at + 1;
+        }
+    }
+    return count == 1 && !aliased;
+}
+
 QString replaceLike(const QString &sql, const QString &op)
 {
     return walk(sql, [&](const QString &s, int i, QString &out) {

@@ -16,6 +16,14 @@ PreparedText bindPlaceholders(const QString &sql, const std::function<QString(in
 // Names of the parameters of a statement, each once, in order of appearance.
 QStringList parameterNames(const QString &sql);
 
+// Adds a condition to a statement's top-level WHERE (made when missing),
+// before GROUP BY / ORDER BY; a trailing ";" is dropped.
+QString addCondition(const QString &sql, const QString &condition);
+
+// Whether `table` is named exactly once after FROM or JOIN, without an alias,
+// so that "table.column" means one thing in the statement.
+bool tableNamedOnce(const QString &sql, const QString &table);
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

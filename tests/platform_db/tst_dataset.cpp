@@ -2,6 +2,7 @@
 // parameters, the LIKE rule and the column naming rule.
 #include "platform/db/dataset.h"
 #include "platform/db/sqlitedriver.h"
+#include "platform/db/sqltext.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -284,6 +285,63 @@ private slots:
         v.close();
         v.open();
         QCOMPARE(v.fieldByName(QStringLiteral("TEMPO_V"))->displayFormat, QStringLiteral(" HH:nn"));
+    }
+
+    void addCondition_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("no where") << "SELECT * FROM t ORDER BY a;" << "SELECT * FROM t WHERE c = 1 ORDER BY a";
+        QTest::newRow("where with or") << "SELECT * FROM t WHERE a = 1 OR b = 2 ORDER BY a"
+                                       << "SELECT * FROM t WHERE ( a = 1 OR b = 2 ) AND (c = 1) ORDER BY a";
+        QTest::newRow("nested where left alone") << "SELECT * FROM (SELECT * FROM u WHERE x) s"
+                                                 << "SELECT * FROM (SELECT * FROM u WHERE x) s WHERE c = 1 ";
+        QTest::newRow("keyword in text") << "SELECT 'ORDER BY' FROM t" << "SELECT 'ORDER BY' FROM t WHERE c = 1 ";
+    }
+    void addCondition()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, out);
+        QCOMPARE(zdb::addCondition(sql, QStringLiteral("c = 1")).simplified(), out.simplified());
+    }
+
+    // A filtered view over a join reads only the rows it shows when the
+    // filter's column is unambiguous, and stays right when it is not.
+    void filteredViews_data() { engineRows(); }
+    void filteredViews()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral(
+            "INSERT INTO dbZODAZADE (NOME, LOGIN, SENHA, ATIVO) VALUES ('SEGUNDO', 'S', 'x', TRUE);"
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('ANA', 1);"
+            "INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('BIA', 1);"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ZODAZADEABRIU, ZODAZADEFECHOU) VALUES (1, 1, 1);"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ZODAZADEABRIU, ZODAZADEFECHOU) VALUES (2, 1, 2);"
+            "INSERT INTO dbVISITA (ID_VISITANTE, ZODAZADEABRIU, ZODAZADEFECHOU) VALUES (2, 2, 2);"));
+        Query q(conn.get());
+        q.sql() << QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbZODAZADE.*, dbZODAZADE_1.*")
+                << QStringLiteral("FROM dbVISITANTE INNER JOIN dbVISITA ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE "
+                                  "INNER JOIN dbZODAZADE ON dbZODAZADE.ID_ZODAZADE = dbVISITA.ZODAZADEABRIU "
+                                  "INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = dbVISITA.ZODAZADEFECHOU")
+                << QStringLiteral("ORDER BY dbVISITA.ID_VISITA;");
+        q.setFiltered(true);
+        q.setFilter(QStringLiteral("ID_VISITANTE = 2"));
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(int(q.rows().rowCount()), 2); // only BIA's visits were read
+        QCOMPARE(q.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("BIA"));
+        q.setFilter(QStringLiteral("ID_VISITANTE = 1"));
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("ANA"));
+        q.setFilter(QStringLiteral("ID_VISITANTE = -1"));
+        QCOMPARE(q.recordCount(), 0);
+        // ID_ZODAZADE_1 is the closing doorman's key: its table is named twice,
+        // so the rows are read whole and filtered here.
+        q.setFilter(QStringLiteral("ID_ZODAZADE_1 = 2"));
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(int(q.rows().rowCount()), 3);
+        q.setFiltered(false);
+        QCOMPARE(q.recordCount(), 3);
     }
 };
 
