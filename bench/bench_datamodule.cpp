@@ -167,6 +167,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double oursMs = double(t.nsecsElapsed()) / 1e6;
+    // The requeries a check-in makes, one by one.
+    for (zdb::DataSet *ds : {(zdb::DataSet *)DM->dbVISITA, (zdb::DataSet *)DM->dbVISITANTE, (zdb::DataSet *)DM->dbNOLOCAL,
+                             (zdb::DataSet *)DM->dbFILTRO}) {
+        QElapsedTimer one;
+        one.start();
+        ds->requery();
+        std::printf("requery %-12s %8.1f ms (%d rows)\n", qPrintable(ds->objectName()), double(one.nsecsElapsed()) / 1e6,
+                    ds->recordCount());
+    }
     std::size_t heldBytes = 0;
     for (zdb::DataSet *ds : DM->components())
         heldBytes += ds->rows().bytes();

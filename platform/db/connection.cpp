@@ -60,6 +60,34 @@ QString quoteConnectionValue(const QString &value)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+qint64 Driver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value,
+                      const QString &table, const QVariant &key)
+{
+    const qint64 n = runWrite(sql, value);
+    m_changes.push_back({table.toUpper(), key});
+    return n;
+}
+
+qint64 Driver::insert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                      const std::vector<QVariant> &values)
+{
+    const qint64 key = runInsert(table, keyColumn, columns, values);
+    m_changes.push_back({table.toUpper(), QVariant::fromValue(key)});
+    return key;
+}
+
+QString Driver::insertText(const QString &table, const QStringList &columns)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + table;
+    if (columns.isEmpty())
+        return sql + QLatin1String(" DEFAULT VALUES");
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral(":p%1").arg(i);
+    return sql + QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
+           marks.join(QLatin1String(", ")) + QLatin1Char(')');
+}
+
 std::unique_ptr<Driver> makeDriver(const QString &provider)
 {
     const QString p = provider.trimmed().toUpper();

@@ -3,6 +3,8 @@
 #include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <limits>
 #include <QSet>
 
 namespace zdb {
@@ -70,6 +72,7 @@ void DataSet::takeRows(RowSet &&rs)
 {
     applyColumnNames(rs.columns);
     m_rows = std::move(rs);
+    m_dead.assign(m_rows.rowCount(), false);
     for (Field *f : m_fields)
         f->m_column = -1;
     m_fields.clear();
@@ -111,6 +114,14 @@ void DataSet::requery()
 {
     if (active() && m_state != DataSetState::Browse)
         cancel();
+    if (active() && catchUp()) {
+        // Same rows as reading everything again, got by reading what changed.
+        rebuildOrder();
+        m_current = -1;
+        first();
+        emit dataChanged();
+        return;
+    }
     RowSet rs = fetch();
     const bool wasActive = active();
     takeRows(std::move(rs));
@@ -153,8 +164,18 @@ void DataSet::rebuildOrder()
 {
     m_order.clear();
     m_useOrder = false;
-    if (!m_filtered || m_filterText.trimmed().isEmpty())
+    const std::size_t n = m_rows.rowCount();
+    m_dead.resize(n, false);
+    const bool anyDead = std::find(m_dead.begin(), m_dead.end(), true) != m_dead.end();
+    if (!m_filtered || m_filterText.trimmed().isEmpty()) {
+        if (anyDead) {
+            m_useOrder = true;
+            for (std::size_t r = 0; r < n; ++r)
+                if (!m_dead[r])
+                    m_order.push_back(std::uint32_t(r));
+        }
         return;
+    }
     m_useOrder = true;
     QString name;
     qlonglong want = 0;
@@ -164,9 +185,8 @@ void DataSet::rebuildOrder()
     if (!f || f->index() < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
-    const std::size_t n = m_rows.rowCount();
     for (std::size_t r = 0; r < n; ++r) {
-        if (col.isNull(r))
+        if (col.isNull(r) || m_dead[r])
             continue;
         const bool hit = col.type() == FieldType::Integer ? col.intAt(r) == want : col.value(r).toLongLong() == want;
         if (hit)
@@ -466,6 +486,8 @@ void DataSet::remove()
             m_order[i] = std::uint32_t(i);
         m_useOrder = true;
     }
+    m_dead.resize(m_rows.rowCount(), false);
+    m_dead[rowAt(m_current)] = true;
     m_order.erase(m_order.begin() + m_current);
     const int keep = m_current;
     m_current = -1;
@@ -503,6 +525,7 @@ std::size_t DataSet::storeRow(const RowSet &one)
     for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
         values[c] = one.rowCount() ? one.value(0, int(c)) : QVariant();
     const std::size_t r = m_rows.appendRow(values);
+    m_dead.resize(m_rows.rowCount(), false);
     // A new row shows where the pending row stood, and becomes current.
     if (!m_useOrder) {
         if (m_insertAt >= 0 && std::size_t(m_insertAt) < r) {
@@ -520,6 +543,50 @@ std::size_t DataSet::storeRow(const RowSet &one)
     m_current = at;
     m_bof = m_eof = false;
     return r;
+}
+
+long long DataSet::findStoredRow(int column, qlonglong key) const
+{
+    if (column < 0)
+        return -1;
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
+    const std::size_t n = m_rows.rowCount();
+    for (std::size_t r = 0; r < n; ++r)
+        if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]) &&
+            (store.type() == FieldType::Integer ? store.intAt(r) == key : store.value(r).toLongLong() == key))
+            return (long long)r;
+    return -1;
+}
+
+void DataSet::putStoredRow(long long row, const RowSet &one)
+{
+    if (one.rowCount() == 0) {
+        if (row >= 0)
+            m_dead[std::size_t(row)] = true;
+        return;
+    }
+    if (row < 0) {
+        std::vector<QVariant> values(m_rows.columns.size());
+        for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
+            values[c] = one.value(0, int(c));
+        m_rows.appendRow(values);
+        m_dead.resize(m_rows.rowCount(), false);
+        return;
+    }
+    for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
+        m_rows.stores[c].set(std::size_t(row), one.value(0, int(c)));
+}
+
+qlonglong DataSet::largestStored(int column) const
+{
+    qlonglong best = std::numeric_limits<qlonglong>::min();
+    if (column < 0)
+        return best;
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
+    for (std::size_t r = 0; r < m_rows.rowCount(); ++r)
+        if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]))
+            best = std::max<qlonglong>(best, store.value(r).toLongLong());
+    return best;
 }
 
 void DataSet::replaceCurrentRow(const RowSet &one)
@@ -544,8 +611,52 @@ Table::Table(Connection *connection, const QString &tableName, QObject *parent)
 
 RowSet Table::fetch()
 {
-    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key),
+    Driver &d = connection()->driver();
+    // Taken before the read: a commit of another desk in between shows up as
+    // a change at the next requery, never as one already seen.
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    return d.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key),
                                          [](const QString &) { return QVariant(); });
+}
+
+bool Table::catchUp()
+{
+    Driver &d = connection()->driver();
+    const auto &log = d.changes();
+    Field *keyField = findField(m_key);
+    if (m_mark.isEmpty() || !keyField || m_logPos > log.size())
+        return false;
+    const QString me = m_table.toUpper();
+    std::vector<qlonglong> keys;
+    for (std::size_t i = m_logPos; i < log.size(); ++i) {
+        if (log[i].table.isEmpty())
+            return false;
+        if (log[i].table == me) {
+            if (log[i].key.isNull())
+                return false;
+            const qlonglong k = log[i].key.toLongLong();
+            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+                keys.push_back(k);
+        }
+    }
+    const QByteArray mark = d.changeMark();
+    if (d.foreignChangesBetween(m_mark, mark))
+        return false;
+    const int column = keyField->index();
+    qlonglong largest = largestStored(column);
+    for (qlonglong k : keys) {
+        const RowSet one = readRow(QVariant::fromValue(k));
+        const long long at = findStoredRow(column, k);
+        // A row that would not sort last is left to a whole read.
+        if (at < 0 && one.rowCount() > 0 && k < largest)
+            return false;
+        putStoredRow(at, one);
+        largest = std::max(largest, k);
+    }
+    m_mark = mark;
+    m_logPos = log.size();
+    return true;
 }
 
 RowSet Table::readRow(const QVariant &key)
@@ -585,12 +696,14 @@ void Table::saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool
         sets << QStringLiteral("%1 = :p%2").arg(fields()[c]->fieldName()).arg(values.size());
         values.push_back(buffer[c]);
     }
+    const bool changedKey = assigned[std::size_t(keyField->index())] && buffer[std::size_t(keyField->index())] != oldKey;
     if (!sets.isEmpty()) {
         values.push_back(oldKey);
         const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p%4")
                                 .arg(m_table, sets.join(QLatin1String(", ")), m_key)
                                 .arg(values.size() - 1);
-        connection()->driver().execute(sql, [&](const QString &n) { return values.at(std::size_t(n.mid(1).toInt())); });
+        connection()->driver().execute(sql, [&](const QString &n) { return values.at(std::size_t(n.mid(1).toInt())); },
+                                       m_table, changedKey ? QVariant() : oldKey);
     }
     const QVariant newKey = assigned[std::size_t(keyField->index())] ? buffer[std::size_t(keyField->index())] : oldKey;
     replaceCurrentRow(readRow(newKey));
@@ -601,7 +714,7 @@ void Table::saveDelete()
     Field *keyField = fieldByName(m_key);
     const QVariant key = keyField->value();
     connection()->driver().execute(QStringLiteral("DELETE FROM %1 WHERE %2 = :k").arg(m_table, m_key),
-                                   [&](const QString &) { return key; });
+                                   [&](const QString &) { return key; }, m_table, key);
 }
 
 // ---------------------------------------------------------------- Query

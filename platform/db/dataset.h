@@ -95,6 +95,13 @@ protected:
     // Whether a change of filter must read the rows again (the filter was
     // given to the database rather than applied to rows held).
     virtual bool filterReadsRows() { return false; }
+    // Brings the rows held up to date without reading them all; false when
+    // only a whole read can.
+    virtual bool catchUp() { return false; }
+    long long findStoredRow(int column, qlonglong key) const;
+    // Replaces, adds (row < 0) or, when `one` is empty, drops a stored row.
+    void putStoredRow(long long row, const RowSet &one);
+    qlonglong largestStored(int column) const;
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -123,6 +130,7 @@ private:
     QHash<QString, Field *> m_byName; // upper-cased names
     std::vector<std::unique_ptr<Field>> m_owned;
     std::vector<std::uint32_t> m_order;
+    std::vector<bool> m_dead; // stored rows deleted since the read
     bool m_useOrder = false;
     int m_current = -1;
     bool m_eof = true, m_bof = true;
@@ -144,6 +152,7 @@ public:
 
 protected:
     RowSet fetch() override;
+    bool catchUp() override;
     void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
     void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
     void saveDelete() override;
@@ -152,6 +161,8 @@ private:
     RowSet readRow(const QVariant &key);
     QString m_table;
     QString m_key;
+    QByteArray m_mark;
+    std::size_t m_logPos = 0;
 };
 
 // A named parameter of a query. Moments given as text ("dd-mm-yyyy hh:mm:ss",

@@ -39,17 +39,43 @@ public:
     // Runs a statement and returns its rows. Named parameters are resolved by
     // the caller through `value(name)`.
     virtual RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) = 0;
-    // Runs a statement that returns no rows; gives the rows affected.
-    virtual qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) = 0;
+    // Runs a statement that returns no rows, committed at once; gives the
+    // rows affected. Naming the table and key of the row it writes lets the
+    // tables read on this connection catch up without reading everything.
+    qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value,
+                   const QString &table = {}, const QVariant &key = {});
     // Inserts and gives the key the database made for keyColumn.
-    virtual qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
-                          const std::vector<QVariant> &values) = 0;
+    qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                  const std::vector<QVariant> &values);
+
+    // Writes made through this connection, in order. An empty table means the
+    // write could have touched anything; an empty key, any row of the table.
+    struct Change {
+        QString table;
+        QVariant key;
+    };
+    const std::vector<Change> &changes() const { return m_changes; }
+
+    // A mark of what other connections had committed when it was taken, and
+    // whether they have committed anything since (when unsure: true).
+    virtual QByteArray changeMark() = 0;
+    virtual bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) = 0;
 
     // The columns a statement would give, without running it.
     virtual std::vector<ColumnOrigin> describe(const QString &sql) = 0;
 
     // The statement text as this engine wants it (LIKE rule ...).
     virtual QString dialect(const QString &sql) const = 0;
+
+protected:
+    virtual qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) = 0;
+    virtual qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                             const std::vector<QVariant> &values) = 0;
+    // "INSERT INTO table (columns) VALUES (:p0, ...)" or DEFAULT VALUES.
+    static QString insertText(const QString &table, const QStringList &columns);
+
+private:
+    std::vector<Change> m_changes;
 };
 
 std::unique_ptr<Driver> makeDriver(const QString &provider);

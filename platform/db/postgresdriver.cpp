@@ -283,7 +283,7 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     return out;
 }
 
-qint64 PostgresDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
+qint64 PostgresDriver::runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     send(sql, value, false);
     qint64 affected = 0;
@@ -304,22 +304,83 @@ qint64 PostgresDriver::execute(const QString &sql, const std::function<QVariant(
     return affected;
 }
 
-qint64 PostgresDriver::insert(const QString &table, const QString &keyColumn, const QStringList &columns,
-                              const std::vector<QVariant> &values)
+void PostgresDriver::simple(const char *sql)
 {
-    QString sql = QStringLiteral("INSERT INTO ") + table;
-    if (columns.isEmpty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral(":p%1").arg(i);
-        sql += QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
-               marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    PGresult *r = PQexec(m_conn, sql);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    std::optional<DbError> failure;
+    if (!ok)
+        failure = error(r);
+    PQclear(r);
+    if (failure)
+        throw *failure;
+}
+
+qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    // Each write is its own transaction whose id we keep: a requery can then
+    // tell our own commits from other desks'.
+    simple("BEGIN");
+    try {
+        const qint64 n = runStatement(sql, value);
+        m_ownXids.insert(quint64(runStatement(QStringLiteral("SELECT txid_current()"),
+                                              [](const QString &) { return QVariant(); })));
+        simple("COMMIT");
+        return n;
+    } catch (...) {
+        PGresult *r = PQexec(m_conn, "ROLLBACK");
+        PQclear(r);
+        throw;
     }
-    sql += QLatin1String(" RETURNING ") + keyColumn;
+}
+
+qint64 PostgresDriver::runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                                 const std::vector<QVariant> &values)
+{
     // The one-row, one-column result of RETURNING comes back as the count.
-    return execute(sql, [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
+    return runWrite(insertText(table, columns) + QLatin1String(" RETURNING ") + keyColumn,
+                    [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
+}
+
+QByteArray PostgresDriver::changeMark()
+{
+    const RowSet rs = select(QStringLiteral("SELECT CAST(pg_current_snapshot() AS TEXT)"),
+                             [](const QString &) { return QVariant(); });
+    return rs.rowCount() ? rs.value(0, 0).toString().toLatin1() : QByteArray();
+}
+
+bool PostgresDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)
+{
+    // A snapshot reads "xmin:xmax:xip,...". Whatever committed between the
+    // two was in progress or not yet begun at the first, and is no longer in
+    // progress at the second.
+    auto parse = [](const QByteArray &text, quint64 &xmax, std::unordered_set<quint64> &xip) {
+        const QList<QByteArray> parts = text.split(':');
+        if (parts.size() != 3)
+            return false;
+        bool ok = false;
+        xmax = parts[1].toULongLong(&ok);
+        for (const QByteArray &x : parts[2].split(','))
+            if (!x.isEmpty())
+                xip.insert(x.toULongLong());
+        return ok;
+    };
+    quint64 thenMax = 0, nowMax = 0;
+    std::unordered_set<quint64> thenXip, nowXip;
+    if (!parse(from, thenMax, thenXip) || !parse(to, nowMax, nowXip))
+        return true;
+    auto foreign = [&](quint64 x) { return !nowXip.count(x) && !m_ownXids.count(x); };
+    for (quint64 x : thenXip)
+        if (x < nowMax && foreign(x))
+            return true;
+    if (nowMax - thenMax > 100000)
+        return true;
+    for (quint64 x = thenMax; x < nowMax; ++x)
+        if (foreign(x))
+            return true;
+    return false;
 }
 
 } // namespace zdb

@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <unordered_set>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
@@ -18,16 +19,23 @@ public:
     void close() override;
     bool isOpen() const override { return m_conn != nullptr; }
     RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
-    qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
-    qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
-                  const std::vector<QVariant> &values) override;
+    QByteArray changeMark() override;
+    bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     // Every LIKE of the desk ignores letter case.
     QString dialect(const QString &sql) const override;
 
     PGconn *handle() const { return m_conn; }
 
+protected:
+    qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
+    qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                     const std::vector<QVariant> &values) override;
+
 private:
+    qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
+    void simple(const char *sql);
+    std::unordered_set<quint64> m_ownXids;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
 

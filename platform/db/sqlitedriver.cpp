@@ -332,7 +332,7 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
     return out;
 }
 
-qint64 SqliteDriver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value)
+qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     Stmt st = prepare(sql, value);
     int rc;
@@ -343,22 +343,23 @@ qint64 SqliteDriver::execute(const QString &sql, const std::function<QVariant(co
     return sqlite3_changes64(m_db);
 }
 
-qint64 SqliteDriver::insert(const QString &table, const QString &keyColumn, const QStringList &columns,
-                            const std::vector<QVariant> &values)
+qint64 SqliteDriver::runInsert(const QString &table, const QString &, const QStringList &columns,
+                               const std::vector<QVariant> &values)
 {
-    QString sql = QStringLiteral("INSERT INTO ") + table;
-    if (columns.isEmpty()) {
-        sql += QLatin1String(" DEFAULT VALUES");
-    } else {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral(":p%1").arg(i);
-        sql += QLatin1String(" (") + columns.join(QLatin1String(", ")) + QLatin1String(") VALUES (") +
-               marks.join(QLatin1String(", ")) + QLatin1Char(')');
-    }
-    execute(sql, [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
-    Q_UNUSED(keyColumn);
+    runWrite(insertText(table, columns), [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
     return sqlite3_last_insert_rowid(m_db);
+}
+
+QByteArray SqliteDriver::changeMark()
+{
+    // Changes when another connection, of this process or another, commits.
+    const RowSet rs = select(QStringLiteral("PRAGMA data_version"), [](const QString &) { return QVariant(); });
+    return rs.rowCount() ? rs.value(0, 0).toByteArray() : QByteArray();
+}
+
+bool SqliteDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)
+{
+    return from.isEmpty() || from != to;
 }
 
 } // namespace zdb

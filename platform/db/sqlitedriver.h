@@ -14,13 +14,17 @@ public:
     void close() override;
     bool isOpen() const override { return m_db != nullptr; }
     RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
-    qint64 execute(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
-    qint64 insert(const QString &table, const QString &keyColumn, const QStringList &columns,
-                  const std::vector<QVariant> &values) override;
+    QByteArray changeMark() override;
+    bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     QString dialect(const QString &sql) const override { return sql; }
 
     sqlite3 *handle() const { return m_db; }
+
+protected:
+    qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
+    qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
+                     const std::vector<QVariant> &values) override;
 
 private:
     DbError error(int rc) const;

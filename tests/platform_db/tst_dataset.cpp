@@ -343,6 +343,71 @@ private slots:
         q.setFiltered(false);
         QCOMPARE(q.recordCount(), 3);
     }
+
+    // A requery that catches up with what changed gives exactly the rows a
+    // whole read gives, whoever made the change.
+    void requeryCatchesUp_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        for (const QString &e : testdb::engines())
+            for (const char *c : {"own insert", "own edit", "own delete", "own key change", "other desk insert",
+                                  "other desk update", "other desk delete", "row below the last key"})
+                QTest::newRow(qPrintable(e + " " + c)) << e << QString::fromLatin1(c);
+    }
+    void requeryCatchesUp()
+    {
+        openDesk();
+        QFETCH(QString, change);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Table held(conn.get(), QStringLiteral("dbLOCAL"));
+        Table writer(conn.get(), QStringLiteral("dbLOCAL"));
+        held.open();
+        writer.open();
+        held.requery(); // nothing changed: stays as it is
+        QCOMPARE(held.recordCount(), 3);
+        if (change == "own insert") {
+            writer.insert();
+            writer.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("NOVO"));
+            writer.post();
+        } else if (change == "own edit" || change == "own key change" || change == "own delete") {
+            QVERIFY(writer.locate(QStringLiteral("ID_LOCAL"), 10));
+            if (change == "own delete") {
+                writer.remove();
+            } else {
+                writer.edit();
+                writer.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("MUDOU"));
+                if (change == "own key change")
+                    writer.fieldByName(QStringLiteral("ID_LOCAL"))->setAsInteger(5);
+                writer.post();
+            }
+        } else if (change == "other desk insert") {
+            testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'C')"));
+        } else if (change == "other desk update") {
+            testdb::exec(*desk, QStringLiteral("UPDATE dbLOCAL SET DESCRICAO = 'X' WHERE ID_LOCAL = 20"));
+        } else if (change == "other desk delete") {
+            testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL WHERE ID_LOCAL = 10"));
+        } else if (change == "row below the last key") {
+            writer.insert();
+            writer.fieldByName(QStringLiteral("ID_LOCAL"))->setAsInteger(15);
+            writer.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("MEIO"));
+            writer.post();
+        }
+        held.requery();
+        QCOMPARE(held.recNo(), 1);
+        Table fresh(conn.get(), QStringLiteral("dbLOCAL"));
+        fresh.open();
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
+                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            return rows;
+        };
+        const QStringList expected = dump(fresh);
+        QCOMPARE(dump(held), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataset)
