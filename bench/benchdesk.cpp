@@ -1,0 +1,260 @@
+#include "benchdesk.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+QByteArray script(const QString &rel)
+{
+    QFile f(QStringLiteral(ZELMORA_SOURCE_DIR "/DATA/") + rel);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+[[noreturn]] void die(const std::string &what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(1);
+}
+
+void sqliteRun(sqlite3 *db, const char *sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK)
+        die(err ? err : "sqlite");
+}
+
+QByteArray moment(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss").toUtf8(); }
+
+const qint64 kFirstVisit = 1767261600LL; // 2026-01-01 10:00
+
+void fillSqlite(const QString &file, int visitors, int visits)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.toUtf8().constData(), &db);
+    sqliteRun(db, script("sqlite/CRIAR_DATABASE.sql").constData());
+    sqliteRun(db, "PRAGMA synchronous=OFF; BEGIN");
+    sqliteRun(db, "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA'), ('APTO 202', 'SRA. LIMA')");
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO dbVISITANTE (NOME, RG, CPF, FONEV1, EMPRESA, PLACA, DESCRICAO, ID_STATUS, "
+                       "DATA_ALTERADO, ID_ALTERADO, PALAVRA, AP_VISITA) VALUES (?1, ?2, '123.456.789-00', '(11)5555-1234', "
+                       "'EMPRESA EXEMPLO LTDA', 'ABC1234', 'CARRO PRATA', 1, '2026-01-01 08:00:00', 1, ?3, '1, 2')",
+                       -1, &st, nullptr);
+    for (int i = 1; i <= visitors; ++i) {
+        const QByteArray name = "VISITANTE NUMERO " + QByteArray::number(i);
+        const QByteArray rg = QByteArray::number(10000000 + i);
+        const QByteArray key = "K" + QByteArray::number(i);
+        sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, rg.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, key.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, "
+                       "ENTRADA, SAIDA, SAIDA_P, TEMPO_V, ATRASO) VALUES (?1, 1, ?2, 1, 1, ?3, ?3, ?4, ?4, "
+                       "'1899-12-30 01:00:00', 0)",
+                       -1, &st, nullptr);
+    for (int i = 0; i < visits; ++i) {
+        const qint64 t = kFirstVisit + qint64(i) * 60;
+        const QByteArray in = moment(t), out = moment(t + 3600);
+        sqlite3_bind_int(st, 1, 1 + (i % visitors));
+        sqlite3_bind_int(st, 2, 1 + (i % 2));
+        sqlite3_bind_text(st, 3, in.constData(), -1, SQLITE_TRANSIENT);
+        if (i % 1000 == 0)
+            sqlite3_bind_null(st, 4);
+        else
+            sqlite3_bind_text(st, 4, out.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqliteRun(db, "COMMIT; ANALYZE");
+    sqlite3_close(db);
+}
+
+PGconn *pgConnect(const QByteArray &conninfo)
+{
+    PGconn *c = PQconnectdb(conninfo.constData());
+    if (PQstatus(c) != CONNECTION_OK)
+        die(PQerrorMessage(c));
+    return c;
+}
+
+void pgRun(PGconn *c, const QByteArray &sql)
+{
+    PGresult *r = PQexec(c, sql.constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK)
+        die(PQresultErrorMessage(r));
+    PQclear(r);
+}
+
+void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArray &)> &rows)
+{
+    PGresult *r = PQexec(c, copy.constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        die(PQresultErrorMessage(r));
+    PQclear(r);
+    QByteArray buf;
+    rows(buf);
+    if (PQputCopyData(c, buf.constData(), int(buf.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+        die(PQerrorMessage(c));
+    r = PQgetResult(c);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        die(PQresultErrorMessage(r));
+    PQclear(r);
+}
+
+void fillPostgres(BenchDesk &d, int visitors, int visits)
+{
+    d.pgDir = d.dir.filePath("pg");
+    // The server runs as its own user, which must reach the cluster's folder.
+    QFile::setPermissions(d.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                            QFileDevice::ExeGroup);
+    const int rc = QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "start", d.pgDir});
+    if (rc != 0)
+        die("cannot start the PostgreSQL cluster");
+    QFile env(d.pgDir + "/conn.env");
+    env.open(QIODevice::ReadOnly);
+    QMap<QByteArray, QByteArray> kv;
+    for (const QByteArray &line : env.readAll().split('\n'))
+        if (line.contains('='))
+            kv.insert(line.left(line.indexOf('=')), line.mid(line.indexOf('=') + 1));
+    const QByteArray base = "host=" + kv["ZELMORA_TEST_PG_HOST"] + " port=" + kv["ZELMORA_TEST_PG_PORT"] + " user=" +
+                            kv["ZELMORA_TEST_PG_USER"] + " password=" + kv["ZELMORA_TEST_PG_PASSWORD"];
+    PGconn *admin = pgConnect(base + " dbname=postgres");
+    pgRun(admin, "CREATE DATABASE \"ZUVEDEDU\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
+    PQfinish(admin);
+    d.pgConninfo = base + " dbname=ZUVEDEDU";
+    PGconn *c = pgConnect(d.pgConninfo);
+    pgRun(c, script("postgresql/CRIAR_DATABASE.sql"));
+    pgRun(c, "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA'), ('APTO 202', 'SRA. LIMA')");
+    pgCopy(c, "COPY dbVISITANTE (NOME, RG, CPF, FONEV1, EMPRESA, PLACA, DESCRICAO, ID_STATUS, DATA_ALTERADO, ID_ALTERADO, "
+              "PALAVRA, AP_VISITA) FROM STDIN",
+           [&](QByteArray &buf) {
+               for (int i = 1; i <= visitors; ++i)
+                   buf += "VISITANTE NUMERO " + QByteArray::number(i) + '\t' + QByteArray::number(10000000 + i) +
+                          "\t123.456.789-00\t(11)5555-1234\tEMPRESA EXEMPLO LTDA\tABC1234\tCARRO PRATA\t1\t"
+                          "2026-01-01 08:00:00\t1\tK" + QByteArray::number(i) + "\t1, 2\n";
+           });
+    pgCopy(c, "COPY dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, "
+              "SAIDA_P, TEMPO_V, ATRASO) FROM STDIN",
+           [&](QByteArray &buf) {
+               for (int i = 0; i < visits; ++i) {
+                   const qint64 t = kFirstVisit + qint64(i) * 60;
+                   const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
+                   buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
+                          in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
+               }
+           });
+    pgRun(c, "ANALYZE");
+    PQfinish(c);
+    const QString cfg = QStringLiteral("Provider=PostgreSQL;\r\nData Source=%1:%2;\r\nUser ID=%3;\r\nPassword=%4;\r\n"
+                                       "Initial Catalog=ZUVEDEDU;")
+                            .arg(QString::fromUtf8(kv["ZELMORA_TEST_PG_HOST"]), QString::fromUtf8(kv["ZELMORA_TEST_PG_PORT"]),
+                                 QString::fromUtf8(kv["ZELMORA_TEST_PG_USER"]), QString::fromUtf8(kv["ZELMORA_TEST_PG_PASSWORD"]));
+    QFile f(QDir(d.folder).filePath("Zelmoracfg.txt"));
+    f.open(QIODevice::WriteOnly);
+    f.write(cfg.toUtf8());
+}
+
+} // namespace
+
+BenchDesk::~BenchDesk()
+{
+    if (!pgDir.isEmpty())
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pgDir});
+}
+
+std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits)
+{
+    auto d = std::make_unique<BenchDesk>();
+    d->engine = engine;
+    d->folder = d->dir.path();
+    {
+        sqlite3 *cfg = nullptr;
+        sqlite3_open(QDir(d->folder).filePath("ZELMORA_ZODAZADE.db").toUtf8().constData(), &cfg);
+        sqliteRun(cfg, script("CONFIGURACAO.sql").constData());
+        const QByteArray photos = "UPDATE dbCFG SET LOCAL_FOTO = '" + QDir(d->folder).filePath("FOTOS").toUtf8() + "'";
+        sqliteRun(cfg, photos.constData());
+        sqlite3_close(cfg);
+        QDir(d->folder).mkpath("FOTOS");
+    }
+    if (engine == "postgresql") {
+        fillPostgres(*d, visitors, visits);
+    } else {
+        d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
+        fillSqlite(d->sqliteFile, visitors, visits);
+        QFile f(QDir(d->folder).filePath("Zelmoracfg.txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write("Provider=SQLite;\r\nData Source=" + d->sqliteFile.toUtf8() + ";");
+    }
+    return d;
+}
+
+double rawRead(const BenchDesk &desk, const std::vector<QString> &statements, std::size_t &dataBytes)
+{
+    dataBytes = 0;
+    QElapsedTimer t;
+    if (desk.engine == "postgresql") {
+        PGconn *c = pgConnect(desk.pgConninfo);
+        t.start();
+        for (const QString &s : statements) {
+            PGresult *r = PQexec(c, s.toUtf8().constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                die(PQresultErrorMessage(r));
+            const int rows = PQntuples(r), cols = PQnfields(r);
+            std::vector<bool> text(static_cast<std::size_t>(cols), false);
+            for (int col = 0; col < cols; ++col) {
+                const Oid o = PQftype(r, col);
+                text[std::size_t(col)] = o == 25 || o == 1043 || o == 1042;
+            }
+            for (int row = 0; row < rows; ++row)
+                for (int col = 0; col < cols; ++col)
+                    if (!PQgetisnull(r, row, col)) {
+                        (void)PQgetvalue(r, row, col);
+                        dataBytes += text[std::size_t(col)] ? std::size_t(PQgetlength(r, row, col)) : 8;
+                    }
+            PQclear(r);
+        }
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        PQfinish(c);
+        return ms;
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(desk.sqliteFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    t.start();
+    for (const QString &s : statements) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = s.toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < n; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_INTEGER: (void)sqlite3_column_int64(st, c); dataBytes += 8; break;
+                case SQLITE_FLOAT: (void)sqlite3_column_double(st, c); dataBytes += 8; break;
+                case SQLITE_TEXT:
+                    (void)sqlite3_column_text(st, c);
+                    dataBytes += std::size_t(sqlite3_column_bytes(st, c));
+                    break;
+                default: break;
+                }
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}

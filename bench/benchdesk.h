@@ -1,0 +1,24 @@
+#pragma once
+// A large desk for the benchmarks, on SQLite or on a private PostgreSQL
+// cluster started for the run, and the raw engine's read of a statement.
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+struct BenchDesk {
+    QString engine;                // "sqlite" or "postgresql"
+    QString folder;                // program folder with the connection and settings files
+    QString sqliteFile;            // SQLite
+    QByteArray pgConninfo;         // PostgreSQL
+    QString pgDir;
+    QTemporaryDir dir;
+    ~BenchDesk();
+};
+
+// `visitors` visitors and `visits` visits, one a minute, one in a thousand still open.
+std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits);
+
+// Reads every row and cell of each statement through the engine's C API;
+// gives the milliseconds taken and the size of the rows' data.
+double rawRead(const BenchDesk &desk, const std::vector<QString> &statements, std::size_t &dataBytes);
