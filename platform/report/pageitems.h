@@ -11,6 +11,8 @@
 
 namespace zrep {
 
+constexpr double MmPerPoint = 25.4 / 72.0;
+
 struct FontSpec {
     QString family = QStringLiteral("Arial");
     double pointSize = 10;

@@ -12,7 +12,6 @@ class QPainter;
 namespace zrep {
 
 constexpr double UnitsPerMm = 100.0;
-constexpr double MmPerPoint = 25.4 / 72.0;
 
 QFont fontFor(const FontSpec &spec);
 int textFlags(Qt::Alignment alignment, bool wordWrap);
