@@ -94,6 +94,7 @@ void TQRPrinter::load(const QString &path)
     m_building = false;
     m_state = PrinterState::Finished;
     setLoadedFileFlag(true);
+    emit pagesReplaced();
 }
 
 bool TQRPrinter::loadedFileFlag()

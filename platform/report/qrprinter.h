@@ -99,6 +99,8 @@ signals:
     // built) and once more when the last is done and the state is finished.
     void pageAvailable(int pageCount);
     void progressUpdate(int percent);
+    // A load put other pages in place of those held.
+    void pagesReplaced();
     void previewEnded();
 
 private:
