@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QHash>
 #include <QImageWriter>
+#include <algorithm>
+#include <climits>
 #include <zlib.h>
 
 namespace zrep {
@@ -32,6 +35,63 @@ QByteArray pdfText(const QString &text)
             out += QByteArray("\\") + QByteArray::number(b, 8).rightJustified(3, '0');
     }
     return out + ')';
+}
+
+// A page as at most 256 colours without dithering: dithered white paper
+// shows speckles, and a page is mostly paper, text and lines. A page of few
+// colours keeps them exactly; otherwise a colour cube for the photographs plus
+// the page's most frequent other colours (the text's greys and colours), each
+// pixel taking its nearest.
+QImage indexed256(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xff000000u];
+    }
+    QList<QRgb> palette;
+    if (counts.size() <= 256) {
+        palette = counts.keys();
+    } else {
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    palette << qRgb(r * 51, g * 51, b * 51);
+        QList<std::pair<int, QRgb>> frequent;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (!palette.contains(it.key()))
+                frequent.append({it.value(), it.key()});
+        const qsizetype room = 256 - palette.size();
+        std::partial_sort(frequent.begin(), frequent.begin() + qMin(room, frequent.size()), frequent.end(),
+                          [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (qsizetype i = 0; i < qMin(room, frequent.size()); ++i)
+            palette << frequent[i].second;
+    }
+    QHash<QRgb, uchar> nearest;
+    for (const QRgb colour : counts.keys()) {
+        int best = 0, bestDistance = INT_MAX;
+        for (int i = 0; i < palette.size() && bestDistance > 0; ++i) {
+            const int dr = qRed(colour) - qRed(palette[i]), dg = qGreen(colour) - qGreen(palette[i]),
+                      db = qBlue(colour) - qBlue(palette[i]);
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        nearest.insert(colour, uchar(best));
+    }
+    QImage out(image.size(), QImage::Format_Indexed8);
+    out.setColorTable(palette);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            dst[x] = nearest.value(line[x] | 0xff000000u);
+    }
+    return out;
 }
 
 QByteArray num(double v)
@@ -100,7 +160,7 @@ bool PdfPictureWriter::addPage(const QImage &picture, bool landscape)
         }
         dictionary += " /ColorSpace /DeviceRGB /Filter /DCTDecode";
     } else {
-        const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+        const QImage indexed = indexed256(picture);
         QByteArray palette;
         for (const QRgb c : indexed.colorTable())
             palette += QByteArray::number(qRed(c) << 16 | qGreen(c) << 8 | qBlue(c), 16).rightJustified(6, '0');

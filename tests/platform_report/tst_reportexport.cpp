@@ -34,7 +34,14 @@ struct BlockReport {
         rows.open();
         report.dataSet = &rows;
         report.orientation = orientation;
-        report.groupBand(40)->add<SystemText>(QRectF(0, 0, 40, 5), SystemData::PageNumber, QStringLiteral("Página:"));
+        GroupBand *heading = report.groupBand(40);
+        heading->add<SystemText>(QRectF(0, 0, 40, 5), SystemData::PageNumber, QStringLiteral("Página:"));
+        // A photograph: far more colours than an indexed picture holds.
+        QImage photo(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                photo.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+        heading->add<Picture>(QRectF(100, 5, 30, 30))->image = photo;
         Band *detail = report.detailBand(orientation == QPageLayout::Portrait ? 60 : 38);
         Shape *block = detail->add<Shape>(QRectF(20, 2, 30, 30));
         block->fill = Qt::black;
@@ -170,6 +177,11 @@ private slots:
         QVERIFY(grey(8 + 20 + 27, 48 + 27) < 60);
         QVERIFY(grey(8 + 20 - 3, 48 + 15) > 200);
         QVERIFY(grey(8 + 20 + 33, 48 + 15) > 200);
+        // The paper stays paper: no speckles of dithering on it.
+        if (pictureMode == 1)
+            for (double y = 100; y < 110; y += 0.5)
+                for (double x = 120; x < 180; x += 0.5)
+                    QCOMPARE(seen.pixel(qRound(origin.x() + x * scale), qRound(origin.y() + y * scale)), qRgb(255, 255, 255));
     }
 
     void picturesPerPage_data()
