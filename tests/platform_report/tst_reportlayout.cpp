@@ -91,6 +91,30 @@ private slots:
         }
     }
 
+    void summaryFollowsTheLastRow_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("expected");
+        // Heading 40 mm, rows 60 mm, summary 30 mm: room for it under three rows, not under four.
+        QTest::newRow("room left") << 3 << "a 1 2 3 END";
+        QTest::newRow("page full") << 4 << "a 1 2 3 4|END";
+    }
+    void summaryFollowsTheLastRow()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, expected);
+        auto ds = numberedRows(QString(rows, QLatin1Char('a')));
+        Report report;
+        report.dataSet = ds.get();
+        report.groupBand(40)->add<DataText>(QRectF(0, 0, 30, 5), QStringLiteral("GRP"));
+        report.detailBand(60)->add<DataText>(QRectF(0, 0, 30, 5), QStringLiteral("ID"));
+        report.summaryBand(30)->add<TextElement>(QRectF(0, 0, 30, 5), QStringLiteral("END"));
+        report.prepare();
+        QCOMPARE(pagesText(*report.qrPrinter()), expected);
+        const QList<ReportPage> &pages = report.qrPrinter()->pages();
+        QCOMPARE(topLeftOf(pages.last(), QStringLiteral("END")).y(), rows == 3 ? 6 + 40 + 3 * 60.0 : 6.0);
+    }
+
     void columns_data()
     {
         QTest::addColumn<int>("columns");
