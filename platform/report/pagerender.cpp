@@ -93,14 +93,14 @@ void drawPicture(QPainter &p, const PageItem &item)
 
 } // namespace
 
-QFont fontFor(const FontSpec &spec)
+QFont fontFor(const FontSpec &style)
 {
-    QFont font(spec.family);
-    font.setPixelSize(qMax(1, qRound(spec.pointSize * MmPerPoint * UnitsPerMm)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    QFont font(style.family);
+    font.setPixelSize(qMax(1, qRound(style.pointSize * MmPerPoint * UnitsPerMm)));
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    font.setStrikeOut(style.strikeOut);
     // Hinting fits glyphs to the pixels of one device; without it the
     // measures taken while laying out hold on every device.
     font.setHintingPreference(QFont::PreferNoHinting);

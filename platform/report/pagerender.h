@@ -13,7 +13,7 @@ namespace zrep {
 
 constexpr double UnitsPerMm = 100.0;
 
-QFont fontFor(const FontSpec &spec);
+QFont fontFor(const FontSpec &style);
 int textFlags(Qt::Alignment alignment, bool wordWrap);
 
 // The size in mm that `text` takes: lines broken at `widthMm` when wrapping

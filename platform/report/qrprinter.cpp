@@ -89,6 +89,7 @@ void TQRPrinter::load(const QString &path)
         throw ReportError(QStringLiteral("The report is still being prepared."));
     PreparedReport file = loadPreparedReport(path);
     m_pages = std::move(file.pages);
+    m_title = file.title;
     m_paper = file.paperSize;
     m_orientation = file.orientation;
     m_building = false;

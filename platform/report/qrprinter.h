@@ -70,7 +70,7 @@ public:
     // Writes the pages held; does nothing until they are finished. Throws ReportError.
     void save(const QString &path) const;
     // Replaces the pages held by those of the file: the state becomes
-    // finished, page count, paper and orientation those of the file. Throws
+    // finished; page count, title, paper and orientation those of the file. Throws
     // ReportError (and keeps the pages held) when the file is refused.
     void load(const QString &path);
 

@@ -193,6 +193,7 @@ private slots:
         QCOMPARE(other->status(), PrinterState::Finished);
         QCOMPARE(other->pageCount(), 3);
         QCOMPARE(other->orientation(), QPageLayout::Landscape);
+        QCOMPARE(other->title(), QStringLiteral("Visitas"));
         QCOMPARE(texts(*other->pagePicture(3)), texts(*printer->pagePicture(3)));
         QVERIFY(TQRPrinter::loadedFileFlag());
 
