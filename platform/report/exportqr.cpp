@@ -19,7 +19,8 @@ namespace zrep {
 
 namespace {
 
-QString desktopPath(QString name)
+// The desk builds names the Windows way.
+QString withSlashes(QString name)
 {
     return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
@@ -99,7 +100,7 @@ bool TExportQR::exportToPDF(const QString &fileName, int pictureMode)
 {
     if (!begin())
         return false;
-    const QString path = desktopPath(fileName) + QStringLiteral(".PDF");
+    const QString path = withSlashes(fileName) + QStringLiteral(".PDF");
     const QList<ReportPage> pages = m_printer->pages();
     Progress progressWindow(showProgress, int(pages.size()));
     QSaveFile file(path);
@@ -144,7 +145,7 @@ bool TExportQR::exportPictures(const QString &fileName, Kind kind)
     if (!begin())
         return false;
     static const char *const extensions[] = {".JPG", ".BMP", ".WMF", ".EMF"};
-    const QString base = desktopPath(fileName);
+    const QString base = withSlashes(fileName);
     const QList<ReportPage> pages = m_printer->pages();
     Progress progressWindow(showProgress, int(pages.size()));
     for (int n = 1; n <= pages.size(); ++n) {

@@ -43,6 +43,8 @@ void TQRPreview::setQRPrinter(TQRPrinter *printer)
     m_page = 1;
     m_cacheHoldsPage = false;
     m_cache = QImage();
+    if (m_mode != ZoomState::ZoomOther)
+        fitZoom(m_mode == ZoomState::ZoomToFit);
     updateZoom();
 }
 
