@@ -25,12 +25,12 @@ ReportPage markedPage(int n, bool landscape = false)
     return page;
 }
 
-void feed(TQRPrinter &printer, int pages)
+void feed(TQRPrinter &printer, int pages, bool landscape = false)
 {
     printer.beginGeneration();
     for (int n = 1; n <= pages; ++n) {
         printer.beginPage();
-        printer.endPage(markedPage(n));
+        printer.endPage(markedPage(n, landscape));
     }
     printer.finishGeneration();
 }
@@ -133,6 +133,14 @@ private slots:
         preview.resize(size.width() + 150, size.height() + 60);
         QTRY_COMPARE(preview.viewport()->width(), size.width() + 150 - (preview.width() - preview.viewport()->width()));
         check();
+        // Another engine, with pages on their side, under the same mode.
+        if (ZoomState(mode) != ZoomState::ZoomOther) {
+            TQRPrinter wide;
+            feed(wide, 1, true);
+            preview.setQRPrinter(&wide);
+            QVERIFY(preview.pageRect().width() > preview.pageRect().height());
+            check();
+        }
     }
 
     void reLayCentresAndScrollsHome()
