@@ -1,0 +1,205 @@
+// Data-aware widgets over real datasets on both engines: the grid and its
+// painter, the edit box (probes and typing) and the look-up list.
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "testdb.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zdb;
+
+class TestDataWidgets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testdb::Desk> desk;
+    std::unique_ptr<Connection> conn;
+    std::unique_ptr<Table> status;
+    std::unique_ptr<DataSource> source;
+
+    // dbSTATUS with LIBERADO (permitted), BLOQUEADO, SUSPENSO.
+    void openStatuses()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('BLOQUEADO', FALSE);"
+                                           "INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('SUSPENSO', FALSE);"));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        status = std::make_unique<Table>(conn.get(), QStringLiteral("dbSTATUS"));
+        status->open();
+        source = std::make_unique<DataSource>(status.get());
+    }
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+private slots:
+    void cleanup()
+    {
+        source.reset();
+        status.reset();
+        conn.reset();
+        desk.reset();
+    }
+
+    void gridFollowsDataSet_data() { engineRows(); }
+    void gridFollowsDataSet()
+    {
+        openStatuses();
+        zui::DBGrid grid;
+        grid.resize(400, 200);
+        grid.setDataSource(source.get());
+        grid.setColumns({{"ID", "ID_STATUS", 40}, {"Status", "STATUS", 120}, {"Permitido", "PERMITIDO", 60}});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
+        QCOMPARE(grid.columnWidth(1), 120);
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        status->last();
+        QCOMPARE(grid.currentIndex().row(), 2);
+        // A click on a row moves the dataset there.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(1, 1).center());
+        QCOMPARE(status->recNo(), 2);
+        QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("BLOQUEADO"));
+        // Keys move it too.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(status->recNo(), 3);
+
+        // A row being inserted shows in its place; cancelling removes it.
+        status->first();
+        status->insert();
+        status->fieldByName("STATUS")->setAsString("NOVO");
+        QCOMPARE(grid.model()->rowCount(), 4);
+        QCOMPARE(grid.displayText(0, 1), QStringLiteral("NOVO"));
+        QCOMPARE(grid.currentIndex().row(), 0);
+        status->cancel();
+        QCOMPARE(grid.model()->rowCount(), 3);
+        status->close();
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    void painterGetsEachRow_data() { engineRows(); }
+    void painterGetsEachRow()
+    {
+        openStatuses();
+        zui::DBGrid grid;
+        grid.resize(400, 200);
+        grid.setDataSource(source.get());
+        grid.setColumns({{"Status", "STATUS", 120}, {"Permitido", "PERMITIDO", 60}, {"Nada", "NAO_EXISTE", 40}});
+        QMap<QPair<int, int>, QVariant> seen;
+        QList<int> selectedRows;
+        int currentWhilePainting = -1;
+        grid.setDrawColumnCell([&](const zui::GridCell &cell) {
+            seen[{cell.row, cell.column}] = cell.field ? cell.grid->value(cell.row, cell.column) : QVariant("no field");
+            if (cell.selected && cell.column == 0)
+                selectedRows << cell.row;
+            currentWhilePainting = status->recNo();
+            cell.painter->fillRect(cell.rect, Qt::magenta);
+        });
+        status->setRecNo(2);
+        const QImage shot = grid.grab().toImage();
+        QCOMPARE(seen.value({0, 0}).toString(), QStringLiteral("LIBERADO"));
+        QCOMPARE(seen.value({2, 0}).toString(), QStringLiteral("SUSPENSO"));
+        QCOMPARE(seen.value({0, 1}).toBool(), true);
+        QCOMPARE(seen.value({1, 1}).toBool(), false);
+        QCOMPARE(seen.value({1, 2}).toString(), QStringLiteral("no field"));
+        QCOMPARE(selectedRows, QList<int>{1});
+        QCOMPARE(currentWhilePainting, 2);
+        // The painter covers the cell: nothing of the default drawing is left inside it.
+        const QRect cell = grid.cellRect(1, 0).translated(grid.viewport()->pos());
+        QCOMPARE(shot.pixelColor(cell.center()), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::magenta));
+    }
+
+    void defaultTextAndCheckBox()
+    {
+        QImage ticked(40, 20, QImage::Format_RGB32), unticked(40, 20, QImage::Format_RGB32);
+        QWidget w;
+        for (auto [img, on] : {std::pair{&ticked, true}, std::pair{&unticked, false}}) {
+            img->fill(Qt::white);
+            QPainter p(img);
+            zui::drawCheckBox(&p, img->rect(), on, &w);
+        }
+        QVERIFY(ticked != unticked);
+        QImage blank(40, 20, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(unticked != blank);
+    }
+
+    void editShowsAndWrites_data() { engineRows(); }
+    void editShowsAndWrites()
+    {
+        openStatuses();
+        zui::DBEdit probe;
+        probe.setDataSource(source.get());
+        probe.setDataField("ID_STATUS");
+        probe.setReadOnly(true);
+        QSignalSpy changes(&probe, &QLineEdit::textChanged);
+        QCOMPARE(probe.text(), QStringLiteral("1"));
+        status->next();
+        QCOMPARE(probe.text(), QStringLiteral("2"));
+        QCOMPARE(changes.size(), 1);
+        status->insert(); // a new row has no key yet
+        QCOMPARE(probe.text(), QString());
+        status->cancel();
+        // A read-only box writes nothing.
+        QTest::keyClicks(&probe, "9");
+        QCOMPARE(status->state(), DataSetState::Browse);
+
+        zui::DBEdit edit;
+        edit.setDataSource(source.get());
+        edit.setDataField("STATUS");
+        QCOMPARE(edit.text(), QStringLiteral("BLOQUEADO"));
+        edit.selectAll();
+        QTest::keyClicks(&edit, "LIVRE");
+        QCOMPARE(status->state(), DataSetState::Edit);
+        QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("LIVRE"));
+        status->post();
+        status->requery();
+        QVERIFY(status->locate("ID_STATUS", 2));
+        QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
+
+        // No row: empty.
+        status->setFilter("ID_STATUS = 99");
+        status->setFiltered(true);
+        QCOMPARE(probe.text(), QString());
+        status->close();
+        QCOMPARE(edit.text(), QString());
+    }
+
+    void lookupListGivesKey_data() { engineRows(); }
+    void lookupListGivesKey()
+    {
+        openStatuses();
+        status->setRecNo(3);
+        zui::DBLookupComboBox box;
+        box.setListSource(source.get());
+        box.setKeyField("ID_STATUS");
+        box.setListField("STATUS");
+        QCOMPARE(box.count(), 3);
+        QCOMPARE(box.itemText(1), QStringLiteral("BLOQUEADO"));
+        QVERIFY(box.keyValue().isNull());
+        QCOMPARE(status->recNo(), 3); // listing moved nothing
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.currentText(), QStringLiteral("LIBERADO"));
+        box.setKeyValue(2);
+        QCOMPARE(box.keyValue().toLongLong(), 2);
+        QCOMPARE(status->recNo(), 3); // bound to no record
+        status->requery();
+        QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
+        box.setKeyValue(QVariant());
+        QVERIFY(box.keyValue().isNull());
+    }
+};
+
+QTEST_MAIN(TestDataWidgets)
+#include "tst_datawidgets.moc"
