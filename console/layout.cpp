@@ -3,6 +3,7 @@
 // window was designed.
 #include "console/principal.h"
 #include "data/dms.h"
+#include "platform/ui/events.h"
 #include "platform/video/cameraview.h"
 
 #include <QAction>
@@ -452,8 +453,7 @@ void TFrmPrincipal::buildLoginCover()
     Edit1 = edit("Edit1", Panel4, {14, 24, 190, 24});
     Label1 = label(QStringLiteral("Senha"), Panel4, 14, 56, "Label1");
     Edit2 = edit("Edit2", Panel4, {14, 72, 190, 24});
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit2->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
+    zui::setPasswordChar(Edit2, QLatin1Char('*'));
     suiButton8 = new zui::SkinButton(Panel4);
     suiButton8->setObjectName(QStringLiteral("suiButton8"));
     suiButton8->setGeometry(214, 24, 72, 72);

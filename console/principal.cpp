@@ -110,6 +110,7 @@ void TFrmPrincipal::connectHandlers()
     ApplicationEvents1->onMinimize = [this] { zui::guard([this] { ApplicationEvents1Minimize(); }); };
     ApplicationEvents1->onShowHint = [](zui::HintInfo &hint) { hint.hideTimeoutMs = kHintHideMs; };
     zui::setErrorDroppedHook([this] { ApplicationEvents1Exception(); });
+    connectLogin();
 }
 
 QString TFrmPrincipal::ProgramVersionText()

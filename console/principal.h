@@ -171,6 +171,8 @@ private:
     void buildLoginCover();
     void buildTimers();
     void connectHandlers();
+    void connectLogin();
+    void connectSearch();
     void setMenuEnabled(bool enabled);
     void openRegisterPage(int page);
     void filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption, bool wholeText);

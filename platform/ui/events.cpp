@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QValidator>
 #include <QWidget>
 
@@ -66,7 +67,32 @@ public:
     }
 };
 
+// A style sheet's own password character is lost under a window that has a
+// sheet too; a style of the box's own keeps it.
+class PasswordCharStyle : public QProxyStyle {
+public:
+    explicit PasswordCharStyle(QChar c) : m_char(c) {}
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_char.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+
+private:
+    QChar m_char;
+};
+
 } // namespace
+
+void setPasswordChar(QLineEdit *edit, QChar c)
+{
+    auto *style = new PasswordCharStyle(c);
+    style->setParent(edit);
+    edit->setStyle(style);
+    edit->setEchoMode(QLineEdit::Password);
+}
 
 void onKeyPress(QWidget *w, std::function<void(QChar)> handler)
 {

@@ -22,6 +22,9 @@ void onClick(QWidget *w, std::function<void()> handler);
 // Letters typed into the box become capitals.
 void setUpperCase(QLineEdit *edit);
 
+// The box hides what is typed, showing c for every character.
+void setPasswordChar(QLineEdit *edit, QChar c);
+
 // Gives handler every key press that goes to `window` or one of its
 // controls, before the control gets it, once per key (not again while the
 // event climbs to the parents). The key is never consumed.

@@ -135,6 +135,18 @@ private slots:
         QCOMPARE(clicks, 1);
     }
 
+    void passwordCharUnderASkinnedWindow()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QLineEdit { color: navy; }"));
+        auto *edit = new QLineEdit(&window);
+        zui::setPasswordChar(edit, QLatin1Char('*'));
+        edit->setText(QStringLiteral("7095"));
+        window.show();
+        QCOMPARE(edit->displayText(), QStringLiteral("****"));
+        QCOMPARE(edit->text(), QStringLiteral("7095"));
+    }
+
     void upperCaseTyping()
     {
         QLineEdit edit;
