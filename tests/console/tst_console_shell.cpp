@@ -169,6 +169,8 @@ private slots:
             connect(views[n], &zvideo::CameraView::OnClick, this, [&seen, n] { seen << QStringLiteral("click %1").arg(n + 1); });
         QWidget *focus = QApplication::focusWidget();
         QCOMPARE(focus, w->DBLookupComboBox1);
+        // Before login: the menu is greyed out, the hot keys act all the same.
+        QVERIFY(!w->AtaEletrnica1->isEnabled() && !w->Visitante1->isEnabled());
 
         QTest::keyClick(focus, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
