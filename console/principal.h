@@ -1,11 +1,185 @@
 #pragma once
-// The gatehouse console, the program's main window.
+// The gatehouse console, the program's main window. Its methods are spread
+// by concern: principal.cpp (creation, layout, clock, kiosk, hot keys, menu),
+// login.cpp, search.cpp and gridpaint.cpp.
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/skin.h"
+
 #include <QMainWindow>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QRadioButton;
+class QTabWidget;
+class QTimeEdit;
+class QTimer;
+
+namespace zui {
+class ApplicationEvents;
+class KeyPreview;
+} // namespace zui
+namespace zvideo {
+class CameraView;
+}
+
+// Id of the visitor the list-switch timer handled last; "A" (no visitor's
+// id) from creation, so that the first tick after login sees a change.
+extern QString LastSelectedVisitorId;
 
 class TFrmPrincipal : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrmPrincipal(QWidget *parent = nullptr);
+    ~TFrmPrincipal() override;
+
+    // Menu (suiMainMenu1); Cadastro1 is the entry that opens its sub-menu.
+    QMenuBar *suiMainMenu1;
+    QMenu *Cadastro1Menu;
+    QAction *Cadastro1, *CadastrarLocal1, *CadastrarDestinodoVisitante1, *CadastrarStatusdoVisitante1,
+        *CadastrarZodazades1, *CadastrarSenhasdeAdministrador1, *Visitante1, *CadastrarAgenda1, *Configurao1,
+        *Relatrio1, *AtaEletrnica1, *Logout1, *Sair1;
+
+    // The skinned frame's client area below the menu bar.
+    QWidget *suiForm1;
+
+    // Search area.
+    QGroupBox *GroupBox1;
+    QLineEdit *Edit3, *Edit4, *Edit5, *Edit6, *Edit12;
+    QLabel *Label32;
+    zui::SkinButton *suiButton1;
+    zui::DBGrid *DBGrid1;
+    QFrame *Panel5;
+    zui::SkinButton *suiButton9, *suiButton10;
+
+    // Lists area.
+    QGroupBox *GroupBox2;
+    zui::ImagePanel *suiImagePanel1;
+    QLabel *Label11;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3;
+    zui::DBGrid *DBGrid2, *DBGrid4, *DBGrid5;
+    QGroupBox *GroupBox3, *RadioGroup1;
+    QRadioButton *RadioGroup1Entrada, *RadioGroup1Saida;
+    QLabel *Label49, *Label50;
+    QDateEdit *DateTimePicker1, *DateTimePicker3;
+    QTimeEdit *DateTimePicker2, *DateTimePicker4;
+    zui::SkinButton *suiButton2;
+
+    // Camera area: Panel2's contents rectangle is the client area in which
+    // the cells Panel9..Panel12 stand at (0,0), (163,0), (0,123), (163,123).
+    QFrame *Panel2;
+    QFrame *Panel9, *Panel10, *Panel11, *Panel12;
+    zvideo::CameraView *Camera1, *Camera2, *Camera3, *Camera4, *CameraMaster;
+
+    // Visit photos: entry shots 3, 5, 6, 7 and exit shots 4, 8, 9, 10.
+    zui::ImagePanel *suiImagePanel3, *suiImagePanel4, *suiImagePanel5, *suiImagePanel6, *suiImagePanel7,
+        *suiImagePanel8, *suiImagePanel9, *suiImagePanel10;
+
+    // Forecast panel of the check-in.
+    QFrame *Panel6;
+    QLabel *Label10, *Label7, *Panel7, *Label9, *Panel8;
+    QPushButton *Button6, *Button12, *Button13;
+    zui::DBGrid *DBGrid11;
+
+    // Hidden probes: the current ids of the lists.
+    zui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5;
+
+    // Login cover.
+    zui::ImagePanel *suiImagePanel2;
+    QLabel *Label30;
+    zui::DBLookupComboBox *DBLookupComboBox1;
+    QFrame *Panel4;
+    QLabel *Label2, *Label1;
+    QLineEdit *Edit1, *Edit2;
+    zui::SkinButton *suiButton8;
+    QCheckBox *CheckBox1;
+
+    QTimer *Timer1, *Timer2, *tVISITAS, *tNOLOCAL, *tULTIMAS;
+    zui::ApplicationEvents *ApplicationEvents1;
+
+    static QString ProgramVersionText();
+
+    // Shell (principal.cpp).
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormKeyDown(QKeyEvent *key);
+    void Timer1Timer();
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    void ApplicationEvents1Minimize();
+    void ApplicationEvents1Exception();
+    void AtaEletrnica1Click();
+    void Visitante1Click();
+    void CadastrarAgenda1Click();
+    void CadastrarLocal1Click();
+    void CadastrarDestinodoVisitante1Click();
+    void CadastrarStatusdoVisitante1Click();
+    void CadastrarZodazades1Click();
+    void CadastrarSenhasdeAdministrador1Click();
+    void Relatrio1Click();
+    void Configurao1Click();
+    void Sair1Click();
+
+    // Login (login.cpp).
+    void suiButton8Click();
+    void Edit2KeyPress(QChar key);
+    void Logout1Click();
+
+    // Search (search.cpp).
+    void Edit3KeyPress(QChar key);
+    void Edit4KeyPress(QChar key);
+    void Edit5KeyPress(QChar key);
+    void Edit6KeyPress(QChar key);
+    void Edit12KeyPress(QChar key);
+    void suiButton1Click();
+    void Edit3Click();
+    void Edit4Click();
+    void Edit5Click();
+    void Edit6Click();
+
+    // Grid painting (gridpaint.cpp).
+    void DBGrid1DrawColumnCell(const zui::GridCell &cell);
+    void DBGrid2DrawColumnCell(const zui::GridCell &cell);
+    void DBGrid11DrawColumnCell(const zui::GridCell &cell);
+
+    // The cameras' start-up at login (cameras.cpp).
+    void CameraStartup();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildSearchArea();
+    void buildListsArea();
+    void buildCameraArea();
+    void buildPhotoPanels();
+    void buildForecastPanel();
+    void buildProbes();
+    void buildLoginCover();
+    void buildTimers();
+    void connectHandlers();
+    void connectLogin();
+    void connectSearch();
+    void setMenuEnabled(bool enabled);
+    void openRegisterPage(int page);
+    void clearFilterBoxes();
+    void filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption, bool wholeText);
+    void commonPaint(const zui::GridCell &cell, const QColor *textColour);
+
+    zui::KeyPreview *m_keyPreview = nullptr;
 };
 
 extern TFrmPrincipal *FrmPrincipal;

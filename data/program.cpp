@@ -3,6 +3,7 @@
 #include "data/ado.h"
 #include "data/dms.h"
 #include "data/splash.h"
+#include "minutes_reports/memorando.h"
 #include "platform/ui/guard.h"
 #include "registers/cadastro.h"
 
@@ -27,6 +28,7 @@ void createAll()
     // From the main window on, errors that reach the application are dropped.
     zui::setDropErrors(true);
     FrmCadastro = new TFrmCadastro();
+    FrmAta = new TFrmAta();
 
     FrmSplash->hide();
 }
@@ -36,13 +38,24 @@ int run(QApplication &app)
     createAll();
     FrmPrincipal->show();
     const int rc = app.exec();
+    destroyAll();
+    return rc;
+}
+
+void destroyAll()
+{
+    delete FrmAta;
     delete FrmCadastro;
     delete FrmPrincipal;
     delete FrmSplash;
+    delete DM;
+    delete DMAdo;
+    FrmAta = nullptr;
     FrmCadastro = nullptr;
     FrmPrincipal = nullptr;
     FrmSplash = nullptr;
-    return rc;
+    DM = nullptr;
+    DMAdo = nullptr;
 }
 
 } // namespace program

@@ -5,5 +5,7 @@ class QApplication;
 
 namespace program {
 void createAll();
+// Frees the windows and data modules, last created first.
+void destroyAll();
 int run(QApplication &app);
 } // namespace program

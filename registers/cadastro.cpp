@@ -11,6 +11,13 @@ TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Cadastros"));
     resize(800, 600);
 
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setGeometry(0, 0, 800, 600);
+    for (const char *caption : {"Visitante", "Agenda", "Local", "Destino", "Status", "Zodazade", "Senha", "Relatório",
+                                "Configuração"})
+        PageControl1->addTab(new QWidget, QString::fromUtf8(caption));
+
     Panel6 = new QFrame(this);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     Panel6->setFrameShape(QFrame::Panel);
@@ -34,3 +41,5 @@ TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
 }
 
 void TFrmCadastro::suiButton27Click() { Panel6->setVisible(false); }
+
+void TFrmCadastro::PageControl1Change() {}

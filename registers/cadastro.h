@@ -1,9 +1,11 @@
 #pragma once
 // The register window. Its save-error panel (Panel6 with Label46) is where
-// the data module reports refused visitor saves.
+// the data module reports refused visitor saves. Its nine pages are empty
+// until the register window itself is built; the console already opens them.
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QWidget>
 
 class TFrmCadastro : public QWidget {
@@ -14,8 +16,14 @@ public:
     QFrame *Panel6;
     QLabel *Label46;
     QPushButton *suiButton27; // OK of the error panel
+    // Pages 0 to 8: Visitante, Agenda, Local, Destino, Status, Zodazade,
+    // Senha, Relatório, Configuração.
+    QTabWidget *PageControl1;
 
     void suiButton27Click();
+    // Fits the administrator lock to the page on view (the lock comes with
+    // the register window; until then every page is open).
+    void PageControl1Change();
 };
 
 extern TFrmCadastro *FrmCadastro;

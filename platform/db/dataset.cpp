@@ -360,6 +360,33 @@ Field *DataSet::fieldByName(const QString &name)
     return f;
 }
 
+int DataSet::displayRowCount() const
+{
+    return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+}
+
+int DataSet::currentDisplayRow() const
+{
+    if (m_state == DataSetState::Insert)
+        return m_insertAt;
+    return m_current;
+}
+
+QVariant DataSet::displayValue(int row, int column) const
+{
+    if (!active() || column < 0 || row < 0 || row >= displayRowCount())
+        return QVariant();
+    if (m_state == DataSetState::Insert) {
+        if (row == m_insertAt)
+            return m_buffer[std::size_t(column)];
+        if (row > m_insertAt)
+            --row;
+    } else if (m_state == DataSetState::Edit && row == m_current) {
+        return m_buffer[std::size_t(column)];
+    }
+    return m_rows.value(rowAt(row), column);
+}
+
 QVariant DataSet::storedValue(int column) const
 {
     if (m_current < 0 || column < 0)

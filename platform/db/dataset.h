@@ -76,6 +76,14 @@ public:
     Field *fieldByName(const QString &name);
     QVariant fieldValue(const QString &name) { return fieldByName(name)->value(); }
 
+    // Rows as a grid lists them: the rows that pass the filter, with a row
+    // being inserted shown where it was inserted. Reading them moves nothing.
+    int displayRowCount() const;
+    int currentDisplayRow() const; // -1 when there is no current row
+    QVariant displayValue(int row, int column) const;
+    // The record number the dataset gives that row (what RecNo would say on it).
+    int displayRecNo(int row) const { return row + 1; }
+
     // Rows read by the last open, for measuring.
     const RowSet &rows() const { return m_rows; }
 

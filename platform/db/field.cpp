@@ -57,9 +57,8 @@ QDateTime Field::asDateTime() const
 
 double Field::asFloat() const { return value().toDouble(); }
 
-QString Field::displayText() const
+QString Field::displayText(const QVariant &v) const
 {
-    const QVariant v = value();
     if (v.isNull())
         return {};
     if (!displayFormat.isEmpty()) {
@@ -68,7 +67,7 @@ QString Field::displayText() const
         if (m_type == FieldType::Integer || m_type == FieldType::Float)
             return formatNumber(displayFormat, v.toDouble());
     }
-    return asString();
+    return valueText(m_type, v);
 }
 
 } // namespace zdb

@@ -36,7 +36,9 @@ public:
     double asFloat() const;
 
     // The text a grid or edit shows: the display format applied.
-    QString displayText() const;
+    QString displayText() const { return displayText(value()); }
+    // The same for another value of this field (another row's, for a grid).
+    QString displayText(const QVariant &v) const;
 
     QString displayFormat;
     QString editMask;

@@ -79,16 +79,7 @@ private slots:
 
     void cleanup()
     {
-        delete FrmCadastro;
-        delete FrmPrincipal;
-        delete FrmSplash;
-        delete DM;
-        delete DMAdo;
-        FrmCadastro = nullptr;
-        FrmPrincipal = nullptr;
-        FrmSplash = nullptr;
-        DM = nullptr;
-        DMAdo = nullptr;
+        program::destroyAll();
         zui::setDropErrors(false);
         LoggedDoormanId.clear();
         desk.reset();

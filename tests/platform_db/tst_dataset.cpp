@@ -408,6 +408,54 @@ private slots:
         const QStringList expected = dump(fresh);
         QCOMPARE(dump(held), expected);
     }
+
+    // What a grid reads: rows by position without moving the current row,
+    // the filter applied, and a pending insert or edit shown in its place.
+    void displayRows_data() { engineRows(); }
+    void displayRows()
+    {
+        openDesk();
+        Table t(conn.get(), QStringLiteral("dbSTATUS"));
+        t.open();
+        for (const char *name : {"B", "C", "D"}) {
+            t.insert();
+            t.fieldByName(QStringLiteral("STATUS"))->setAsString(QString::fromLatin1(name));
+            t.post();
+        }
+        t.requery();
+        const int status = t.fieldByName(QStringLiteral("STATUS"))->index();
+        auto column = [&] {
+            QStringList out;
+            for (int r = 0; r < t.displayRowCount(); ++r)
+                out << t.displayValue(r, status).toString();
+            return out;
+        };
+        t.setRecNo(2);
+        QCOMPARE(column(), (QStringList{"LIBERADO", "B", "C", "D"}));
+        QCOMPARE(t.recNo(), 2);
+        QCOMPARE(t.currentDisplayRow(), 1);
+
+        t.edit();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("B2"));
+        QCOMPARE(column(), (QStringList{"LIBERADO", "B2", "C", "D"}));
+        t.cancel();
+
+        t.insert();
+        t.fieldByName(QStringLiteral("STATUS"))->setAsString(QStringLiteral("NOVO"));
+        QCOMPARE(t.displayRowCount(), 5);
+        QCOMPARE(t.currentDisplayRow(), 1);
+        QCOMPARE(column(), (QStringList{"LIBERADO", "NOVO", "B", "C", "D"}));
+        t.cancel();
+
+        const qlonglong third = t.displayValue(2, t.fieldByName(QStringLiteral("ID_STATUS"))->index()).toLongLong();
+        t.setFilter(QStringLiteral("ID_STATUS = %1").arg(third));
+        t.setFiltered(true);
+        QCOMPARE(column(), QStringList{"C"});
+        QCOMPARE(t.displayValue(1, status), QVariant());
+        t.close();
+        QCOMPARE(t.displayRowCount(), 0);
+        QCOMPARE(t.currentDisplayRow(), -1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataset)

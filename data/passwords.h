@@ -1,0 +1,15 @@
+#pragma once
+// Passwords are kept as Argon2id hashes (libsodium's crypto_pwhash_str);
+// what a user types is only ever checked against a hash, never compared as text.
+#include <QString>
+
+namespace passwords {
+
+// True when typed is the password the stored hash was made from. A stored
+// value that is not such a hash (empty, plain text) never matches.
+bool verify(const QString &storedHash, const QString &typed);
+
+// A new hash of plain, for the registers that save passwords.
+QString hash(const QString &plain);
+
+} // namespace passwords

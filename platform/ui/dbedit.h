@@ -1,0 +1,52 @@
+#pragma once
+// Data-aware edit boxes and the look-up list.
+#include "platform/db/datasource.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace zui {
+
+// Shows one field of the current row; empty when there is no current row.
+// Its textChanged signal is the notice that the row or the value changed.
+// Typing (unless read-only) puts the dataset in edit state and writes the field.
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget *parent = nullptr);
+    void setDataSource(zdb::DataSource *source);
+    zdb::DataSource *dataSource() const { return m_source; }
+    void setDataField(const QString &name);
+    QString dataField() const { return m_fieldName; }
+    zdb::Field *field() const;
+
+private:
+    void load();
+    void store(const QString &text);
+    QPointer<zdb::DataSource> m_source;
+    QString m_fieldName;
+    QString m_mask;
+    bool m_loading = false;
+};
+
+// A list of the rows of a list dataset: it shows listField and gives the
+// chosen row's keyField. It is bound to no record: choosing writes nothing.
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+    void setListSource(zdb::DataSource *source);
+    void setKeyField(const QString &name) { m_keyField = name; reload(); }
+    void setListField(const QString &name) { m_listField = name; reload(); }
+    // Null while nothing is chosen.
+    QVariant keyValue() const;
+    void setKeyValue(const QVariant &key);
+
+private:
+    void reload();
+    QPointer<zdb::DataSource> m_source;
+    QString m_keyField, m_listField;
+};
+
+} // namespace zui

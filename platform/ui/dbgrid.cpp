@@ -1,0 +1,223 @@
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/guard.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+
+namespace zui {
+
+// ------------------------------------------------------------ model
+
+DataSetModel::DataSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DataSetModel::setDataSource(zdb::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &zdb::DataSource::dataChanged, this, &DataSetModel::reset);
+        connect(source, &zdb::DataSource::stateChanged, this, &DataSetModel::reset);
+        connect(source, &zdb::DataSource::currentChanged, this, [this] {
+            zdb::DataSet *ds = dataSet();
+            emit currentRowChanged(ds ? ds->currentDisplayRow() : -1);
+        });
+        connect(source, &zdb::DataSource::fieldChanged, this, [this](zdb::Field *) {
+            zdb::DataSet *ds = dataSet();
+            const int row = ds ? ds->currentDisplayRow() : -1;
+            if (row >= 0 && !m_columns.empty())
+                emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+        });
+    }
+    reset();
+}
+
+void DataSetModel::setColumns(const std::vector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void DataSetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+    zdb::DataSet *ds = dataSet();
+    emit currentRowChanged(ds ? ds->currentDisplayRow() : -1);
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    zdb::DataSet *ds = dataSet();
+    return parent.isValid() || !ds ? 0 : ds->displayRowCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+zdb::Field *DataSetModel::field(int column) const
+{
+    zdb::DataSet *ds = dataSet();
+    if (!ds || column < 0 || column >= int(m_columns.size()))
+        return nullptr;
+    return ds->findField(m_columns[std::size_t(column)].fieldName);
+}
+
+QVariant DataSetModel::value(int row, int column) const
+{
+    zdb::Field *f = field(column);
+    return f ? dataSet()->displayValue(row, f->index()) : QVariant();
+}
+
+QString DataSetModel::displayText(int row, int column) const
+{
+    zdb::Field *f = field(column);
+    return f ? f->displayText(dataSet()->displayValue(row, f->index())) : QString();
+}
+
+Qt::Alignment DataSetModel::alignment(int column) const
+{
+    zdb::Field *f = field(column);
+    // Numbers stand to the right, as the class library's numeric fields did.
+    if (f && (f->dataType() == zdb::FieldType::Integer || f->dataType() == zdb::FieldType::Float))
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return displayText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(alignment(index.column()) | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[std::size_t(section)].title;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+// ------------------------------------------------------------ view
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        m_grid->paintCell(painter, option.rect, index);
+    }
+
+private:
+    DBGrid *m_grid;
+};
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 5);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    connect(m_model, &DataSetModel::currentRowChanged, this, &DBGrid::followDataSet);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (m_following || !current.isValid())
+                    return;
+                zdb::DataSet *ds = m_model->dataSet();
+                if (!ds || !ds->active() || current.row() == ds->currentDisplayRow())
+                    return;
+                int row = current.row();
+                if (ds->state() == zdb::DataSetState::Insert && row > ds->currentDisplayRow())
+                    --row; // the pending row goes away when the dataset moves
+                guard([ds, row] { ds->setRecNo(row + 1); });
+            });
+}
+
+void DBGrid::setDataSource(zdb::DataSource *source) { m_model->setDataSource(source); }
+
+void DBGrid::setColumns(const std::vector<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        setColumnWidth(int(c), columns[c].width);
+    zdb::DataSet *ds = m_model->dataSet();
+    followDataSet(ds ? ds->currentDisplayRow() : -1);
+}
+
+void DBGrid::followDataSet(int row)
+{
+    m_following = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int column = std::max(currentIndex().column(), 0);
+        selectionModel()->setCurrentIndex(m_model->index(row, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(m_model->index(row, column));
+    } else {
+        selectionModel()->clearSelection();
+    }
+    viewport()->update();
+    m_following = false;
+}
+
+QRect DBGrid::cellRect(int row, int column) const { return visualRect(m_model->index(row, column)); }
+
+void DBGrid::paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+{
+    if (!m_painter)
+        return;
+    zdb::DataSet *ds = m_model->dataSet();
+    const GridCell cell{const_cast<DBGrid *>(this), painter, rect, index.column(), index.row(),
+                        ds && index.row() == ds->currentDisplayRow(), m_model->field(index.column())};
+    painter->save();
+    painter->setFont(font());
+    painter->setClipRect(rect);
+    m_painter(cell);
+    painter->restore();
+}
+
+void DBGrid::defaultDrawText(const GridCell &cell, const QColor &textColour) const
+{
+    const QRect r = cell.rect.adjusted(2, 2, -2, 0);
+    cell.painter->save();
+    cell.painter->setClipRect(cell.rect);
+    cell.painter->setPen(textColour);
+    cell.painter->drawText(r, int(m_model->alignment(cell.column) | Qt::AlignTop | Qt::TextSingleLine),
+                           m_model->displayText(cell.row, cell.column));
+    cell.painter->restore();
+}
+
+void drawCheckBox(QPainter *painter, const QRect &rect, bool checked, const QWidget *widget)
+{
+    QStyleOptionButton opt;
+    opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    const int side = std::min({13, rect.width(), rect.height()});
+    opt.rect = QRect(0, 0, side, side);
+    opt.rect.moveCenter(rect.center());
+    QStyle *style = widget ? widget->style() : nullptr;
+    if (style)
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, painter, widget);
+}
+
+} // namespace zui

@@ -1,0 +1,102 @@
+#pragma once
+// A read-only data grid over a data source: one row per record, the current
+// record selected as a whole row, clicks moving the dataset. Every data cell
+// is first drawn the default way, then handed to the grid's painter, which
+// the window fills (the class library's DrawColumnCell event).
+#include "platform/db/datasource.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+namespace zui {
+
+struct GridColumn {
+    QString title;
+    QString fieldName;
+    int width = 64;
+};
+
+class DBGrid;
+
+// What a painter gets for one cell. The row's values are read through the
+// grid, so the dataset's current row does not move while painting.
+struct GridCell {
+    DBGrid *grid;
+    QPainter *painter;
+    QRect rect;
+    int column;          // position in the grid's column list
+    int row;             // position among the rows the grid lists
+    bool selected;       // the row is the dataset's current row
+    zdb::Field *field;   // the column's field; null when the dataset lacks it
+};
+
+class DataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataSetModel(QObject *parent = nullptr);
+    void setDataSource(zdb::DataSource *source);
+    zdb::DataSource *dataSource() const { return m_source; }
+    zdb::DataSet *dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
+    void setColumns(const std::vector<GridColumn> &columns);
+    const std::vector<GridColumn> &columns() const { return m_columns; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    zdb::Field *field(int column) const;
+    QVariant value(int row, int column) const;
+    QString displayText(int row, int column) const;
+    Qt::Alignment alignment(int column) const;
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    void reset();
+    QPointer<zdb::DataSource> m_source;
+    std::vector<GridColumn> m_columns;
+};
+
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget *parent = nullptr);
+
+    void setDataSource(zdb::DataSource *source);
+    zdb::DataSource *dataSource() const { return m_model->dataSource(); }
+    void setColumns(const std::vector<GridColumn> &columns);
+    const std::vector<GridColumn> &gridColumns() const { return m_model->columns(); }
+    DataSetModel *dataModel() const { return m_model; }
+
+    using Painter = std::function<void(const GridCell &)>;
+    void setDrawColumnCell(Painter painter) { m_painter = std::move(painter); }
+
+    // Reading another row than the current one, for painters.
+    QVariant value(int row, int column) const { return m_model->value(row, column); }
+    QString displayText(int row, int column) const { return m_model->displayText(row, column); }
+    // The cell's text drawn as the grid draws it: 2 pixels in from the left
+    // and top, in the field's alignment, clipped to the cell.
+    void defaultDrawText(const GridCell &cell, const QColor &textColour) const;
+
+    // Rectangle of a cell in viewport coordinates (for tests and pictures).
+    QRect cellRect(int row, int column) const;
+
+private:
+    friend class GridDelegate;
+    void paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
+    void followDataSet(int row);
+
+    DataSetModel *m_model;
+    Painter m_painter;
+    bool m_following = false;
+};
+
+// A yes/no box as grids draw them, into rect.
+void drawCheckBox(QPainter *painter, const QRect &rect, bool checked, const QWidget *widget);
+
+} // namespace zui

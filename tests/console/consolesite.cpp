@@ -1,0 +1,68 @@
+#include "consolesite.h"
+
+#include "console/principal.h"
+#include "data/ado.h"
+#include "data/program.h"
+#include "data/sharedstate.h"
+#include "platform/ui/guard.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults)
+{
+    desk = testdb::makeDesk(engine);
+    if (!extraSql.isEmpty())
+        testdb::exec(*desk, extraSql);
+    if (withLoginDefaults)
+        testdb::writeFile(QDir(desk->folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.ini")),
+                          "[Defaults]\nLogin=ZUVEDEDU\nPassword=7095\n");
+    zui::setMessageHook([this](const zui::MessageRecord &r) {
+        boxes << r;
+        return answer;
+    });
+    TDMAdo::setProgramFolder(desk->folder);
+    program::createAll();
+}
+
+ConsoleSite::~ConsoleSite()
+{
+    program::destroyAll();
+    zui::setDropErrors(false);
+    zui::setMessageHook(nullptr);
+    CameraActive.fill(QString());
+    PhotoFolder.clear();
+    TDMAdo::setProgramFolder(QString());
+}
+
+bool ConsoleSite::showMain()
+{
+    FrmPrincipal->show();
+    FrmPrincipal->activateWindow();
+    return QTest::qWaitForWindowExposed(FrmPrincipal);
+}
+
+void ConsoleSite::login(const QString &login, const QString &password)
+{
+    FrmPrincipal->DBLookupComboBox1->setCurrentIndex(0);
+    FrmPrincipal->Edit1->setText(login);
+    FrmPrincipal->Edit2->setText(password);
+    QTest::mouseClick(FrmPrincipal->suiButton8, Qt::LeftButton);
+}
+
+QString sampleVisitors()
+{
+    // Names chosen for the LIKE rules: an apostrophe, a percent sign, an
+    // underscore, accents in both cases; one visitor without a status row.
+    return QStringLiteral(
+        "INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('BLOQUEADO', FALSE);"
+        "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA');"
+        "INSERT INTO dbVISITANTE (NOME, RG, CPF, CRACHA, PALAVRA, ID_STATUS) VALUES"
+        " ('JOÃO DA SILVA', '12.345', '111.222.333-44', 7, 'AZUL', 1),"
+        " ('MARIA D''ÁVILA', '99.887', '555.666.777-88', 17, 'AZULADO', 2),"
+        " ('ANA 100% FIEL', '12_99', NULL, NULL, 'VERDE', 1),"
+        " ('PEDRO SEM STATUS', NULL, '123.456.789-00', 70, NULL, 99),"
+        " ('josé de souza', '1234', NULL, 5, 'AMARELO', 1);");
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The program started over a test database, as the console suites and the
+// screenshot program need it: data module, main window, register and minutes
+// windows, message boxes answered by a hook and recorded.
+#include "testdb.h"
+
+#include "platform/ui/messagebox.h"
+
+#include <QList>
+#include <memory>
+
+class ConsoleSite {
+public:
+    // extraSql runs on the new database before the program starts.
+    explicit ConsoleSite(const QString &engine, const QString &extraSql = {}, bool withLoginDefaults = true);
+    ~ConsoleSite();
+
+    std::unique_ptr<testdb::Desk> desk;
+    QList<zui::MessageRecord> boxes;
+    int answer = zui::MbOk; // the button the hook presses
+
+    // Chooses the first place, types login and password and presses the login button.
+    void login(const QString &login = QStringLiteral("ZUVEDEDU"), const QString &password = QStringLiteral("7095"));
+    // Shows the main window and waits until it is on screen.
+    static bool showMain();
+};
+
+// The visitors and visits the search and painting suites work on.
+QString sampleVisitors();

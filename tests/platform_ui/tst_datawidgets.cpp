@@ -1,0 +1,308 @@
+// Data-aware widgets over real datasets on both engines: the grid and its
+// painter, the edit box (probes and typing) and the look-up list.
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "testdb.h"
+
+#include <QPainter>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace zdb;
+
+class TestDataWidgets : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testdb::Desk> desk;
+    std::unique_ptr<Connection> conn;
+    std::unique_ptr<Table> status;
+    std::unique_ptr<DataSource> source;
+
+    // dbSTATUS with LIBERADO (permitted), BLOQUEADO, SUSPENSO.
+    void openStatuses()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('BLOQUEADO', FALSE);"
+                                           "INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('SUSPENSO', FALSE);"));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        status = std::make_unique<Table>(conn.get(), QStringLiteral("dbSTATUS"));
+        status->open();
+        source = std::make_unique<DataSource>(status.get());
+    }
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+private slots:
+    void cleanup()
+    {
+        source.reset();
+        status.reset();
+        conn.reset();
+        desk.reset();
+    }
+
+    void gridFollowsDataSet_data() { engineRows(); }
+    void gridFollowsDataSet()
+    {
+        openStatuses();
+        zui::DBGrid grid;
+        grid.resize(400, 200);
+        grid.setDataSource(source.get());
+        grid.setColumns({{"ID", "ID_STATUS", 40}, {"Status", "STATUS", 120}, {"Permitido", "PERMITIDO", 60}});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(grid.model()->rowCount(), 3);
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
+        QCOMPARE(grid.columnWidth(1), 120);
+        QCOMPARE(grid.currentIndex().row(), 0);
+
+        status->last();
+        QCOMPARE(grid.currentIndex().row(), 2);
+        // A click on a row moves the dataset there.
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(1, 1).center());
+        QCOMPARE(status->recNo(), 2);
+        QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("BLOQUEADO"));
+        // Keys move it too.
+        QTest::keyClick(&grid, Qt::Key_Down);
+        QCOMPARE(status->recNo(), 3);
+
+        // A row being inserted shows in its place; cancelling removes it.
+        status->first();
+        status->insert();
+        status->fieldByName("STATUS")->setAsString("NOVO");
+        QCOMPARE(grid.model()->rowCount(), 4);
+        QCOMPARE(grid.displayText(0, 1), QStringLiteral("NOVO"));
+        QCOMPARE(grid.currentIndex().row(), 0);
+        status->cancel();
+        QCOMPARE(grid.model()->rowCount(), 3);
+        status->close();
+        QCOMPARE(grid.model()->rowCount(), 0);
+    }
+
+    void painterGetsEachRow_data() { engineRows(); }
+    void painterGetsEachRow()
+    {
+        openStatuses();
+        zui::DBGrid grid;
+        grid.resize(400, 200);
+        grid.setDataSource(source.get());
+        grid.setColumns({{"Status", "STATUS", 120}, {"Permitido", "PERMITIDO", 60}, {"Nada", "NAO_EXISTE", 40}});
+        QMap<QPair<int, int>, QVariant> seen;
+        QList<int> selectedRows;
+        int currentWhilePainting = -1;
+        grid.setDrawColumnCell([&](const zui::GridCell &cell) {
+            seen[{cell.row, cell.column}] = cell.field ? cell.grid->value(cell.row, cell.column) : QVariant("no field");
+            if (cell.selected && cell.column == 0)
+                selectedRows << cell.row;
+            currentWhilePainting = status->recNo();
+            cell.painter->fillRect(cell.rect, Qt::magenta);
+        });
+        status->setRecNo(2);
+        const QImage shot = grid.grab().toImage();
+        QCOMPARE(seen.value({0, 0}).toString(), QStringLiteral("LIBERADO"));
+        QCOMPARE(seen.value({2, 0}).toString(), QStringLiteral("SUSPENSO"));
+        QCOMPARE(seen.value({0, 1}).toBool(), true);
+        QCOMPARE(seen.value({1, 1}).toBool(), false);
+        QCOMPARE(seen.value({1, 2}).toString(), QStringLiteral("no field"));
+        QCOMPARE(selectedRows, QList<int>{1});
+        QCOMPARE(currentWhilePainting, 2);
+        // The painter covers the cell: nothing of the default drawing is left inside it.
+        const QRect cell = grid.cellRect(1, 0).translated(grid.viewport()->pos());
+        QCOMPARE(shot.pixelColor(cell.center()), QColor(Qt::magenta));
+        QCOMPARE(shot.pixelColor(cell.topLeft() + QPoint(1, 1)), QColor(Qt::magenta));
+    }
+
+    void defaultTextAndCheckBox()
+    {
+        QImage ticked(40, 20, QImage::Format_RGB32), unticked(40, 20, QImage::Format_RGB32);
+        QWidget w;
+        for (auto [img, on] : {std::pair{&ticked, true}, std::pair{&unticked, false}}) {
+            img->fill(Qt::white);
+            QPainter p(img);
+            zui::drawCheckBox(&p, img->rect(), on, &w);
+        }
+        QVERIFY(ticked != unticked);
+        QImage blank(40, 20, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QVERIFY(unticked != blank);
+    }
+
+    void editShowsAndWrites_data() { engineRows(); }
+    void editShowsAndWrites()
+    {
+        openStatuses();
+        zui::DBEdit probe;
+        probe.setDataSource(source.get());
+        probe.setDataField("ID_STATUS");
+        probe.setReadOnly(true);
+        QSignalSpy changes(&probe, &QLineEdit::textChanged);
+        QCOMPARE(probe.text(), QStringLiteral("1"));
+        status->next();
+        QCOMPARE(probe.text(), QStringLiteral("2"));
+        QCOMPARE(changes.size(), 1);
+        status->insert(); // a new row has no key yet
+        QCOMPARE(probe.text(), QString());
+        status->cancel();
+        // A read-only box writes nothing.
+        QTest::keyClicks(&probe, "9");
+        QCOMPARE(status->state(), DataSetState::Browse);
+
+        zui::DBEdit edit;
+        edit.setDataSource(source.get());
+        edit.setDataField("STATUS");
+        QCOMPARE(edit.text(), QStringLiteral("BLOQUEADO"));
+        edit.selectAll();
+        QTest::keyClicks(&edit, "LIVRE");
+        QCOMPARE(status->state(), DataSetState::Edit);
+        QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("LIVRE"));
+        status->post();
+        status->requery();
+        QVERIFY(status->locate("ID_STATUS", 2));
+        QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
+
+        // No row: empty.
+        status->setFilter("ID_STATUS = 99");
+        status->setFiltered(true);
+        QCOMPARE(probe.text(), QString());
+        status->close();
+        QCOMPARE(edit.text(), QString());
+    }
+
+    void lookupListGivesKey_data() { engineRows(); }
+    void lookupListGivesKey()
+    {
+        openStatuses();
+        status->setRecNo(3);
+        zui::DBLookupComboBox box;
+        box.setListSource(source.get());
+        box.setKeyField("ID_STATUS");
+        box.setListField("STATUS");
+        QCOMPARE(box.count(), 3);
+        QCOMPARE(box.itemText(1), QStringLiteral("BLOQUEADO"));
+        QVERIFY(box.keyValue().isNull());
+        QCOMPARE(status->recNo(), 3); // listing moved nothing
+        QTest::keyClick(&box, Qt::Key_Down);
+        QCOMPARE(box.currentText(), QStringLiteral("LIBERADO"));
+        box.setKeyValue(2);
+        QCOMPARE(box.keyValue().toLongLong(), 2);
+        QCOMPARE(status->recNo(), 3); // bound to no record
+        status->requery();
+        QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
+        box.setKeyValue(QVariant());
+        QVERIFY(box.keyValue().isNull());
+    }
+
+    // Memo, check box, radio group and date edit on a doorman's row.
+    void fieldControlsReadAndWrite_data() { engineRows(); }
+    void fieldControlsReadAndWrite()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        Table doormen(conn.get(), QStringLiteral("dbZODAZADE"));
+        doormen.open();
+        DataSource src(&doormen);
+        zui::DBMemo memo;
+        zui::DBCheckBox active(QStringLiteral("Ativo"));
+        zui::DBRadioGroup period(QStringLiteral("Período"));
+        zui::DBDateEdit admitted;
+        memo.link()->setDataSource(&src);
+        memo.link()->setDataField("ENDERECO");
+        active.link()->setDataSource(&src);
+        active.link()->setDataField("ATIVO");
+        period.link()->setDataSource(&src);
+        period.link()->setDataField("PERIODO");
+        period.setItems({"Diurno", "Noturno"}, {"1", "2"});
+        admitted.link()->setDataSource(&src);
+        admitted.link()->setDataField(QStringLiteral("ADMISSÃO"));
+
+        QCOMPARE(memo.toPlainText(), QString());
+        QVERIFY(active.isChecked());
+        QCOMPARE(period.itemIndex(), 0);
+        QCOMPARE(admitted.date(), admitted.minimumDate()); // no date: blank
+        QCOMPARE(admitted.text(), QStringLiteral(" "));
+
+        QTest::keyClicks(&memo, "Rua A");
+        QCOMPARE(doormen.state(), DataSetState::Edit);
+        active.click();
+        period.item(1)->click();
+        admitted.setDate(QDate(2020, 3, 5));
+        doormen.post();
+        doormen.requery();
+        QCOMPARE(doormen.fieldByName("ENDERECO")->asString(), QStringLiteral("Rua A"));
+        QCOMPARE(doormen.fieldByName("ATIVO")->asBoolean(), false);
+        QCOMPARE(doormen.fieldByName("PERIODO")->asInteger(), 2);
+        QCOMPARE(doormen.fieldByName(QStringLiteral("ADMISSÃO"))->asDateTime(), QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
+        QCOMPARE(memo.toPlainText(), QStringLiteral("Rua A"));
+        QCOMPARE(period.itemIndex(), 1);
+
+        // Cancelling an edit shows the stored values again; a closed dataset shows nothing.
+        active.click();
+        QVERIFY(active.isChecked());
+        doormen.cancel();
+        QVERIFY(!active.isChecked());
+        doormen.close();
+        QCOMPARE(period.itemIndex(), -1);
+        QCOMPARE(memo.toPlainText(), QString());
+    }
+
+    void navigatorActs_data() { engineRows(); }
+    void navigatorActs()
+    {
+        openStatuses();
+        zui::DBNavigator nav;
+        nav.setDataSource(source.get());
+        using B = zui::NavButton;
+        auto enabled = [&] {
+            QString out;
+            for (int i = 0; i < zui::kNavButtons; ++i)
+                out += nav.button(B(i))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            return out;
+        };
+        QCOMPARE(enabled(), QStringLiteral("0011111001")); // on the first of three rows
+        nav.click(B::Last);
+        QCOMPARE(status->recNo(), 3);
+        QCOMPARE(enabled(), QStringLiteral("1100111001"));
+        QList<B> after;
+        nav.onClick = [&](B b) { after << b; };
+        QTest::mouseClick(nav.button(B::Prior), Qt::LeftButton);
+        QCOMPARE(status->recNo(), 2);
+        nav.click(B::Insert);
+        QCOMPARE(enabled(), QStringLiteral("0000000110"));
+        nav.click(B::Cancel);
+        QCOMPARE(after, (QList<B>{B::Prior, B::Insert, B::Cancel}));
+
+        bool answer = false;
+        nav.confirmDelete = [&] { return answer; };
+        nav.click(B::Delete);
+        QCOMPARE(status->recordCount(), 3);
+        answer = true;
+        nav.click(B::Delete);
+        QCOMPARE(status->recordCount(), 2);
+
+        // Hints stay with their buttons when only some buttons show.
+        QStringList hints;
+        for (int i = 0; i < zui::kNavButtons; ++i)
+            hints << QStringLiteral("hint %1").arg(i);
+        nav.setHints(hints);
+        nav.setVisibleButtons({B::Edit, B::Post, B::Cancel, B::Refresh});
+        QVERIFY(nav.button(B::First)->isHidden());
+        QVERIFY(!nav.button(B::Post)->isHidden());
+        QCOMPARE(nav.button(B::Post)->toolTip(), QStringLiteral("hint 7"));
+    }
+};
+
+QTEST_MAIN(TestDataWidgets)
+#include "tst_datawidgets.moc"

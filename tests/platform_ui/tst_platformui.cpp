@@ -1,0 +1,163 @@
+// The platform's window helpers: version text, wheel to arrow keys, the
+// form's key preview, per-control key and click events, upper-case typing.
+#include "platform/ui/events.h"
+#include "platform/ui/version.h"
+#include "platform/ui/wheelkeys.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+// Records the keys it gets and ignores them, so that they climb to its parent.
+class KeySink : public QWidget {
+public:
+    QList<int> keys;
+    int wheels = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        keys << e->key();
+        e->ignore();
+    }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        ++wheels;
+        e->accept();
+    }
+};
+
+void sendWheel(QWidget *w, QPoint angle)
+{
+    QWheelEvent ev(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &ev);
+}
+} // namespace
+
+class TestPlatformUi : public QObject {
+    Q_OBJECT
+private slots:
+    void versionText_data()
+    {
+        QTest::addColumn<QList<int>>("parts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QList<int>{1, 7, 0, 2} << "1.7.0.2";
+        QTest::newRow("two digits keep the last") << QList<int>{1, 12, 0, 4321} << "1.2.0.432";
+        QTest::newRow("hundreds") << QList<int>{950, 99, 100, 7} << "50.9.0.7";
+        QTest::newRow("largest parts") << QList<int>{65535, 0, 9, 65535} << "63.0.9.655";
+    }
+    void versionText()
+    {
+        QFETCH(QList<int>, parts);
+        QFETCH(QString, text);
+        QCOMPARE(zui::versionText(quint16(parts[0]), quint16(parts[1]), quint16(parts[2]), quint16(parts[3])), text);
+    }
+
+    void wheelGivesOneArrowKey_data()
+    {
+        QTest::addColumn<QPoint>("angle");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("wheels");
+        QTest::newRow("away from the user") << QPoint(0, 120) << QList<int>{Qt::Key_Up} << 0;
+        QTest::newRow("towards the user") << QPoint(0, -120) << QList<int>{Qt::Key_Down} << 0;
+        QTest::newRow("fast turn, one key") << QPoint(0, 240) << QList<int>{Qt::Key_Up} << 0;
+        QTest::newRow("no distance") << QPoint(0, 0) << QList<int>{Qt::Key_Down} << 0;
+        QTest::newRow("sideways passes") << QPoint(120, 0) << QList<int>{} << 1;
+    }
+    void wheelGivesOneArrowKey()
+    {
+        QFETCH(QPoint, angle);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, wheels);
+        zui::installWheelToArrowKeys();
+        zui::installWheelToArrowKeys(); // once only: a second filter would double the keys
+        KeySink sink;
+        sendWheel(&sink, angle);
+        QCOMPARE(sink.keys, keys);
+        QCOMPARE(sink.wheels, wheels);
+    }
+
+    void keyPreviewSeesEachKeyOnce()
+    {
+        QWidget window, other;
+        auto *layout = new QVBoxLayout(&window);
+        auto *inner = new QWidget;
+        auto *sink = new KeySink;
+        layout->addWidget(inner);
+        (new QVBoxLayout(inner))->addWidget(sink);
+        QList<int> seen;
+        QList<int> sinkHadItFirst;
+        zui::KeyPreview preview(&window, [&](QKeyEvent *e) {
+            seen << e->key();
+            sinkHadItFirst << sink->keys.size();
+        });
+        // The key climbs sink -> inner -> window, yet the preview runs once, before the control.
+        QTest::keyClick(sink, Qt::Key_F3);
+        QTest::keyClick(sink, Qt::Key_F3);
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&other, Qt::Key_B);
+        // QTest presses Ctrl itself before the A, as a keyboard does.
+        QCOMPARE(seen, (QList<int>{Qt::Key_F3, Qt::Key_F3, Qt::Key_Control, Qt::Key_A}));
+        QCOMPARE(sinkHadItFirst, (QList<int>{0, 1, 2, 2}));
+        QCOMPARE(sink->keys, (QList<int>{Qt::Key_F3, Qt::Key_F3})); // not consumed
+    }
+
+    void keyPressBeforeTheControl()
+    {
+        QLineEdit edit;
+        QString typedBefore;
+        QString chars;
+        zui::onKeyPress(&edit, [&](QChar c) {
+            chars += c;
+            typedBefore = edit.text();
+        });
+        QTest::keyClicks(&edit, "ab");
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(&edit, Qt::Key_Shift); // types nothing
+        QCOMPARE(chars, QStringLiteral("ab\r\r\n"));
+        QCOMPARE(edit.text(), QStringLiteral("ab"));
+        QCOMPARE(typedBefore, QStringLiteral("ab"));
+    }
+
+    void clickIsPressAndReleaseInside()
+    {
+        QLineEdit edit;
+        edit.resize(100, 20);
+        int clicks = 0;
+        zui::onClick(&edit, [&] { ++clicks; });
+        QTest::mouseClick(&edit, Qt::LeftButton);
+        QTest::mouseClick(&edit, Qt::RightButton);
+        QTest::mousePress(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(&edit, Qt::LeftButton, {}, QPoint(500, 5));
+        QCOMPARE(clicks, 1);
+    }
+
+    void passwordCharUnderASkinnedWindow()
+    {
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QLineEdit { color: navy; }"));
+        auto *edit = new QLineEdit(&window);
+        zui::setPasswordChar(edit, QLatin1Char('*'));
+        edit->setText(QStringLiteral("7095"));
+        window.show();
+        QCOMPARE(edit->displayText(), QStringLiteral("****"));
+        QCOMPARE(edit->text(), QStringLiteral("7095"));
+    }
+
+    void upperCaseTyping()
+    {
+        QLineEdit edit;
+        zui::setUpperCase(&edit);
+        QTest::keyClicks(&edit, "zuv");
+        QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+        QTest::keyClicks(&edit, "dedu 1");
+        QCOMPARE(edit.text(), QStringLiteral("ZUVÉDEDU 1"));
+    }
+};
+
+QTEST_MAIN(TestPlatformUi)
+#include "tst_platformui.moc"
