@@ -111,6 +111,7 @@ void TFrmPrincipal::connectHandlers()
     ApplicationEvents1->onShowHint = [](zui::HintInfo &hint) { hint.hideTimeoutMs = kHintHideMs; };
     zui::setErrorDroppedHook([this] { ApplicationEvents1Exception(); });
     connectLogin();
+    connectCameras();
 }
 
 QString TFrmPrincipal::ProgramVersionText()
