@@ -24,6 +24,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -74,7 +76,9 @@ double maximum(const std::vector<double> &v)
 // The same kind of JPEG the views write (quality 100, libjpeg's default
 // 2x2 chroma subsampling, as Qt's writer leaves it), into memory, straight
 // from the frame's BGRX pixels.
-size_t encodeWithLibjpeg(const QImage &frame)
+// With a file name, the picture is also kept as a file the way the views
+// keep theirs: written to a temporary file, flushed, renamed into place.
+size_t encodeWithLibjpeg(const QImage &frame, const char *fileName)
 {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
@@ -96,6 +100,13 @@ size_t encodeWithLibjpeg(const QImage &frame)
     }
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
+    if (fileName) {
+        const std::string temporary = std::string(fileName) + ".tmp";
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || write(fd, out, size) != ssize_t(size) || fsync(fd) != 0 || close(fd) != 0 ||
+            rename(temporary.c_str(), fileName) != 0)
+            std::fprintf(stderr, "could not write %s\n", fileName);
+    }
     free(out);
     return size;
 }
@@ -184,16 +195,23 @@ int main(int argc, char *argv[])
     }
     const int frameMs = views[0]->frameIntervalMs();
 
-    // One capture alone, of each camera in turn: where a save's time goes.
-    std::vector<double> captureMs;
+    // Where a save's time goes: the four shots alone, side by side as the
+    // save takes them, and one after the other.
+    std::vector<double> shotsMs, oneByOneMs;
     for (int i = 0; i < saves; ++i) {
         QTest::qWait(5 + (i * 13) % 40);
-        for (int n = 0; n < 4; ++n) {
-            QElapsedTimer t;
-            t.start();
-            views[n]->FrameCaptureToFile(zvideo::fc_JpegFile, photos.filePath(QStringLiteral("single%1-%2").arg(i).arg(n)));
-            captureMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
+        QList<zvideo::CameraView::Shot> shots;
+        for (int n = 0; n < 4; ++n)
+            shots.append({views[n], photos.filePath(QStringLiteral("side%1-%2").arg(i).arg(n))});
+        QElapsedTimer t;
+        t.start();
+        zvideo::CameraView::FrameCapturesToFiles(zvideo::fc_JpegFile, shots);
+        shotsMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        QTest::qWait(5 + (i * 7) % 40);
+        t.start();
+        for (int n = 0; n < 4; ++n)
+            views[n]->FrameCaptureToFile(zvideo::fc_JpegFile, photos.filePath(QStringLiteral("one%1-%2").arg(i).arg(n)));
+        oneByOneMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
     // The same save with no camera running: the database's share.
@@ -216,8 +234,18 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         for (const QImage &f : std::as_const(frames))
-            bytes += encodeWithLibjpeg(f);
+            bytes += encodeWithLibjpeg(f, nullptr);
         limitMs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    // What keeping the files adds: the same encoding, each file written,
+    // flushed to the disk and renamed into place, one after the other.
+    std::vector<double> durableMs;
+    for (int i = 0; i < saves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        for (int n = 0; n < 4; ++n)
+            encodeWithLibjpeg(frames[n], qPrintable(photos.filePath(QStringLiteral("raw%1-%2.jpg").arg(i).arg(n))));
+        durableMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
     const double save = median(saveMs), limit = median(limitMs);
@@ -228,10 +256,13 @@ int main(int argc, char *argv[])
                 cpu, captureCpu, cpu - captureCpu);
     std::printf("visit save with four shots: median %.1f ms, longest %.1f ms (%.1f frame times)\n", save,
                 maximum(saveMs), maximum(saveMs) / frameMs);
-    std::printf("one capture to file: median %.2f ms, longest %.1f ms\n", median(captureMs), maximum(captureMs));
-    std::printf("the same save without cameras: median %.1f ms\n", median(postOnlyMs));
+    std::printf("  the save without cameras (database alone): median %.1f ms\n", median(postOnlyMs));
+    std::printf("  the four shots alone, side by side: median %.1f ms; one after the other: median %.1f ms\n",
+                median(shotsMs), median(oneByOneMs));
     std::printf("four frames encoded by libjpeg-turbo alone: median %.1f ms (%zu bytes a frame)\n", limit,
                 bytes / size_t(saves) / 4);
-    std::printf("ratio save / libjpeg-turbo: %.2f (aim: 1.5 or less)\n", save / limit);
+    std::printf("  the same, each also written, flushed and renamed: median %.1f ms\n", median(durableMs));
+    std::printf("ratio save / libjpeg-turbo: %.2f (aim: 1.5 or less); save / libjpeg-turbo with kept files: %.2f\n",
+                save / limit, save / median(durableMs));
     return 0;
 }

@@ -20,9 +20,13 @@ void TFrmPrincipal::VisitShots()
         PhotoFolder + prefix + DM->dbVISITA->fieldByName(QStringLiteral("ID_VISITA"))->asString());
     zvideo::CameraView *const views[] = {Camera1, Camera2, Camera3, Camera4};
     const QString suffixes[] = {QString(), QStringLiteral("-2"), QStringLiteral("-3"), QStringLiteral("-4")};
-    // A capture that writes nothing leaves no file; the visit is saved already
-    // and the next cameras are still shot. The view adds ".jpg".
+    QList<zvideo::CameraView::Shot> shots;
     for (int n = 0; n < 4; ++n)
         if (CameraActive[n] == QLatin1String("S"))
-            views[n]->FrameCaptureToFile(zvideo::fc_JpegFile, base + suffixes[n]);
+            shots.append({views[n], base + suffixes[n]});
+    // The cameras are shot side by side rather than one after the other: the
+    // save waits for the slowest shot, not for the sum. A capture that writes
+    // nothing leaves no file and the others are taken all the same; the visit
+    // is saved already. The view adds ".jpg".
+    zvideo::CameraView::FrameCapturesToFiles(zvideo::fc_JpegFile, shots);
 }
