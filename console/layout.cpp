@@ -126,6 +126,7 @@ void TFrmPrincipal::buildMenu()
     suiMainMenu1 = new QMenuBar(this);
     suiMainMenu1->setObjectName(QStringLiteral("suiMainMenu1"));
     suiMainMenu1->setNativeMenuBar(false);
+    suiMainMenu1->setFixedHeight(22);
     setMenuBar(suiMainMenu1);
     auto item = [this](const char *name, const QString &caption) {
         auto *a = new QAction(caption, this);

@@ -111,6 +111,11 @@ void TFrmPrincipal::connectHandlers()
     ApplicationEvents1->onShowHint = [](zui::HintInfo &hint) { hint.hideTimeoutMs = kHintHideMs; };
     zui::setErrorDroppedHook([this] { ApplicationEvents1Exception(); });
     connectLogin();
+    connectSearch();
+    DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
+    for (zui::DBGrid *g : {DBGrid2, DBGrid4, DBGrid5})
+        g->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid2DrawColumnCell(cell); });
+    DBGrid11->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid11DrawColumnCell(cell); });
     connectCameras();
 }
 

@@ -192,6 +192,7 @@ private:
     void connectSearch();
     void setMenuEnabled(bool enabled);
     void openRegisterPage(int page);
+    void clearFilterBoxes();
     void filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption, bool wholeText);
     void commonPaint(const zui::GridCell &cell, const QColor *textColour);
 

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Pictures of the main window before and after login on a virtual X display,
-# written to build/screens/ (or the folder given).
+# Pictures of the main window before and after login on a virtual X display
+# with a plain window manager (for the title bar), written to build/screens/
+# (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${1:-$(pwd)/build/screens}
 cmake --build build --target console_screenshots >/dev/null
 mkdir -p "$OUT"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/console_screenshots "$OUT"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  command -v twm >/dev/null && { LANG=C twm -f scripts/twmrc 2>/dev/null & sleep 1; }
+  build/bin/console_screenshots "$0"' "$OUT"

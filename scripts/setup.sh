@@ -7,7 +7,7 @@ PKGS=(
   qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client postgresql-common
   libv4l-dev zlib1g-dev libsodium-dev libjpeg-dev
-  fonts-liberation2 poppler-utils xvfb x11-utils x11-apps xauth imagemagick
+  fonts-liberation2 poppler-utils xvfb x11-utils x11-apps xauth imagemagick twm xfonts-base
   libxcb1-dev libx11-dev
 )
 missing=()

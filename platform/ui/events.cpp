@@ -23,7 +23,7 @@ protected:
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
-            m_handler(QChar(13));
+            m_handler(QChar(ke->modifiers() & Qt::ControlModifier ? 10 : 13)); // Ctrl+Enter types a line feed
         else if (!ke->text().isEmpty())
             m_handler(ke->text().at(0));
         return false;

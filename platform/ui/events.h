@@ -13,7 +13,7 @@ class QWidget;
 namespace zui {
 
 // handler(c) runs for each key press in w that types a character c; Enter
-// and Return give '\r'. The control still gets the key afterwards.
+// and Return give '\r', with Ctrl '\n'. The control still gets the key afterwards.
 void onKeyPress(QWidget *w, std::function<void(QChar)> handler);
 
 // handler runs when the left mouse button is released over w after a press in it.

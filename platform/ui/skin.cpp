@@ -11,8 +11,8 @@ QString skinStyleSheet()
     return QStringLiteral(R"(
 QMainWindow, QDialog { background-color: #E7E7E7; }
 QMenuBar { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F4F4, stop:1 #C0C0C0);
-           border-bottom: 1px solid #8C8C8C; min-height: 22px; max-height: 22px; padding: 0px; }
-QMenuBar::item { padding: 3px 10px; background: transparent; color: #000000; }
+           border-bottom: 1px solid #8C8C8C; }
+QMenuBar::item { padding: 2px 10px; background: transparent; color: #000000; }
 QMenuBar::item:selected { background-color: #C9DDF6; border: 1px solid #4A7EBB; }
 QMenuBar::item:disabled { color: #8C8C8C; }
 QMenu { background-color: #F7F7F7; border: 1px solid #6C8CB4; }

@@ -161,6 +161,11 @@ private slots:
         QTest::keyClick(w->DBLookupComboBox1, Qt::Key_Return);
         QCOMPARE(w->windowTitle(), kWelcome);
         QVERIFY(menuEnabled(true));
+
+        // The end of the program clears the login state.
+        site.reset();
+        QVERIFY(LoggedDoormanId.isEmpty() && LoggedDoormanName.isEmpty() && CurrentLocationId.isEmpty());
+        QVERIFY(LastSelectedVisitorId.isEmpty());
     }
 
     void loginIgnoresCaseAndPicksTheMatchingRow_data() { engineRows(); }

@@ -2,11 +2,13 @@
 // painter, the edit box (probes and typing) and the look-up list.
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 #include "testdb.h"
 
 #include <QPainter>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -198,6 +200,107 @@ private slots:
         QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
         box.setKeyValue(QVariant());
         QVERIFY(box.keyValue().isNull());
+    }
+
+    // Memo, check box, radio group and date edit on a doorman's row.
+    void fieldControlsReadAndWrite_data() { engineRows(); }
+    void fieldControlsReadAndWrite()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        Table doormen(conn.get(), QStringLiteral("dbZODAZADE"));
+        doormen.open();
+        DataSource src(&doormen);
+        zui::DBMemo memo;
+        zui::DBCheckBox active(QStringLiteral("Ativo"));
+        zui::DBRadioGroup period(QStringLiteral("Período"));
+        zui::DBDateEdit admitted;
+        memo.link()->setDataSource(&src);
+        memo.link()->setDataField("ENDERECO");
+        active.link()->setDataSource(&src);
+        active.link()->setDataField("ATIVO");
+        period.link()->setDataSource(&src);
+        period.link()->setDataField("PERIODO");
+        period.setItems({"Diurno", "Noturno"}, {"1", "2"});
+        admitted.link()->setDataSource(&src);
+        admitted.link()->setDataField(QStringLiteral("ADMISSÃO"));
+
+        QCOMPARE(memo.toPlainText(), QString());
+        QVERIFY(active.isChecked());
+        QCOMPARE(period.itemIndex(), 0);
+        QCOMPARE(admitted.date(), admitted.minimumDate()); // no date: blank
+        QCOMPARE(admitted.text(), QStringLiteral(" "));
+
+        QTest::keyClicks(&memo, "Rua A");
+        QCOMPARE(doormen.state(), DataSetState::Edit);
+        active.click();
+        period.item(1)->click();
+        admitted.setDate(QDate(2020, 3, 5));
+        doormen.post();
+        doormen.requery();
+        QCOMPARE(doormen.fieldByName("ENDERECO")->asString(), QStringLiteral("Rua A"));
+        QCOMPARE(doormen.fieldByName("ATIVO")->asBoolean(), false);
+        QCOMPARE(doormen.fieldByName("PERIODO")->asInteger(), 2);
+        QCOMPARE(doormen.fieldByName(QStringLiteral("ADMISSÃO"))->asDateTime(), QDateTime(QDate(2020, 3, 5), QTime(0, 0)));
+        QCOMPARE(memo.toPlainText(), QStringLiteral("Rua A"));
+        QCOMPARE(period.itemIndex(), 1);
+
+        // Cancelling an edit shows the stored values again; a closed dataset shows nothing.
+        active.click();
+        QVERIFY(active.isChecked());
+        doormen.cancel();
+        QVERIFY(!active.isChecked());
+        doormen.close();
+        QCOMPARE(period.itemIndex(), -1);
+        QCOMPARE(memo.toPlainText(), QString());
+    }
+
+    void navigatorActs_data() { engineRows(); }
+    void navigatorActs()
+    {
+        openStatuses();
+        zui::DBNavigator nav;
+        nav.setDataSource(source.get());
+        using B = zui::NavButton;
+        auto enabled = [&] {
+            QString out;
+            for (int i = 0; i < zui::kNavButtons; ++i)
+                out += nav.button(B(i))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            return out;
+        };
+        QCOMPARE(enabled(), QStringLiteral("0011111001")); // on the first of three rows
+        nav.click(B::Last);
+        QCOMPARE(status->recNo(), 3);
+        QCOMPARE(enabled(), QStringLiteral("1100111001"));
+        QList<B> after;
+        nav.onClick = [&](B b) { after << b; };
+        QTest::mouseClick(nav.button(B::Prior), Qt::LeftButton);
+        QCOMPARE(status->recNo(), 2);
+        nav.click(B::Insert);
+        QCOMPARE(enabled(), QStringLiteral("0000000110"));
+        nav.click(B::Cancel);
+        QCOMPARE(after, (QList<B>{B::Prior, B::Insert, B::Cancel}));
+
+        bool answer = false;
+        nav.confirmDelete = [&] { return answer; };
+        nav.click(B::Delete);
+        QCOMPARE(status->recordCount(), 3);
+        answer = true;
+        nav.click(B::Delete);
+        QCOMPARE(status->recordCount(), 2);
+
+        // Hints stay with their buttons when only some buttons show.
+        QStringList hints;
+        for (int i = 0; i < zui::kNavButtons; ++i)
+            hints << QStringLiteral("hint %1").arg(i);
+        nav.setHints(hints);
+        nav.setVisibleButtons({B::Edit, B::Post, B::Cancel, B::Refresh});
+        QVERIFY(nav.button(B::First)->isHidden());
+        QVERIFY(!nav.button(B::Post)->isHidden());
+        QCOMPARE(nav.button(B::Post)->toolTip(), QStringLiteral("hint 7"));
     }
 };
 

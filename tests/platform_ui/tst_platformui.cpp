@@ -116,8 +116,9 @@ private slots:
         QTest::keyClicks(&edit, "ab");
         QTest::keyClick(&edit, Qt::Key_Return);
         QTest::keyClick(&edit, Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(&edit, Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClick(&edit, Qt::Key_Shift); // types nothing
-        QCOMPARE(chars, QStringLiteral("ab\r\r"));
+        QCOMPARE(chars, QStringLiteral("ab\r\r\n"));
         QCOMPARE(edit.text(), QStringLiteral("ab"));
         QCOMPARE(typedBefore, QStringLiteral("ab"));
     }

@@ -1,0 +1,241 @@
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/guard.h"
+
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zui {
+
+// ------------------------------------------------------------ link
+
+FieldLink::FieldLink(QWidget *owner, std::function<void()> load) : QObject(owner), m_load(std::move(load)) {}
+
+void FieldLink::setDataSource(zdb::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &zdb::DataSource::dataChanged, this, &FieldLink::reload);
+        connect(source, &zdb::DataSource::currentChanged, this, &FieldLink::reload);
+        connect(source, &zdb::DataSource::stateChanged, this, &FieldLink::reload);
+        connect(source, &zdb::DataSource::fieldChanged, this, [this](zdb::Field *f) {
+            if (f == field())
+                reload();
+        });
+    }
+    reload();
+}
+
+void FieldLink::setDataField(const QString &name)
+{
+    m_fieldName = name;
+    reload();
+}
+
+zdb::Field *FieldLink::field() const
+{
+    zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    return ds && ds->active() && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
+}
+
+bool FieldLink::onRow() const
+{
+    zdb::Field *f = field();
+    return f && f->dataSet()->currentDisplayRow() >= 0;
+}
+
+void FieldLink::reload()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_load();
+    m_loading = false;
+}
+
+void FieldLink::write(const QVariant &value)
+{
+    zdb::Field *f = field();
+    if (!f || m_loading)
+        return;
+    m_loading = true; // the field's change notice must not reload the control being typed in
+    guard([&] {
+        if (f->dataSet()->state() == zdb::DataSetState::Browse)
+            f->dataSet()->edit();
+        f->setValue(value);
+    });
+    m_loading = false;
+}
+
+// ------------------------------------------------------------ controls
+
+DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+{
+    m_link = new FieldLink(this, [this] {
+        const QString text = m_link->onRow() ? m_link->field()->asString() : QString();
+        if (text != toPlainText())
+            setPlainText(text);
+    });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!isReadOnly() && !m_link->loading())
+            m_link->write(toPlainText());
+    });
+}
+
+DBCheckBox::DBCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+{
+    m_link = new FieldLink(this, [this] { setChecked(m_link->onRow() && m_link->field()->asBoolean()); });
+    connect(this, &QCheckBox::clicked, this, [this](bool on) { m_link->write(on); });
+}
+
+DBRadioGroup::DBRadioGroup(const QString &title, QWidget *parent) : QGroupBox(title, parent)
+{
+    m_link = new FieldLink(this, [this] { load(); });
+    new QVBoxLayout(this);
+}
+
+void DBRadioGroup::setItems(const QStringList &items, const QStringList &values)
+{
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    m_values = values;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *b = new QRadioButton(items[i], this);
+        layout()->addWidget(b);
+        m_buttons << b;
+        connect(b, &QRadioButton::clicked, this, [this, i] {
+            m_link->write(i < m_values.size() ? m_values[i] : m_buttons[i]->text());
+        });
+    }
+    load();
+}
+
+void DBRadioGroup::load()
+{
+    const QString value = m_link->onRow() ? m_link->field()->asString() : QString();
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QString own = i < m_values.size() ? m_values[i] : m_buttons[i]->text();
+        m_buttons[i]->setAutoExclusive(false); // lets every item be unticked
+        m_buttons[i]->setChecked(!value.isEmpty() && own == value);
+        m_buttons[i]->setAutoExclusive(true);
+    }
+}
+
+int DBRadioGroup::itemIndex() const
+{
+    for (int i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i]->isChecked())
+            return i;
+    return -1;
+}
+
+DBDateEdit::DBDateEdit(QWidget *parent) : QDateEdit(parent)
+{
+    // The first day of the range stands for "no date" and shows blank.
+    setMinimumDate(QDate(1752, 9, 14));
+    setSpecialValueText(QStringLiteral(" "));
+    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setCalendarPopup(true);
+    m_link = new FieldLink(this, [this] {
+        const bool has = m_link->onRow() && !m_link->field()->isNull();
+        setDate(has ? m_link->field()->asDateTime().date() : minimumDate());
+    });
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate d) {
+        if (!m_link->loading())
+            m_link->write(d == minimumDate() ? QVariant() : QVariant(QDateTime(d, QTime(0, 0))));
+    });
+}
+
+// ------------------------------------------------------------ navigator
+
+DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const char *glyphs[kNavButtons] = {"|◀", "◀", "▶", "▶|", "+", "−", "▲", "✔", "✘", "↻"};
+    for (int i = 0; i < kNavButtons; ++i) {
+        auto *b = new QToolButton(this);
+        b->setText(QString::fromUtf8(glyphs[i]));
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        row->addWidget(b);
+        m_buttons[std::size_t(i)] = b;
+        connect(b, &QToolButton::clicked, this, [this, i] { click(NavButton(i)); });
+    }
+    updateButtons();
+}
+
+void DBNavigator::setDataSource(zdb::DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source)
+        for (auto signal : {&zdb::DataSource::dataChanged, &zdb::DataSource::currentChanged,
+                            &zdb::DataSource::stateChanged})
+            connect(source, signal, this, &DBNavigator::updateButtons);
+    updateButtons();
+}
+
+void DBNavigator::setVisibleButtons(const QList<NavButton> &buttons)
+{
+    for (int i = 0; i < kNavButtons; ++i)
+        m_buttons[std::size_t(i)]->setVisible(buttons.contains(NavButton(i)));
+}
+
+void DBNavigator::setHints(const QStringList &hints)
+{
+    for (int i = 0; i < kNavButtons; ++i)
+        m_buttons[std::size_t(i)]->setToolTip(hints.value(i));
+}
+
+void DBNavigator::click(NavButton b)
+{
+    guard([&] {
+        run(b);
+        if (onClick)
+            onClick(b);
+    });
+}
+
+void DBNavigator::run(NavButton b)
+{
+    zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    if (!ds)
+        return;
+    switch (b) {
+    case NavButton::First: ds->first(); break;
+    case NavButton::Prior: ds->prior(); break;
+    case NavButton::Next: ds->next(); break;
+    case NavButton::Last: ds->last(); break;
+    case NavButton::Insert: ds->insert(); break;
+    case NavButton::Delete:
+        if (!confirmDelete || confirmDelete())
+            ds->remove();
+        break;
+    case NavButton::Edit: ds->edit(); break;
+    case NavButton::Post: ds->post(); break;
+    case NavButton::Cancel: ds->cancel(); break;
+    case NavButton::Refresh: ds->refresh(); break;
+    }
+}
+
+void DBNavigator::updateButtons()
+{
+    zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    const bool active = ds && ds->active();
+    const bool editing = active && ds->state() != zdb::DataSetState::Browse;
+    const bool browsing = active && !editing;
+    const int count = active ? ds->recordCount() : 0;
+    const int rec = active ? ds->recNo() : 0;
+    const bool enabled[kNavButtons] = {browsing && rec > 1,     browsing && rec > 1,  browsing && rec < count,
+                                       browsing && rec < count, browsing,             browsing && count > 0,
+                                       browsing && count > 0,   editing,              editing,
+                                       browsing};
+    for (int i = 0; i < kNavButtons; ++i)
+        m_buttons[std::size_t(i)]->setEnabled(enabled[i]);
+}
+
+} // namespace zui

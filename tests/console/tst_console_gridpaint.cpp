@@ -1,0 +1,183 @@
+// The console's grid painting, read back from pictures of the real grids on
+// both engines: bands, the yellow current row, check boxes, the permission
+// colours of the visitor grid and the visit-state colours of the visit grids.
+#include "consolesite.h"
+
+#include "console/principal.h"
+#include "data/dms.h"
+#include "platform/db/moment.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+const QColor kOdd(0xF3, 0xF3, 0xF3), kEven(Qt::white), kYellow(0xFF, 0xFF, 0x00);
+const QColor kRed(0xFF, 0, 0), kGreen(0, 0x80, 0), kBlue(0, 0, 0xFF), kBlack(Qt::black);
+
+// A picture of the grid's cells, drawn without smoothing so that text pixels keep their exact colour.
+QImage shoot(zui::DBGrid *grid)
+{
+    QFont f = grid->font();
+    f.setStyleStrategy(QFont::NoAntialias);
+    grid->setFont(f);
+    return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+QRect inner(zui::DBGrid *g, int row, int column) { return g->cellRect(row, column).adjusted(1, 1, -2, -2); }
+int count(const QImage &img, const QRect &r, const QColor &c)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += img.pixelColor(x, y) == c;
+    return n;
+}
+// The colour of the text drawn in a cell: the only colour besides its background.
+QColor textColour(const QImage &img, const QRect &r, const QColor &background)
+{
+    QColor found;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == background)
+                continue;
+            if (found.isValid() && c != found)
+                return QColor(); // two colours: not one text colour
+            found = c;
+        }
+    return found;
+}
+int rowOfId(zui::DBGrid *g, const QString &id)
+{
+    for (int row = 0; row < g->model()->rowCount(); ++row)
+        if (g->displayText(row, 0) == id)
+            return row;
+    return -1;
+}
+} // namespace
+
+class TestConsoleGridPaint : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ConsoleSite> site;
+
+    static void engineRows()
+    {
+        QTest::addColumn<QString>("engine");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e)) << e;
+    }
+
+private slots:
+    void cleanup()
+    {
+        zdb::setClockOverride(std::nullopt);
+        site.reset();
+    }
+
+    void visitorGrid_data() { engineRows(); }
+    void visitorGrid()
+    {
+        QFETCH(QString, engine);
+        site = std::make_unique<ConsoleSite>(engine, sampleVisitors());
+        QVERIFY(ConsoleSite::showMain());
+        zui::DBGrid *g = FrmPrincipal->DBGrid1;
+        // In id order: JOÃO (permitted), MARIA (blocked), ANA, PEDRO (no status row), josé.
+        DM->dbFILTRO->setRecNo(3);
+        const QImage img = shoot(g);
+        const int empresa = 6, nome = 1, permitido = 12;
+        QCOMPARE(count(img, inner(g, 0, empresa), kOdd), inner(g, 0, empresa).width() * inner(g, 0, empresa).height());
+        QCOMPARE(textColour(img, inner(g, 1, empresa), kEven), QColor()); // empty cell: band only
+        QCOMPARE(count(img, inner(g, 1, empresa), kEven), inner(g, 1, empresa).width() * inner(g, 1, empresa).height());
+        QCOMPARE(count(img, inner(g, 2, empresa), kYellow), inner(g, 2, empresa).width() * inner(g, 2, empresa).height());
+        QCOMPARE(count(img, inner(g, 3, empresa), kEven), inner(g, 3, empresa).width() * inner(g, 3, empresa).height());
+
+        QCOMPARE(textColour(img, inner(g, 0, nome), kOdd), kGreen);
+        QCOMPARE(textColour(img, inner(g, 1, nome), kEven), kRed);
+        QCOMPARE(textColour(img, inner(g, 2, nome), kYellow), kGreen); // the current row keeps its colouring
+        QCOMPARE(textColour(img, inner(g, 3, nome), kEven), kRed);     // status row missing
+        QCOMPARE(textColour(img, inner(g, 4, 0), kOdd), kGreen);       // every cell of the row
+
+        // Yes/no cells show the box alone, ticked by value, on the row's background.
+        for (auto [row, ticked, band] : {std::tuple{0, true, kOdd}, std::tuple{1, false, kEven},
+                                         std::tuple{2, true, kYellow}, std::tuple{3, false, kEven}}) {
+            const QRect cell = g->cellRect(row, permitido);
+            QImage expected(cell.size(), QImage::Format_RGB32);
+            expected.fill(band);
+            QPainter p(&expected);
+            zui::drawCheckBox(&p, QRect(QPoint(0, 0), cell.size()).adjusted(1, 1, -1, -1), ticked, g);
+            p.end();
+            const QRect inside = QRect(QPoint(1, 1), cell.size() - QSize(3, 3));
+            QCOMPARE(img.copy(cell).copy(inside), expected.copy(inside));
+        }
+    }
+
+    void bandsFollowRecords()
+    {
+        site = std::make_unique<ConsoleSite>("sqlite", sampleVisitors());
+        QVERIFY(ConsoleSite::showMain());
+        zui::DBGrid *g = FrmPrincipal->DBGrid1;
+        // Scrolled down, the first line on view is record 3: grey, not the first line's white.
+        g->resize(g->width(), g->horizontalHeader()->height() + 3 * g->rowHeight(0) + 4);
+        DM->dbFILTRO->last();
+        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
+        const QImage img = shoot(g);
+        const int top = g->rowAt(2);
+        QCOMPARE(top % 2, 0);
+        const QRect cell = inner(g, top, 6);
+        QCOMPARE(count(img, cell, top % 2 ? kEven : kOdd), cell.width() * cell.height());
+        QVERIFY(top > 0);
+    }
+
+    void visitGrids_data() { engineRows(); }
+    void visitGrids()
+    {
+        QFETCH(QString, engine);
+        // Visitor 4 has no status row, so the visit views, joining the status, would not show a visit of his.
+        const QString visits = QStringLiteral(
+            "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, ENTRADA, SAIDA,"
+            " SAIDA_P, ATRASO) VALUES"
+            " (1, 1, 1, 1, 1, '2026-12-12 08:00:00', '2026-12-12 13:00:00', '2026-12-12 12:00:00', TRUE),"
+            " (2, 1, 1, 1, 1, '2026-12-12 09:00:00', NULL, '2026-12-12 13:59:59', FALSE),"
+            " (3, 1, 1, 1, 1, '2026-12-12 10:00:00', NULL, '2026-12-12 14:00:01', FALSE),"
+            " (5, 1, 1, 1, 1, '2026-12-12 11:00:00', NULL, NULL, FALSE),"
+            " (1, 1, 1, 1, 1, '2026-12-12 12:00:00', NULL, '2026-12-12 14:00:00', FALSE);");
+        site = std::make_unique<ConsoleSite>(engine, sampleVisitors() + visits);
+        QVERIFY(ConsoleSite::showMain());
+        zdb::setClockOverride(QDateTime(QDate(2026, 12, 12), QTime(14, 0, 0)));
+        const QList<QPair<QString, QColor>> expected = {
+            {"1", kBlue}, {"2", kRed}, {"3", kGreen}, {"4", kBlack}, {"5", kBlack}};
+        for (zui::DBGrid *g : {FrmPrincipal->DBGrid5, FrmPrincipal->DBGrid2}) {
+            g->dataModel()->dataSet()->last(); // the current row away from the rows read
+            const int current = g->dataModel()->dataSet()->currentDisplayRow();
+            const QImage img = shoot(g);
+            for (const auto &[id, colour] : expected) {
+                const int row = rowOfId(g, id);
+                QVERIFY2(row >= 0, qPrintable(g->objectName() + " visit " + id));
+                const QColor band = row == current ? kYellow : row % 2 ? kEven : kOdd;
+                QCOMPARE(textColour(img, inner(g, row, 1), band), colour);
+            }
+        }
+        // Open visits only, on the page of visitors still on site.
+        zui::DBGrid *onSite = FrmPrincipal->DBGrid4;
+        QCOMPARE(onSite->model()->rowCount(), 4);
+        QCOMPARE(rowOfId(onSite, "1"), -1);
+    }
+
+    void destinationsGridHasNoColouring_data() { engineRows(); }
+    void destinationsGridHasNoColouring()
+    {
+        QFETCH(QString, engine);
+        site = std::make_unique<ConsoleSite>(engine, sampleVisitors());
+        QVERIFY(ConsoleSite::showMain());
+        FrmPrincipal->Panel6->show();
+        zui::DBGrid *g = FrmPrincipal->DBGrid11;
+        DM->dbDESTINOS->requery();
+        QCOMPARE(g->model()->rowCount(), 1);
+        const QImage img = shoot(g);
+        QCOMPARE(textColour(img, inner(g, 0, 1), kYellow), kBlack);
+    }
+};
+
+QTEST_MAIN(TestConsoleGridPaint)
+#include "tst_console_gridpaint.moc"
