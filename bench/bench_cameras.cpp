@@ -184,14 +184,25 @@ int main(int argc, char *argv[])
     const double captureCpu = (cpuSecondsOfCaptureThreads() - capture0) / seconds * 100;
     const double framesPerCamera = shown / seconds / 4;
 
-    // Visit saves with four shots each, landing at different points of the frames' cycle.
+    // Visit saves with four shots each, landing at different points of the
+    // frames' cycle; after each, the limit: the four frames on view encoded
+    // by libjpeg-turbo alone, so that both meet the machine in the same state.
     std::vector<double> saveMs, postOnlyMs, limitMs;
+    QList<QImage> frames;
+    size_t bytes = 0;
     for (int i = 0; i < saves; ++i) {
         QTest::qWait(20 + (i * 13) % 40);
         QElapsedTimer t;
         t.start();
         checkIn();
         saveMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        frames.clear();
+        for (zvideo::CameraView *v : views)
+            frames << v->currentFrame().convertToFormat(QImage::Format_RGB32);
+        t.start();
+        for (const QImage &f : std::as_const(frames))
+            bytes += encodeWithLibjpeg(f, nullptr);
+        limitMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const int frameMs = views[0]->frameIntervalMs();
 
@@ -225,18 +236,6 @@ int main(int argc, char *argv[])
     }
     CameraActive = flags;
 
-    // The limit: the four frames on view encoded by libjpeg-turbo alone.
-    QList<QImage> frames;
-    for (zvideo::CameraView *v : views)
-        frames << v->currentFrame().convertToFormat(QImage::Format_RGB32);
-    size_t bytes = 0;
-    for (int i = 0; i < saves; ++i) {
-        QElapsedTimer t;
-        t.start();
-        for (const QImage &f : std::as_const(frames))
-            bytes += encodeWithLibjpeg(f, nullptr);
-        limitMs.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
     // What keeping the files adds: the same encoding, each file written,
     // flushed to the disk and renamed into place, one after the other.
     std::vector<double> durableMs;
