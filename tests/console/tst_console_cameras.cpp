@@ -233,8 +233,21 @@ void TestConsoleCameras::webcamStartup()
              viewsReset ? int(zvideo::mr_NotMultiplexed) : int(zvideo::mr_MultiplexedMosaic4));
     if (running[3] == QLatin1String("Synthetic Capture Card"))
         QCOMPARE(FrmPrincipal->Camera4->MultiplexedRole(), int(zvideo::mr_MultiplexedMosaic4));
-    QTRY_COMPARE(FrmPrincipal->Panel5->isVisibleTo(FrmPrincipal), expectedFlags.contains("S"));
     QVERIFY(!FrmPrincipal->CameraMaster->isPreviewing());
+    // After the next clock tick the buttons panel shows only if a camera runs.
+    const QString clock = FrmPrincipal->Panel7->text();
+    QTRY_VERIFY(FrmPrincipal->Panel7->text() != clock);
+    QCOMPARE(FrmPrincipal->Panel5->isVisibleTo(FrmPrincipal), expectedFlags.contains("S"));
+
+    // A check-in shoots exactly the cameras that run.
+    const int id = checkIn();
+    QStringList expectedFiles;
+    const char *suffixes[] = {"", "-2", "-3", "-4"};
+    for (int n = 0; n < 4; ++n)
+        if (expectedFlags[n] == QLatin1String("S"))
+            expectedFiles << QStringLiteral("E%1%2.jpg").arg(id).arg(QLatin1String(suffixes[n]));
+    expectedFiles.sort();
+    QCOMPARE(photoFiles(), expectedFiles);
 }
 
 void TestConsoleCameras::registerCameraPrepared_data()
