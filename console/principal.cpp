@@ -116,6 +116,7 @@ void TFrmPrincipal::connectHandlers()
     for (zui::DBGrid *g : {DBGrid2, DBGrid4, DBGrid5})
         g->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid2DrawColumnCell(cell); });
     DBGrid11->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid11DrawColumnCell(cell); });
+    connectCameras();
 }
 
 QString TFrmPrincipal::ProgramVersionText()

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <memory>
 
 class QAction;
@@ -153,8 +154,24 @@ public:
     void DBGrid2DrawColumnCell(const zui::GridCell &cell);
     void DBGrid11DrawColumnCell(const zui::GridCell &cell);
 
-    // The cameras' start-up at login (cameras.cpp).
+    // Cameras (cameras.cpp): start-up at login, flags from the views'
+    // events, enlarging a cell. Visit shots after each save (visitshots.cpp).
     void CameraStartup();
+    void Camera1PreviewStarted();
+    void Camera2PreviewStarted();
+    void Camera3PreviewStarted();
+    void Camera4PreviewStarted();
+    void Camera1Inactive();
+    void Camera2Inactive();
+    void Camera3Inactive();
+    void Camera4Inactive();
+    void CameraMasterPreviewStarted();
+    void CameraMasterInactive();
+    void Camera1Click();
+    void Camera2Click();
+    void Camera3Click();
+    void Camera4Click();
+    void VisitShots();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -180,6 +197,12 @@ private:
     void commonPaint(const zui::GridCell &cell, const QColor *textColour);
 
     zui::KeyPreview *m_keyPreview = nullptr;
+
+    // Cameras (cameras.cpp).
+    void connectCameras();
+    void configureAndStartCamera(int n);
+    void toggleCameraCell(int n);
+    std::array<bool, 4> m_cellFillsCameraArea{};
 };
 
 extern TFrmPrincipal *FrmPrincipal;

@@ -1,5 +1,6 @@
 #include "registers/cadastro.h"
 #include "platform/ui/guard.h"
+#include "platform/video/cameraview.h"
 
 #include <QVBoxLayout>
 
@@ -17,6 +18,11 @@ TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
     for (const char *caption : {"Visitante", "Agenda", "Local", "Destino", "Status", "Zodazade", "Senha", "Relatório",
                                 "Configuração"})
         PageControl1->addTab(new QWidget, QString::fromUtf8(caption));
+
+    CameraCad = new zvideo::CameraView(PageControl1->widget(0));
+    CameraCad->setObjectName(QStringLiteral("CameraCad"));
+    CameraCad->setGeometry(8, 8, 548, 415);
+    CameraCad->hide();
 
     Panel6 = new QFrame(this);
     Panel6->setObjectName(QStringLiteral("Panel6"));

@@ -8,6 +8,10 @@
 #include <QTabWidget>
 #include <QWidget>
 
+namespace zvideo {
+class CameraView;
+}
+
 class TFrmCadastro : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +23,9 @@ public:
     // Pages 0 to 8: Visitante, Agenda, Local, Destino, Status, Zodazade,
     // Senha, Relatório, Configuração.
     QTabWidget *PageControl1;
+    // The register camera of the portrait capture, hidden on the Visitante
+    // page; it borrows a console camera's device (or a slot of its card).
+    zvideo::CameraView *CameraCad;
 
     void suiButton27Click();
     // Fits the administrator lock to the page on view (the lock comes with

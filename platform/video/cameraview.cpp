@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QPainter>
+#include <future>
+#include <vector>
 
 namespace zvideo {
 
@@ -506,6 +508,47 @@ bool CameraView::FrameCaptureToFile(int destination, const QString &fileName)
         return false;
     }
     return true;
+}
+
+QList<bool> CameraView::FrameCapturesToFiles(int destination, const QList<Shot> &shots)
+{
+    QList<bool> results(shots.size(), false);
+    if (destination != fc_JpegFile) {
+        for (const Shot &shot : shots)
+            shot.view->log(QStringLiteral("frame capture destination %1 is not available").arg(destination));
+        return results;
+    }
+    // The workers only read the views and their frame stores: this thread
+    // waits for them and changes nothing meanwhile. Their messages are
+    // logged afterwards, here, where OnLog belongs.
+    QList<QString> messages(shots.size());
+    std::vector<std::future<bool>> work;
+    for (qsizetype i = 0; i < shots.size(); ++i)
+        work.push_back(std::async(std::launch::async, [&shots, &messages, i] {
+            const CameraView *view = shots[i].view;
+            const QString path = captureFilePath(shots[i].fileName, view->m_storagePath);
+            if (path.isEmpty()) {
+                messages[i] = QStringLiteral("\"%1\" names no file").arg(shots[i].fileName);
+                return false;
+            }
+            const QImage frame = view->frameForCapture();
+            if (frame.isNull()) {
+                messages[i] = QStringLiteral("no running preview to capture");
+                return false;
+            }
+            QString error;
+            if (!writeJpegFile(frame, path, &error)) {
+                messages[i] = QStringLiteral("%1: %2").arg(path, error);
+                return false;
+            }
+            return true;
+        }));
+    for (qsizetype i = 0; i < shots.size(); ++i) {
+        results[i] = work[size_t(i)].get();
+        if (!messages[i].isEmpty())
+            shots[i].view->log(messages[i]);
+    }
+    return results;
 }
 
 bool CameraView::DeviceSettingsDialog(int kind)

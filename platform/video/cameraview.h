@@ -75,6 +75,16 @@ public:
     // cannot be written.
     bool FrameCaptureToFile(int destination, const QString &fileName);
 
+    // Several views' FrameCaptureToFile at once: each file is picked, encoded
+    // and written on a thread of its own, so the caller waits about as long
+    // as for the slowest one. Returns when every file is written or given
+    // up, with one result per shot in the order given.
+    struct Shot {
+        CameraView *view;
+        QString fileName;
+    };
+    static QList<bool> FrameCapturesToFiles(int destination, const QList<Shot> &shots);
+
     QString StoragePath() const { return m_storagePath; }
     void setStoragePath(const QString &folder) { m_storagePath = folder; }
 

@@ -11,8 +11,19 @@ namespace zvideo::synthetic {
 
 namespace {
 
-constexpr int DeviceCount = 4;
+// More webcams than the usual two, for loads like a desk with four cameras:
+// ZELMORA_SYNTHETIC_WEBCAMS names how many webcams there are in all. The
+// extra ones follow the usual four devices, so those keep their positions.
+constexpr int ExtraWebcamLimit = 6;
+constexpr int DeviceCount = 4 + ExtraWebcamLimit;
 constexpr int ControlCount = 4;
+
+int extraWebcams()
+{
+    bool ok = false;
+    const int webcams = qEnvironmentVariableIntValue("ZELMORA_SYNTHETIC_WEBCAMS", &ok);
+    return ok ? qBound(0, webcams - 2, ExtraWebcamLimit) : 0;
+}
 
 struct ControlTemplate {
     ControlId id;
@@ -50,8 +61,11 @@ int controlValue(int device, ControlId id)
     return controlValues()[device][id - 1].load();
 }
 
-int frameIntervalFor(const QString &standard)
+// A webcam set against 50 Hz flicker gives 25 frames a second, as many do.
+int frameIntervalFor(int deviceIndex, const QString &standard)
 {
+    if (standard.isEmpty())
+        return controlValue(deviceIndex, PowerLineFrequency) == 1 ? 40 : 33;
     return standard == QLatin1String("PAL-N") ? 40 : 33;
 }
 
@@ -129,7 +143,7 @@ public:
             if (m_config.stabilizationDelayMs > 0)
                 QThread::msleep(m_config.stabilizationDelayMs);
         }
-        m_interval = frameIntervalFor(standard);
+        m_interval = frameIntervalFor(m_device.syntheticIndex, standard);
         const qint64 wait = m_nextTickMs - m_clock.elapsed();
         if (wait > 0)
             QThread::msleep(wait);
@@ -140,7 +154,7 @@ public:
 
     int frameIntervalMs() const override
     {
-        return frameIntervalFor(m_config.standardPerInput.value(0));
+        return frameIntervalFor(m_device.syntheticIndex, m_config.standardPerInput.value(0));
     }
 
 private:
@@ -153,12 +167,12 @@ private:
     int m_interval = 33;
 };
 
-DeviceDescription webcam(int index)
+DeviceDescription webcam(int index, int number)
 {
     DeviceDescription d;
     d.kind = DeviceKind::Synthetic;
     d.syntheticIndex = index;
-    d.name = QStringLiteral("Synthetic Webcam %1").arg(index + 1);
+    d.name = QStringLiteral("Synthetic Webcam %1").arg(number);
     d.key = QStringLiteral("synthetic:%1").arg(index);
     d.inputs = {QStringLiteral("Camera 1")};
     d.standards = {QStringList()};
@@ -185,12 +199,15 @@ QList<DeviceDescription> devices()
     card.sizes = {QSize(720, 480), QSize(640, 480), QSize(320, 240)};
     card.subtypes = {QStringLiteral("UYVY"), QStringLiteral("YUYV")};
 
-    DeviceDescription broken = webcam(Broken);
+    DeviceDescription broken = webcam(Broken, 0);
     broken.name = QStringLiteral("Synthetic Broken Camera");
     broken.sizes = {QSize(640, 480)};
     broken.subtypes = {QStringLiteral("YUYV")};
 
-    return {webcam(Webcam1), webcam(Webcam2), card, broken};
+    QList<DeviceDescription> list = {webcam(Webcam1, 1), webcam(Webcam2, 2), card, broken};
+    for (int extra = 0; extra < extraWebcams(); ++extra)
+        list << webcam(Broken + 1 + extra, 3 + extra);
+    return list;
 }
 
 std::unique_ptr<FrameSource> makeSource(const DeviceDescription &device)

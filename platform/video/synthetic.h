@@ -1,7 +1,8 @@
 #pragma once
 // Devices made up in software, so that the desk, its tests and demonstrations
 // run without hardware: two one-input webcams, a four-input card with analog
-// standards and a device that never opens. Each frame shows its input number
+// standards and a device that never opens (more webcams on request, see
+// synthetic.cpp). Each frame shows its input number
 // on a colour of that input, the device name, a frame counter and a clock.
 #include "devices.h"
 #include <QColor>

@@ -11,11 +11,14 @@
 #include <QLineEdit>
 #include <QTest>
 
-ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults)
+ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults,
+                         const QString &settingsSql)
 {
     desk = testdb::makeDesk(engine);
     if (!extraSql.isEmpty())
         testdb::exec(*desk, extraSql);
+    if (!settingsSql.isEmpty())
+        testdb::execSettings(*desk, settingsSql);
     if (withLoginDefaults)
         testdb::writeFile(QDir(desk->folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.ini")),
                           "[Defaults]\nLogin=ZUVEDEDU\nPassword=7095\n");

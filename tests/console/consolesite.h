@@ -11,8 +11,10 @@
 
 class ConsoleSite {
 public:
-    // extraSql runs on the new database before the program starts.
-    explicit ConsoleSite(const QString &engine, const QString &extraSql = {}, bool withLoginDefaults = true);
+    // extraSql runs on the new database, settingsSql on its settings file,
+    // before the program starts.
+    explicit ConsoleSite(const QString &engine, const QString &extraSql = {}, bool withLoginDefaults = true,
+                         const QString &settingsSql = {});
     ~ConsoleSite();
 
     std::unique_ptr<testdb::Desk> desk;

@@ -96,6 +96,7 @@ private slots:
     void unwritableDestinationLeavesNothing_data();
     void unwritableDestinationLeavesNothing();
     void nothingIsWrittenWithoutRunningPreview();
+    void severalViewsSideBySide();
     void captureHoldsTheCallerAboutOneFrameTime_data();
     void captureHoldsTheCallerAboutOneFrameTime();
 };
@@ -249,6 +250,47 @@ void TestVideoCapture::nothingIsWrittenWithoutRunningPreview()
     QVERIFY(filesUnder(dir.path()).isEmpty());
 }
 
+void TestVideoCapture::severalViewsSideBySide()
+{
+    QTemporaryDir dir;
+    auto first = runningView(Webcam1, 0);
+    auto second = runningView(Webcam2, 2);
+    auto card = runningView(Card, 2, mr_MultiplexedMaster);
+    QVERIFY(first && second && card);
+    CameraView slave, idle;
+    slave.setMultiplexedRole(mr_MultiplexedSlave);
+    QVERIFY(card->BindMosaicSlot(2, slave.GrabberInstanceId()));
+    QVERIFY(waitForFrame(&slave));
+    idle.setVideoDevice(position(Webcam1));
+    QSignalSpy idleLog(&idle, &CameraView::OnLog);
+
+    // One result per shot, in order; a shot that cannot be had leaves no file
+    // and costs the others nothing.
+    const QList<bool> results = CameraView::FrameCapturesToFiles(
+        fc_JpegFile, {{first.get(), dir.filePath("E9")},
+                      {&idle, dir.filePath("E9-2")},
+                      {second.get(), dir.filePath("sub\\E9-3")},
+                      {&slave, dir.filePath("E9-4.bmp")},
+                      {first.get(), QStringLiteral("/")}});
+    QCOMPARE(results, (QList<bool>{true, false, true, true, false}));
+    QCOMPARE(filesUnder(dir.path()), (QStringList{"E9-4.jpg", "E9.jpg", "sub/E9-3.jpg"}));
+    const struct {
+        const char *file;
+        QSize size;
+        int input;
+    } written[] = {{"E9.jpg", {640, 480}, 0}, {"sub/E9-3.jpg", {1280, 720}, 0}, {"E9-4.jpg", {320, 240}, 2}};
+    for (const auto &w : written) {
+        const QImage image = QImageReader(dir.filePath(w.file), "jpeg").read();
+        QCOMPARE(image.size(), w.size);
+        QCOMPARE(inputShown(image), w.input);
+    }
+    QCOMPARE(idleLog.count(), 1); // told on this thread, once the shots are done
+
+    QCOMPARE(CameraView::FrameCapturesToFiles(0, {{first.get(), dir.filePath("E10")}}), QList<bool>{false});
+    QCOMPARE(CameraView::FrameCapturesToFiles(fc_JpegFile, {}), QList<bool>{});
+    QCOMPARE(filesUnder(dir.path()).size(), 3);
+}
+
 void TestVideoCapture::captureHoldsTheCallerAboutOneFrameTime_data()
 {
     QTest::addColumn<QString>("device");
@@ -262,7 +304,9 @@ void TestVideoCapture::captureHoldsTheCallerAboutOneFrameTime()
 {
     QFETCH(QString, device);
     QFETCH(int, role);
-    QTemporaryDir dir;
+    // In memory where the machine has it: what is measured is the wait for a
+    // frame, not a busy disk's flush.
+    QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zvideo-XXXXXX") : QString());
 
     std::unique_ptr<CameraView> view;
     CameraView slave;

@@ -14,6 +14,8 @@ private slots:
     void initTestCase() { enableSyntheticCameras(); }
 
     void syntheticDevicesFollowTheRealOnes();
+    void extraSyntheticWebcamsComeLast();
+    void fiftyHertzWebcamGivesTwentyFiveFrames();
     void deviceLists_data();
     void deviceLists();
     void positionsOutsideTheListsAreRefused_data();
@@ -43,6 +45,38 @@ void TestVideoDevices::syntheticDevicesFollowTheRealOnes()
     const QStringList without = VideoDeviceList();
     enableSyntheticCameras();
     QCOMPARE(without, real);
+}
+
+void TestVideoDevices::extraSyntheticWebcamsComeLast()
+{
+    const QStringList usual = VideoDeviceList();
+    qputenv("ZELMORA_SYNTHETIC_WEBCAMS", "4");
+    const QStringList four = VideoDeviceList();
+    qputenv("ZELMORA_SYNTHETIC_WEBCAMS", "99");
+    const qsizetype most = VideoDeviceList().size();
+    qunsetenv("ZELMORA_SYNTHETIC_WEBCAMS");
+    QCOMPARE(four, (usual + QStringList{"Synthetic Webcam 3", "Synthetic Webcam 4"}));
+    QCOMPARE(most, usual.size() + 6);
+    QCOMPARE(VideoDeviceList(), usual);
+}
+
+void TestVideoDevices::fiftyHertzWebcamGivesTwentyFiveFrames()
+{
+    qputenv("ZELMORA_SYNTHETIC_WEBCAMS", "3");
+    const int third = position(QStringLiteral("Synthetic Webcam 3"));
+    QVERIFY(third > 0);
+    const DeviceDescription device = enumerateDevices().at(third);
+    const int mains = synthetic::PowerLineFrequency;
+    const int before = deviceControls(device).at(mains - 1).value;
+    QVERIFY(setDeviceControl(device, mains, 1)); // 50 Hz
+    CameraView view;
+    view.setVideoDevice(third);
+    QVERIFY(view.StartPreview());
+    QVERIFY(waitForFrame(&view));
+    QCOMPARE(view.frameIntervalMs(), 40);
+    view.StopPreview();
+    setDeviceControl(device, mains, before);
+    qunsetenv("ZELMORA_SYNTHETIC_WEBCAMS");
 }
 
 void TestVideoDevices::deviceLists_data()

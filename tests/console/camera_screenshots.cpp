@@ -1,0 +1,61 @@
+// The console with four synthetic cameras running, as a doorman sees it on an
+// X display: first the four cells, then camera 2 enlarged to the whole camera
+// area. scripts/camera-screenshots.sh runs it under Xvfb and takes each
+// picture of the whole screen when this program says it is ready.
+#include "consolesite.h"
+
+#include "console/principal.h"
+#include "data/sharedstate.h"
+#include "platform/video/cameraview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Tells the script that the screen is ready for a picture and waits until it has taken it.
+bool pictureTaken(const QString &folder, const QString &name)
+{
+    QTest::qWait(1300); // one tick of the clock timer, and fresh pictures
+    QFile ready(QDir(folder).filePath(name + QStringLiteral(".ready")));
+    if (!ready.open(QIODevice::WriteOnly))
+        return false;
+    ready.close();
+    const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
+    return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("screens"));
+    QDir().mkpath(out);
+    QTemporaryDir photos;
+    const int card = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Capture Card")));
+    // The capture card's four inputs as the four cameras, 640x480.
+    ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors(), true,
+                     QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 1, CAM1_DISPOSITIVO = %2,"
+                                    " CAM1_TAMANHO = 1, CAM1_ATIVO = 1, CAM2_ATIVO = 1, CAM3_ATIVO = 1, CAM4_ATIVO = 1"
+                                    " WHERE ID_CFG = 1;")
+                         .arg(photos.path())
+                         .arg(card));
+    if (!ConsoleSite::showMain())
+        return 2;
+    site.login();
+    TFrmPrincipal *w = FrmPrincipal;
+    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
+        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
+            return 3;
+    if (!pictureTaken(out, QStringLiteral("console-cameras")))
+        return 4;
+    QTest::mouseClick(w->Camera2, Qt::LeftButton);
+    if (!pictureTaken(out, QStringLiteral("console-camera2-enlarged")))
+        return 4;
+    return 0;
+}
