@@ -164,13 +164,13 @@ void TFrmPrincipal::buildSearchArea()
     label(QStringLiteral("Palavra Chave"), GroupBox1, 8, 16);
     Edit12 = edit("Edit12", GroupBox1, {8, 32, 110, 22});
     label(QStringLiteral("Nome do Visitante"), GroupBox1, 124, 16);
-    Edit3 = edit("Edit3", GroupBox1, {124, 32, 240, 22});
-    label(QStringLiteral("R.G."), GroupBox1, 370, 16);
-    Edit4 = edit("Edit4", GroupBox1, {370, 32, 100, 22});
-    label(QStringLiteral("CPF"), GroupBox1, 476, 16);
-    Edit5 = edit("Edit5", GroupBox1, {476, 32, 110, 22});
-    label(QStringLiteral("Crachá"), GroupBox1, 592, 16);
-    Edit6 = edit("Edit6", GroupBox1, {592, 32, 70, 22});
+    Edit3 = edit("Edit3", GroupBox1, {124, 32, 220, 22});
+    label(QStringLiteral("R.G."), GroupBox1, 350, 16);
+    Edit4 = edit("Edit4", GroupBox1, {350, 32, 100, 22});
+    label(QStringLiteral("CPF"), GroupBox1, 456, 16);
+    Edit5 = edit("Edit5", GroupBox1, {456, 32, 110, 22});
+    label(QStringLiteral("Crachá"), GroupBox1, 572, 16);
+    Edit6 = edit("Edit6", GroupBox1, {572, 32, 70, 22});
     const QString confirm = QStringLiteral("\nApós escrever tecle (Enter) para confirmar.");
     Edit3->setToolTip(QStringLiteral("Filtra os visitantes pelo Nome!") + confirm);
     Edit4->setToolTip(QStringLiteral("Filtra os visitantes pelo R.G.!") + confirm);
@@ -180,7 +180,8 @@ void TFrmPrincipal::buildSearchArea()
 
     suiButton1 = new zui::SkinButton(QStringLiteral("Retirar Filtro"), GroupBox1);
     suiButton1->setObjectName(QStringLiteral("suiButton1"));
-    suiButton1->setGeometry(670, 29, 112, 27);
+    // Left of the entry and exit buttons, which take the box's top right corner.
+    suiButton1->setGeometry(650, 29, 96, 27);
 
     // The caption of the filter in force sits in the box's frame, after its title.
     Label32 = new QLabel(GroupBox1);
@@ -199,6 +200,9 @@ void TFrmPrincipal::buildSearchArea()
     suiButton10->setObjectName(QStringLiteral("suiButton10"));
     suiButton10->setGeometry(134, 2, 130, 39);
     suiButton10->hide();
+    // Two captions side by side in 266 pixels: a smaller face keeps them whole.
+    for (zui::SkinButton *b : {suiButton9, suiButton10})
+        b->setStyleSheet(QStringLiteral("zui--SkinButton { font-size: 10px; padding: 0px; }"));
     Panel5->hide();
 
     DBGrid1 = grid("DBGrid1", GroupBox1, {8, 62, 1008, 141}, DM->dsFILTRO,

@@ -24,7 +24,7 @@ QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: 
 zui--SkinButton { color: #0B2A5C; font-weight: bold; border: 1px solid #3F6BA3; border-radius: 4px;
                   background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F5FAFF, stop:0.45 #D4E5FA,
                                                     stop:0.5 #B5D0F2, stop:1 #DCEBFC);
-                  padding: 3px 8px; }
+                  padding: 3px 4px; }
 zui--SkinButton:hover { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:0.45 #E2EEFC,
                                                           stop:0.5 #C6DCF7, stop:1 #EAF3FD); }
 zui--SkinButton:pressed { background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #A9C6EC, stop:1 #D4E5FA); }
