@@ -4,6 +4,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "platform/ui/events.h"
+#include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
 
 #include <QAction>
@@ -401,12 +402,58 @@ void TFrmPrincipal::buildForecastPanel()
     Button12->setToolTip(QStringLiteral("Fecha a janela marcando a entrada \ndo visitante sem previsão para a saída.\n"
                                         "Tecla Rápida (CTRL + P)"));
     Button12->hide();
-    DBGrid11 = grid("DBGrid11", Panel6, {2, 504, 500, 202}, DM->dsDESTINOS,
+    // Twelve forecast buttons in two rows of six.
+    const struct {
+        QPushButton **member;
+        const char *name;
+        const char *caption;
+    } forecasts[] = {{&Button1, "Button1", "15 Min"},    {&Button2, "Button2", "30 Min"},
+                     {&Button3, "Button3", "1 Hora"},    {&Button4, "Button4", "2 Horas"},
+                     {&Button5, "Button5", "3 Horas"},   {&Button11, "Button11", "4 Horas"},
+                     {&Button10, "Button10", "5 Horas"}, {&Button9, "Button9", "6 Horas"},
+                     {&Button19, "Button19", "8 Horas"}, {&Button18, "Button18", "10 Horas"},
+                     {&Button8, "Button8", "12 Horas"},  {&Button7, "Button7", "24 Horas"}};
+    for (int i = 0; i < 12; ++i) {
+        auto *b = new QPushButton(QString::fromUtf8(forecasts[i].caption), Panel6);
+        b->setObjectName(QString::fromLatin1(forecasts[i].name));
+        b->setGeometry(12 + (i % 6) * 80, 92 + (i / 6) * 34, 76, 30);
+        *forecasts[i].member = b;
+    }
+
+    Label31 = label(QStringLiteral("Digite o Número do Crachá (Cofirme ao lado se este não esta em uso)"), Panel6, 20,
+                    214, "Label31");
+    Edit11 = edit("Edit11", Panel6, {20, 232, 300, 44});
+    QFont big = font();
+    big.setPixelSize(28);
+    big.setBold(true);
+    Edit11->setFont(big);
+    // Badge numbers are whole numbers the database can hold.
+    Edit11->setMaxLength(9);
+    Led = new zui::StatusLight(Panel6);
+    Led->setObjectName(QStringLiteral("Led"));
+    Led->setGeometry(330, 232, 44, 44);
+
+    Label23 = new QLabel(QStringLiteral("Indique o Destino do Visitante"), Panel6);
+    Label23->setObjectName(QStringLiteral("Label23"));
+    Label23->setGeometry(2, 292, 500, 22);
+    Label23->setAlignment(Qt::AlignCenter);
+    Label23->setStyleSheet(QStringLiteral("background-color: #FFFF00; font-weight: bold;"));
+    RadioGroup2 = new QGroupBox(Panel6);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2->setGeometry(2, 318, 500, 40);
+    RadioGroup2Autorizados = new QRadioButton(QStringLiteral("Somente os Destinos autorizados"), RadioGroup2);
+    RadioGroup2Autorizados->setGeometry(8, 10, 240, 22);
+    RadioGroup2Autorizados->setChecked(true);
+    RadioGroup2Todos = new QRadioButton(QStringLiteral("Todos os Destinos"), RadioGroup2);
+    RadioGroup2Todos->setGeometry(258, 10, 236, 22);
+
+    DBGrid11 = grid("DBGrid11", Panel6, {2, 364, 500, 342}, DM->dsDESTINOS,
                     {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
                      {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 130},
                      {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 100},
                      {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 90},
                      {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 90}});
+    setTabOrder(Edit11, Button1);
     Panel6->hide();
 }
 
@@ -427,6 +474,7 @@ void TFrmPrincipal::buildProbes()
     DBEdit3 = probe("DBEdit3", DM->dsNOLOCAL, "ID_VISITA");
     DBEdit4 = probe("DBEdit4", DM->dsULTIMAS, "ID_VISITA");
     DBEdit5 = probe("DBEdit5", DM->dsVISITA, "ID_VISITA");
+    DBEdit6 = probe("DBEdit6", DM->dsDESTINOS, "ID_DESTINO");
 }
 
 void TFrmPrincipal::buildLoginCover()

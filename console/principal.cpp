@@ -117,6 +117,9 @@ void TFrmPrincipal::connectHandlers()
         g->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid2DrawColumnCell(cell); });
     DBGrid11->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid11DrawColumnCell(cell); });
     connectCameras();
+    connectLists();
+    connectCheckIn();
+    connectCheckOut();
 }
 
 QString TFrmPrincipal::ProgramVersionText()

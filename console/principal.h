@@ -28,9 +28,13 @@ class QTimer;
 namespace zui {
 class ApplicationEvents;
 class KeyPreview;
+class StatusLight;
 } // namespace zui
 namespace zvideo {
 class CameraView;
+}
+namespace zdb {
+class Query;
 }
 
 // Id of the visitor the list-switch timer handled last; "A" (no visitor's
@@ -90,7 +94,16 @@ public:
     QFrame *Panel6;
     QLabel *Label10, *Label7, *Panel7, *Label9, *Panel8;
     QPushButton *Button6, *Button12, *Button13;
+    // Forecast buttons, upper row first.
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button11, *Button10, *Button9, *Button19,
+        *Button18, *Button8, *Button7;
+    QLabel *Label31, *Label23;
+    QLineEdit *Edit11;
+    zui::StatusLight *Led;
+    QGroupBox *RadioGroup2;
+    QRadioButton *RadioGroup2Autorizados, *RadioGroup2Todos;
     zui::DBGrid *DBGrid11;
+    zui::DBEdit *DBEdit6;
 
     // Hidden probes: the current ids of the lists.
     zui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4, *DBEdit5;
@@ -173,6 +186,45 @@ public:
     void Camera4Click();
     void VisitShots();
 
+    // Visit lists and photos (lists.cpp).
+    void Timer2Timer();
+    void tVISITASTimer();
+    void tNOLOCALTimer();
+    void tULTIMASTimer();
+    void TabSheet1Show();
+    void TabSheet2Show();
+    void TabSheet3Show();
+    void suiButton2Click();
+    // A picture file in a panel, else the main picture, else nothing.
+    void showPictureFile(zui::ImagePanel *panel, const QString &path);
+
+    // Check-in (checkin.cpp).
+    void suiButton9Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button11Click();
+    void Button10Click();
+    void Button9Click();
+    void Button19Click();
+    void Button18Click();
+    void Button8Click();
+    void Button7Click();
+    void Button6Click();
+    void Button12Click();
+    void Button13Click();
+    void Edit11Change();
+    // Whether a typed character reaches the badge box.
+    bool Edit11KeyPress(QChar key);
+    void RadioGroup2Click();
+    void DBEdit6Change();
+
+    // Check-out (checkout.cpp).
+    void suiButton10Click();
+    void DBEdit5Change();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -190,6 +242,15 @@ private:
     void connectHandlers();
     void connectLogin();
     void connectSearch();
+    void connectLists();
+    void connectCheckIn();
+    void connectCheckOut();
+    void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    void setForecast(int seconds);
+    void buildDestinations(bool authorised);
+    bool badgeQuestionSaysGoOn(bool *withoutBadge);
+    void writeBadge(const QVariant &visitorId, const QString &badge);
+    void backToVisitor(const QVariant &visitorId);
     void setMenuEnabled(bool enabled);
     void openRegisterPage(int page);
     void clearFilterBoxes();

@@ -1,0 +1,59 @@
+// Exit of a visitor: the open visit is closed and the badge taken back.
+#include "console/principal.h"
+#include "data/dms.h"
+#include "data/sharedstate.h"
+#include "platform/db/dataset.h"
+#include "platform/db/moment.h"
+#include "platform/ui/guard.h"
+
+#include <QLineEdit>
+
+void TFrmPrincipal::connectCheckOut()
+{
+    connect(suiButton10, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton10Click(); }); });
+    connect(DBEdit5, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
+    // A save keeps the id on the probe; the button must still follow the new exit time.
+    connect(DM->dsVISITA, &zdb::DataSource::stateChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
+}
+
+void TFrmPrincipal::suiButton10Click()
+{
+    if (DBEdit2->text().isEmpty())
+        return;
+    // A visit closed without a closing doorman would drop out of every list.
+    if (LoggedDoormanId.isEmpty())
+        return;
+    zdb::Table *visit = DM->dbVISITA;
+    visit->edit();
+    const QString nowText = zdb::nowText();
+    const QDateTime now = zdb::toDateTime(*zdb::parseMoment(nowText));
+    visit->fieldByName(QStringLiteral("SAIDA"))->setAsString(nowText);
+    visit->fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setAsInteger(LoggedDoormanId.toLongLong());
+    // The length of the stay lives on the day the moments count from.
+    const qint64 stay = visit->fieldByName(QStringLiteral("ENTRADA"))->asDateTime().secsTo(now);
+    visit->fieldByName(QStringLiteral("TEMPO_V"))->setAsDateTime(zdb::toDateTime(0).addSecs(stay));
+    zdb::Field *forecast = visit->fieldByName(QStringLiteral("SAIDA_P"));
+    visit->fieldByName(QStringLiteral("ATRASO"))->setAsBoolean(!forecast->isNull() && now > forecast->asDateTime());
+    const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    visit->post();
+
+    zdb::Table *register_ = DM->dbVISITANTE;
+    if (!register_->locate(QStringLiteral("ID_VISITANTE"), visitor))
+        throw std::runtime_error("visitor row not found");
+    register_->edit();
+    register_->fieldByName(QStringLiteral("CRACHA"))->clear();
+    register_->post();
+
+    const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    for (zdb::DataSet *ds :
+         std::initializer_list<zdb::DataSet *>{DM->dbFILTRO, DM->dbVISITAS, DM->dbNOLOCAL, DM->dbVISITA})
+        ds->requery();
+    backToVisitor(selected);
+}
+
+void TFrmPrincipal::DBEdit5Change()
+{
+    zdb::Table *visit = DM->dbVISITA;
+    const bool closed = visit->active() && !visit->fieldByName(QStringLiteral("SAIDA"))->isNull();
+    suiButton10->setVisible(!closed && !DBEdit5->text().isEmpty());
+}

@@ -1,0 +1,178 @@
+// The three visit lists under the search grid, the portrait of the selected
+// visitor and the eight photos of the selected visit. Timers rather than
+// row-change events drive them, so that a burst of moves in a grid costs one
+// reload, not one per row passed.
+#include "console/principal.h"
+#include "data/dms.h"
+#include "data/sharedstate.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/guard.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+
+namespace {
+
+// Runs a handler whenever a page comes on view: when the tab is chosen and
+// when the window that holds it is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget *page, std::function<void()> handler) : QObject(page), m_handler(std::move(handler))
+    {
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            zui::guard(m_handler);
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+const QString kPortraitSuffix = QStringLiteral(" - IMAGEM DO FILTRO DE VISITANTE");
+
+} // namespace
+
+void TFrmPrincipal::connectLists()
+{
+    connect(Timer2, &QTimer::timeout, this, [this] { zui::guard([this] { Timer2Timer(); }); });
+    connect(tVISITAS, &QTimer::timeout, this, [this] { zui::guard([this] { tVISITASTimer(); }); });
+    connect(tNOLOCAL, &QTimer::timeout, this, [this] { zui::guard([this] { tNOLOCALTimer(); }); });
+    connect(tULTIMAS, &QTimer::timeout, this, [this] { zui::guard([this] { tULTIMASTimer(); }); });
+    new ShowWatcher(TabSheet1, [this] { TabSheet1Show(); });
+    new ShowWatcher(TabSheet2, [this] { TabSheet2Show(); });
+    new ShowWatcher(TabSheet3, [this] { TabSheet3Show(); });
+    connect(suiButton2, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton2Click(); }); });
+}
+
+void TFrmPrincipal::showPictureFile(zui::ImagePanel *panel, const QString &path)
+{
+    if (QFileInfo(path).isFile() && panel->loadPicture(path))
+        return;
+    // A photo that cannot be read is treated as a missing one.
+    const QString main = DM->dbCFG->active()
+                             ? DM->dbCFG->fieldByName(QStringLiteral("LOCAL_PRINCIPAL"))->asString()
+                             : QString();
+    if (!main.isEmpty() && QFileInfo(main).isFile() && panel->loadPicture(main))
+        return;
+    panel->clearPicture();
+}
+
+void TFrmPrincipal::Timer2Timer()
+{
+    const int page = PageControl1->currentIndex();
+    QTimer *const lists[] = {tVISITAS, tNOLOCAL, tULTIMAS};
+    for (int i = 0; i < 3; ++i) {
+        if (i == page) {
+            if (!lists[i]->isActive())
+                lists[i]->start();
+        } else {
+            lists[i]->stop();
+        }
+    }
+    const QString id = DBEdit1->text();
+    if (id == LastSelectedVisitorId)
+        return;
+    Timer2->stop();
+    // The filter carries only the whole number read from the probe.
+    bool ok = false;
+    const qlonglong key = id.toLongLong(&ok);
+    zdb::Query *visits = DM->dbVISITAS;
+    visits->setFilter(QStringLiteral("ID_VISITANTE = ") + (ok ? QString::number(key) : QStringLiteral("-1")));
+    visits->close();
+    visits->open();
+    const QString current = DM->dbFILTRO->active() && !DM->dbFILTRO->isEmpty()
+                                ? DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
+                                : QString();
+    if (!id.isEmpty()) {
+        showPictureFile(suiImagePanel1, PhotoFolder + QLatin1Char('/') + current + QStringLiteral(".jpg"));
+        if (DM->dbFILTRO->recordCount() > 0)
+            DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), current);
+    }
+    Label11->setText(current + kPortraitSuffix);
+    Label11->adjustSize();
+    LastSelectedVisitorId = id;
+    Timer2->start();
+}
+
+void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list)
+{
+    if (PageControl1->currentIndex() != page)
+        return;
+    const QString current = DBEdit5->text();
+    if (current.isEmpty())
+        return;
+    const QString selected = probe->text();
+    if (selected.isEmpty() || selected == current)
+        return;
+    const QString id = list->fieldByName(QStringLiteral("ID_VISITA"))->asString();
+    const QString base = PhotoFolder + QLatin1Char('/');
+    const struct {
+        zui::ImagePanel *panel;
+        QString file;
+    } photos[] = {{suiImagePanel3, QStringLiteral("E") + id},
+                  {suiImagePanel4, QStringLiteral("S") + id},
+                  {suiImagePanel5, QStringLiteral("E") + id + QStringLiteral("-2")},
+                  {suiImagePanel8, QStringLiteral("S") + id + QStringLiteral("-2")},
+                  {suiImagePanel6, QStringLiteral("E") + id + QStringLiteral("-3")},
+                  {suiImagePanel9, QStringLiteral("S") + id + QStringLiteral("-3")},
+                  {suiImagePanel7, QStringLiteral("E") + id + QStringLiteral("-4")},
+                  {suiImagePanel10, QStringLiteral("S") + id + QStringLiteral("-4")}};
+    for (const auto &p : photos)
+        showPictureFile(p.panel, base + p.file + QStringLiteral(".jpg"));
+    DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), id);
+}
+
+void TFrmPrincipal::tVISITASTimer() { listTimerTick(0, DBEdit2, DM->dbVISITAS); }
+void TFrmPrincipal::tNOLOCALTimer() { listTimerTick(1, DBEdit3, DM->dbNOLOCAL); }
+void TFrmPrincipal::tULTIMASTimer() { listTimerTick(2, DBEdit4, DM->dbULTIMAS); }
+
+void TFrmPrincipal::TabSheet1Show() { DM->dbVISITAS->requery(); }
+void TFrmPrincipal::TabSheet2Show() { DM->dbNOLOCAL->requery(); }
+
+void TFrmPrincipal::TabSheet3Show()
+{
+    const QDate today = zdb::currentDateTime().date();
+    DateTimePicker1->setDate(today);
+    DateTimePicker3->setDate(today);
+    suiButton2Click();
+}
+
+void TFrmPrincipal::suiButton2Click()
+{
+    zdb::Query *q = DM->dbULTIMAS;
+    q->close();
+    q->sql().clear();
+    q->sql() << QStringLiteral(
+                    " SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* ")
+             << QStringLiteral(" FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS "
+                               "INNER JOIN dbVISITA ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE ")
+             << QStringLiteral(" INNER JOIN dbZODAZADE ON dbZODAZADE.ID_ZODAZADE = dbVISITA.ZODAZADEABRIU "
+                               "INNER JOIN dbDESTINO ON dbDESTINO.ID_DESTINO = dbVISITA.ID_DESTINO "
+                               "INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL ")
+             << QStringLiteral(" INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = "
+                               "dbVISITA.ZODAZADEFECHOU ")
+             << (RadioGroup1Entrada->isChecked() ? QStringLiteral(" WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final) ")
+                                                 : QStringLiteral(" WHERE (dbVISITA.SAIDA BETWEEN :Inicial and :Final) "))
+             << QStringLiteral(" ORDER BY dbVISITANTE.ID_VISITANTE ASC ");
+    const QString format = QStringLiteral("dd-MM-yyyy");
+    const QString time = QStringLiteral("HH:mm:ss");
+    q->paramByName(QStringLiteral("Inicial"))
+        .setValue(DateTimePicker1->date().toString(format) + QLatin1Char(' ') + DateTimePicker2->time().toString(time));
+    q->paramByName(QStringLiteral("Final"))
+        .setValue(DateTimePicker3->date().toString(format) + QLatin1Char(' ') + DateTimePicker4->time().toString(time));
+    q->open();
+    q->fieldByName(QStringLiteral("TEMPO_V"))->displayFormat = QStringLiteral(" HH:nn");
+}
