@@ -12,6 +12,7 @@
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
 #include "platform/video/synthetic.h"
+#include "registers/cadastro.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +138,353 @@ private slots:
 
     void wholeRoad_data() { engineRows(); }
     void wholeRoad();
+    void thirtyDayRule_data();
+    void thirtyDayRule();
+    void forecastText_data();
+    void forecastText();
+    void badge_data();
+    void badge();
+    void destinations_data();
+    void destinations();
+    void hotKeys_data();
+    void hotKeys();
+    void exitTimes_data();
+    void exitTimes();
+    void secondEntryWhilePending();
+    void refusedSaveKeepsThePanel_data() { engineRows(); }
+    void refusedSaveKeepsThePanel();
 };
+
+void TestConsoleVisits::thirtyDayRule_data()
+{
+    QTest::addColumn<QString>("changed"); // DATA_ALTERADO as seconds before now, "" for none
+    QTest::addColumn<QString>("name");    // the filter typed
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("registerShown");
+    const QString month = QString::number(30 * 86400);
+    QTest::newRow("exactly 30 days: stale, No goes on") << month << "silva" << int(zui::MbNo) << true << true << false;
+    QTest::newRow("a second younger: fresh") << QString::number(30 * 86400 - 1) << "silva" << int(zui::MbNo) << false
+                                              << true << false;
+    QTest::newRow("never changed, Yes opens the register") << QString() << "silva" << int(zui::MbYes) << true << false
+                                                           << true;
+    QTest::newRow("nobody selected, No does nothing") << month << "ninguém" << int(zui::MbNo) << true << false << false;
+    QTest::newRow("nobody selected, Yes opens the register") << month << "ninguém" << int(zui::MbYes) << true << false
+                                                             << true;
+}
+
+void TestConsoleVisits::thirtyDayRule()
+{
+    QFETCH(QString, changed);
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, pending);
+    QFETCH(bool, registerShown);
+    const QDateTime now(QDate::currentDate(), QTime(10, 0, 0));
+    start(QStringLiteral("sqlite"),
+          QStringLiteral("UPDATE dbVISITANTE SET DATA_ALTERADO = %1 WHERE ID_VISITANTE = 1;")
+              .arg(changed.isEmpty() ? QStringLiteral("NULL")
+                                     : QLatin1Char('\'') + sqlMoment(now.addSecs(-changed.toLongLong())) + QLatin1Char('\'')));
+    filterByName(name, name == QLatin1String("silva") ? QStringLiteral("1") : QString());
+    site->answer = answer;
+    entry();
+    QCOMPARE(site->boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(site->boxes[0].type, zui::MsgType::Confirmation);
+        QVERIFY(site->boxes[0].text.startsWith(QStringLiteral("O cadastro deste visitante esta a mais de 30 dias")));
+    }
+    QCOMPARE(FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal), pending);
+    QCOMPARE(DM->dbVISITA->state() == zdb::DataSetState::Insert, pending);
+    QCOMPARE(FrmCadastro->isVisible(), registerShown);
+    if (pending) // the same entry as a fresh register: the authorised destinations
+        QCOMPARE(DM->dbDESTINOS->recordCount(), 2);
+}
+
+void TestConsoleVisits::forecastText_data()
+{
+    QTest::addColumn<QTime>("clock");
+    QTest::addColumn<QString>("button"); // empty: the entry's own default
+    QTest::addColumn<int>("days");       // date of the forecast after today
+    QTest::addColumn<QString>("time");   // empty: the date alone
+    QTest::newRow("24 Horas at 10:00:00") << QTime(10, 0, 0) << "Button7" << 1 << "09:59:59";
+    QTest::newRow("default 8 hours at 16:00:00 is midnight") << QTime(16, 0, 0) << "" << 1 << "";
+    QTest::newRow("15 Min across midnight") << QTime(23, 50, 0) << "Button1" << 1 << "00:05:00";
+    QTest::newRow("12 Horas") << QTime(8, 30, 15) << "Button8" << 0 << "20:30:15";
+}
+
+void TestConsoleVisits::forecastText()
+{
+    QFETCH(QTime, clock);
+    QFETCH(QString, button);
+    QFETCH(int, days);
+    QFETCH(QString, time);
+    start(QStringLiteral("sqlite"));
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    zdb::setClockOverride(QDateTime(t0.date(), clock));
+    entry();
+    if (!button.isEmpty())
+        FrmPrincipal->Panel6->findChild<QPushButton *>(button)->click();
+    const QString date = t0.date().addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+    QCOMPARE(FrmPrincipal->Panel8->text(), time.isEmpty() ? date : date + QLatin1Char(' ') + time);
+    // The forecast is stored as the moment it names.
+    FrmPrincipal->Button6Click();
+    Row v(QStringLiteral("SELECT SAIDA_P FROM dbVISITA WHERE ID_VISITA = ") + lastVisitId());
+    QCOMPARE(v.moment("SAIDA_P"), QDateTime(t0.date().addDays(days), time.isEmpty() ? QTime(0, 0) : QTime::fromString(time)));
+}
+
+void TestConsoleVisits::badge_data()
+{
+    QTest::addColumn<bool>("withForecast"); // "Confirmar Previsão" or "Sem Previsão"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("badge");   // the visitor's CRACHA afterwards, empty for none
+    QTest::addColumn<bool>("stamped");    // DATA_ALTERADO renewed
+    // Visitor 1 holds badge 7, visitor 2 badge 17.
+    for (bool f : {true, false}) {
+        const QString how = f ? QStringLiteral(", with forecast") : QStringLiteral(", without forecast");
+        QTest::newRow(qPrintable("free badge" + how)) << f << "42" << int(zui::MbOk) << false << true << "42" << true;
+        QTest::newRow(qPrintable("in use, Yes" + how)) << f << "17" << int(zui::MbYes) << true << true << "7" << false;
+        QTest::newRow(qPrintable("in use, No" + how)) << f << "17" << int(zui::MbNo) << true << false << "7" << false;
+        QTest::newRow(qPrintable("own badge counts, No" + how)) << f << "7" << int(zui::MbNo) << true << false << "7"
+                                                                << false;
+        QTest::newRow(qPrintable("empty box" + how)) << f << "" << int(zui::MbOk) << false << true << "" << true;
+    }
+}
+
+void TestConsoleVisits::badge()
+{
+    QFETCH(bool, withForecast);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, saved);
+    QFETCH(QString, badge);
+    QFETCH(bool, stamped);
+    start(QStringLiteral("sqlite"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    const QDateTime before = Row(QStringLiteral("SELECT DATA_ALTERADO FROM dbVISITANTE WHERE ID_VISITANTE = 1")).moment("DATA_ALTERADO");
+    entry();
+    w->Edit11->setText(typed);
+    QCOMPARE(w->Led->lit(), typed == QLatin1String("42"));
+    const QString forecast = w->Panel8->text();
+    site->answer = answer;
+    zdb::setClockOverride(t0.addSecs(30));
+    withForecast ? w->Button6Click() : w->Button12Click();
+
+    QCOMPARE(site->boxes.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O crachá já esta em uso por outro visitante!\r \rDeseja continuar sem informar o crachá?"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), saved ? 1 : 0);
+    QCOMPARE(w->Panel6->isVisibleTo(w), !saved);
+    if (saved) {
+        QVERIFY(w->Edit11->text().isEmpty());
+        QVERIFY(!w->Led->lit());
+        Row v(QStringLiteral("SELECT * FROM dbVISITA"));
+        QCOMPARE(v.value("SAIDA_P").isNull(), !withForecast);
+        if (withForecast)
+            QCOMPARE(zdb::dateTimeText(v.moment("SAIDA_P")), forecast);
+        QCOMPARE(v.text("ID_DESTINO"), QStringLiteral("2"));
+    } else { // the panel keeps every choice
+        QCOMPARE(w->Edit11->text(), typed);
+        QCOMPARE(w->Panel8->text(), forecast);
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    }
+    Row who(QStringLiteral("SELECT CRACHA, DATA_ALTERADO FROM dbVISITANTE WHERE ID_VISITANTE = 1"));
+    QCOMPARE(who.text("CRACHA"), badge);
+    QCOMPARE(who.moment("DATA_ALTERADO"), stamped ? t0.addSecs(30) : before);
+    QCOMPARE(w->DBEdit1->text(), QStringLiteral("1"));
+}
+
+void TestConsoleVisits::destinations_data()
+{
+    QTest::addColumn<QString>("authorised"); // AP_VISITA of visitor 1
+    QTest::addColumn<bool>("clickAuthorised");
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("authorised ones") << "2, 3" << false << QList<int>{2, 3} << false;
+    QTest::newRow("none authorised: all, no warning") << "" << false << QList<int>{1, 2, 3} << false;
+    QTest::newRow("none authorised, click: warning") << "" << true << QList<int>{1, 2, 3} << true;
+    QTest::newRow("no longer there: empty") << "98, 99" << false << QList<int>{} << false;
+    QTest::newRow("text among the ids is left out") << "3, 1) OR (1=1" << false << QList<int>{3} << false;
+}
+
+void TestConsoleVisits::destinations()
+{
+    QFETCH(QString, authorised);
+    QFETCH(bool, clickAuthorised);
+    QFETCH(QList<int>, listed);
+    QFETCH(bool, warned);
+    start(QStringLiteral("sqlite"));
+    testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITANTE SET AP_VISITA = '%1' WHERE ID_VISITANTE = 1;")
+                                  .arg(QString(authorised).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    DM->dbFILTRO->requery();
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    TFrmPrincipal *w = FrmPrincipal;
+    entry();
+    if (clickAuthorised)
+        QTest::mouseClick(w->RadioGroup2Autorizados, Qt::LeftButton, {}, QPoint(6, 10));
+    QList<int> ids;
+    for (DM->dbDESTINOS->first(); !DM->dbDESTINOS->eof(); DM->dbDESTINOS->next())
+        ids << int(DM->dbDESTINOS->fieldByName("ID_DESTINO")->asInteger());
+    QCOMPARE(ids, listed);
+    QCOMPARE(site->boxes.size(), warned ? 1 : 0);
+    if (warned) {
+        QCOMPARE(site->boxes[0].text, QStringLiteral("Não possui destino cadastrado!\rSerá exibido todos os destinos!"));
+        QVERIFY(w->RadioGroup2Todos->isChecked());
+    }
+    DM->dbDESTINOS->first();
+    w->Button6Click();
+    Row v(QStringLiteral("SELECT ID_DESTINO FROM dbVISITA"));
+    QCOMPARE(v.text("ID_DESTINO"), listed.isEmpty() ? QString() : QString::number(listed.first()));
+    // The lists join the destination: a visit without one is in none of them.
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), listed.isEmpty() ? 0 : 1);
+}
+
+void TestConsoleVisits::hotKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("visits");   // visits saved afterwards
+    QTest::addColumn<bool>("forecast"); // the saved visit has one
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+    QTest::newRow("Esc, panel shown: cancelled") << int(Qt::Key_Escape) << none << true << 0 << false;
+    QTest::newRow("Ctrl+C, panel shown: with forecast") << int(Qt::Key_C) << ctrl << true << 1 << true;
+    QTest::newRow("Ctrl+P, panel shown: without forecast") << int(Qt::Key_P) << ctrl << true << 1 << false;
+    QTest::newRow("Esc, panel hidden") << int(Qt::Key_Escape) << none << false << 0 << false;
+    QTest::newRow("Ctrl+C, panel hidden") << int(Qt::Key_C) << ctrl << false << 0 << false;
+    QTest::newRow("Ctrl+P, panel hidden") << int(Qt::Key_P) << ctrl << false << 0 << false;
+}
+
+void TestConsoleVisits::hotKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(bool, shown);
+    QFETCH(int, visits);
+    QFETCH(bool, forecast);
+    start(QStringLiteral("sqlite"));
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    if (shown)
+        entry();
+    ::key(key, mods);
+    QVERIFY(!FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), visits);
+    if (visits)
+        QCOMPARE(!Row(QStringLiteral("SELECT SAIDA_P FROM dbVISITA")).value("SAIDA_P").isNull(), forecast);
+}
+
+void TestConsoleVisits::exitTimes_data()
+{
+    QTest::addColumn<QTime>("entryAt");
+    QTest::addColumn<bool>("withForecast"); // "2 Horas" from the entry
+    QTest::addColumn<int>("stay");          // seconds from entry to exit
+    QTest::addColumn<bool>("late");
+    QTest::newRow("in the very second of the forecast") << QTime(10, 0) << true << 2 * 3600 << false;
+    QTest::newRow("one second later") << QTime(10, 0) << true << 2 * 3600 + 1 << true;
+    QTest::newRow("no forecast is never late") << QTime(10, 0) << false << 30 * 3600 << false;
+    QTest::newRow("across midnight") << QTime(23, 0) << false << 2 * 3600 << false;
+}
+
+void TestConsoleVisits::exitTimes()
+{
+    QFETCH(QTime, entryAt);
+    QFETCH(bool, withForecast);
+    QFETCH(int, stay);
+    QFETCH(bool, late);
+    start(QStringLiteral("sqlite"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    const QDateTime in(t0.date(), entryAt);
+    zdb::setClockOverride(in);
+    entry();
+    if (withForecast) {
+        w->Button4Click();
+        w->Button6Click();
+    } else {
+        w->Button12Click();
+    }
+    const QString id = lastVisitId();
+    QTRY_COMPARE(w->DBEdit5->text(), id);
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    zdb::setClockOverride(in.addSecs(stay));
+    w->suiButton10Click();
+    Row v(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id);
+    QCOMPARE(v.moment("SAIDA"), in.addSecs(stay));
+    QCOMPARE(v.value("ATRASO").toBool(), late);
+    QCOMPARE(v.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(stay));
+    QVERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
+    // A second exit on the closed visit does nothing.
+    w->suiButton10Click();
+    QCOMPARE(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + id).moment("SAIDA"), in.addSecs(stay));
+}
+
+void TestConsoleVisits::secondEntryWhilePending()
+{
+    start(QStringLiteral("sqlite"), {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    w->Button4Click();
+    w->Edit11->setText(QStringLiteral("42"));
+    entry();
+    // The first visit saved as it stood: no forecast, no destination, its entry shot taken.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
+    const QString first = lastVisitId();
+    Row v(QStringLiteral("SELECT * FROM dbVISITA"));
+    QVERIFY(v.value("SAIDA_P").isNull());
+    QVERIFY(v.value("ID_DESTINO").isNull());
+    QVERIFY(wholeJpeg(photos + "/E" + first + ".jpg"));
+    // The badge box keeps its number and a new visit is pending.
+    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    w->Button6Click();
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 2);
+}
+
+void TestConsoleVisits::refusedSaveKeepsThePanel()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    const QString refuse =
+        engine == QLatin1String("sqlite")
+            ? QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON dbVISITA BEGIN SELECT RAISE(ABORT, 'recusada'); END;")
+            : QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusada'; END $$"
+                             " LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE INSERT ON dbVISITA FOR EACH ROW"
+                             " EXECUTE FUNCTION recusa();");
+    testdb::exec(*site->desk, refuse);
+    entry();
+    w->Button3Click();
+    const QString forecast = w->Panel8->text();
+    w->Edit11->setText(QStringLiteral("42"));
+    DM->dbDESTINOS->next();
+    key(Qt::Key_C);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+    QCOMPARE(w->Panel8->text(), forecast);
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    // Once the database takes it again, the same confirmation saves the visit once.
+    testdb::exec(*site->desk, engine == QLatin1String("sqlite") ? QStringLiteral("DROP TRIGGER recusa;")
+                                                                : QStringLiteral("DROP TRIGGER recusa ON dbVISITA;"));
+    key(Qt::Key_C);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
+    Row v(QStringLiteral("SELECT * FROM dbVISITA"));
+    QCOMPARE(zdb::dateTimeText(v.moment("SAIDA_P")), forecast);
+    QCOMPARE(v.text("ID_DESTINO"), QStringLiteral("3"));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+}
 
 void TestConsoleVisits::wholeRoad()
 {
