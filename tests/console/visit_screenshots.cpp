@@ -1,0 +1,80 @@
+// The check-in as a doorman sees it on an X display: the forecast panel over
+// the window with a badge typed, then the lists with the entry photos of the
+// visit just saved. scripts/visit-screenshots.sh runs it under Xvfb and takes
+// each picture of the whole screen when this program says it is ready.
+#include "consolesite.h"
+
+#include "console/principal.h"
+#include "data/dms.h"
+#include "data/sharedstate.h"
+#include "platform/video/cameraview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+bool pictureTaken(const QString &folder, const QString &name)
+{
+    QTest::qWait(1300);
+    QFile ready(QDir(folder).filePath(name + QStringLiteral(".ready")));
+    if (!ready.open(QIODevice::WriteOnly))
+        return false;
+    ready.close();
+    const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
+    return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("screens"));
+    QDir().mkpath(out);
+    QTemporaryDir photos;
+    const int card = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Capture Card")));
+    ConsoleSite site(QStringLiteral("sqlite"),
+                     sampleVisitors() +
+                         QStringLiteral("INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 202', 'SRA. LIMA');"
+                                        "UPDATE dbVISITANTE SET DATA_ALTERADO = CURRENT_TIMESTAMP, AP_VISITA = '1, 2';"),
+                     true,
+                     QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 1, CAM1_DISPOSITIVO = %2,"
+                                    " CAM1_TAMANHO = 1, CAM1_ATIVO = 1, CAM2_ATIVO = 1, CAM3_ATIVO = 1, CAM4_ATIVO = 1"
+                                    " WHERE ID_CFG = 1;")
+                         .arg(photos.path())
+                         .arg(card));
+    if (!ConsoleSite::showMain())
+        return 2;
+    site.login();
+    TFrmPrincipal *w = FrmPrincipal;
+    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
+        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
+            return 3;
+    QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000);
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    QTest::mouseClick(w->Button4, Qt::LeftButton);
+    QTest::keyClicks(w->Edit11, QStringLiteral("42"));
+    if (!pictureTaken(out, QStringLiteral("visit-forecast-panel")))
+        return 4;
+    QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+    // A second visitor's entry, then the first visit picked in "Visitantes no local".
+    DM->dbFILTRO->next();
+    QTest::qWait(400);
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    w->PageControl1->setCurrentIndex(1);
+    QTest::qWait(400);
+    // The saved visit is already the current one: the doorman picks the other
+    // visit in the list, and its photos load.
+    DM->dbNOLOCAL->first();
+    if (!pictureTaken(out, QStringLiteral("visit-lists-photos")))
+        return 4;
+    return 0;
+}
