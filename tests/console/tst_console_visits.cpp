@@ -18,6 +18,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include "platform/ui/guard.h"
+#include <QProcess>
+#include <QRandomGenerator>
+#include "data/ado.h"
+#include "data/program.h"
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -153,6 +158,8 @@ private slots:
     void secondEntryWhilePending();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
+    void killedDeskKeepsWholeVisits_data() { engineRows(); }
+    void killedDeskKeepsWholeVisits();
 };
 
 void TestConsoleVisits::thirtyDayRule_data()
@@ -619,6 +626,84 @@ void TestConsoleVisits::wholeRoad()
     QTRY_COMPARE(w->suiImagePanel4->picture(), QImage(photos + "/S" + id + ".jpg"));
     QCOMPARE(w->suiImagePanel8->picture(), QImage(photos + "/S" + id + "-2.jpg"));
     QVERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
+}
+
+void TestConsoleVisits::killedDeskKeepsWholeVisits()
+{
+    QFETCH(QString, engine);
+    auto desk = testdb::makeDesk(engine);
+    QTemporaryDir photoDir;
+    const int w1 = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Webcam 1")));
+    testdb::execSettings(*desk, QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %2,"
+                                               " CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %3 WHERE ID_CFG = 1;")
+                                    .arg(photoDir.path())
+                                    .arg(w1)
+                                    .arg(w1 + 1));
+    testdb::exec(*desk, sampleVisitors() + QStringLiteral("UPDATE dbVISITANTE SET DATA_ALTERADO = CURRENT_TIMESTAMP;"));
+    testdb::writeFile(QDir(desk->folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.ini")),
+                      "[Defaults]\nLogin=ZUVEDEDU\nPassword=7095\n");
+
+    QSet<QString> entered, left;
+    for (int round = 0; round < 4; ++round) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(VISIT_CRASH_CHILD), {desk->folder});
+        QVERIFY(child.waitForStarted());
+        // A few acknowledged visits, then the power goes at some moment of the next one.
+        const int acks = 2 + int(QRandomGenerator::global()->bounded(4));
+        int seen = 0;
+        while (seen < acks) {
+            if (!child.waitForReadyRead(20000))
+                QFAIL(qPrintable(QStringLiteral("the desk stopped acknowledging, exit code %1").arg(child.exitCode())));
+            while (child.canReadLine()) {
+                const QStringList words = QString::fromLatin1(child.readLine()).split(QLatin1Char(' '));
+                (words[0] == QLatin1String("IN") ? entered : left) << words.value(1).trimmed();
+                ++seen;
+            }
+        }
+        QTest::qSleep(int(QRandomGenerator::global()->bounded(120)));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        while (child.canReadLine()) { // acknowledged before the kill
+            const QStringList words = QString::fromLatin1(child.readLine()).split(QLatin1Char(' '));
+            (words[0] == QLatin1String("IN") ? entered : left) << words.value(1).trimmed();
+        }
+    }
+    QVERIFY(!entered.isEmpty());
+
+    // The desk started again over the same database.
+    TDMAdo::setProgramFolder(desk->folder);
+    program::createAll();
+    zdb::Table *visits = DM->dbVISITA;
+    QSet<QString> stored;
+    for (visits->first(); !visits->eof(); visits->next()) {
+        const QString id = visits->fieldByName("ID_VISITA")->asString();
+        stored << id;
+        for (const char *f : {"ID_VISITANTE", "ID_LOCAL", "ZODAZADEABRIU", "ZODAZADEFECHOU", "DATA", "ENTRADA"})
+            QVERIFY2(!visits->fieldByName(QString::fromLatin1(f))->isNull(), qPrintable(id + " " + f));
+        // An exit is whole or absent.
+        const bool closed = !visits->fieldByName("SAIDA")->isNull();
+        QCOMPARE(visits->fieldByName("TEMPO_V")->isNull(), !closed);
+        QVERIFY2(closed || !left.contains(id), qPrintable(id));
+    }
+    for (const QString &id : entered)
+        QVERIFY2(stored.contains(id), qPrintable(id));
+    // Open visits are those on "Visitantes no local" after the restart.
+    DM->dbNOLOCAL->requery();
+    int open = 0;
+    for (visits->first(); !visits->eof(); visits->next())
+        open += visits->fieldByName("SAIDA")->isNull() ? 1 : 0;
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), open);
+    program::destroyAll();
+    zui::setDropErrors(false);
+    CameraActive.fill(QString());
+    PhotoFolder.clear();
+    TDMAdo::setProgramFolder(QString());
+    // Every photo file is a whole picture.
+    const QStringList files = QDir(photoDir.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &f : files)
+        QVERIFY2(wholeJpeg(photoDir.filePath(f)), qPrintable(f));
 }
 
 QTEST_MAIN(TestConsoleVisits)
