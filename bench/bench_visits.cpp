@@ -1,0 +1,234 @@
+// A check-in and a check-out at the console over a large desk, four synthetic
+// webcams running, against the raw engine doing the same writes and reads.
+// Times "Confirmar Previsão" and the exit button, each up to the lists
+// refreshed (the four shots of the after-save rule included), and prints the
+// ratios to the raw engine.
+//
+//   bench_visits [sqlite|postgresql] [visitors=200000] [visits=1000000] [rounds=5]
+#include "benchdesk.h"
+
+#include "console/principal.h"
+#include "data/ado.h"
+#include "data/dms.h"
+#include "data/designtexts.h"
+#include "data/program.h"
+#include "data/sharedstate.h"
+#include "platform/db/moment.h"
+#include "platform/ui/messagebox.h"
+#include "platform/video/cameraview.h"
+#include "platform/video/synthetic.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The engine's own C API: the statements run one after the other on one
+// connection, every cell of every row read.
+class RawEngine {
+public:
+    explicit RawEngine(const BenchDesk &desk) : m_pg(desk.engine == QLatin1String("postgresql"))
+    {
+        if (m_pg) {
+            m_conn = PQconnectdb(desk.pgConninfo.constData());
+        } else {
+            sqlite3_open_v2(desk.sqliteFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        }
+    }
+    ~RawEngine()
+    {
+        if (m_pg)
+            PQfinish(m_conn);
+        else
+            sqlite3_close(m_db);
+    }
+    double run(const QStringList &statements)
+    {
+        QElapsedTimer t;
+        t.start();
+        for (const QString &s : statements) {
+            const QByteArray sql = s.toUtf8();
+            if (m_pg) {
+                PGresult *r = PQexec(m_conn, sql.constData());
+                if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+                    std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+                for (int row = 0; row < PQntuples(r); ++row)
+                    for (int col = 0; col < PQnfields(r); ++col)
+                        (void)PQgetvalue(r, row, col);
+                PQclear(r);
+            } else {
+                sqlite3_stmt *st = nullptr;
+                if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                    std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+                const int n = sqlite3_column_count(st);
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    for (int c = 0; c < n; ++c)
+                        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                            (void)sqlite3_column_text(st, c);
+                        else
+                            (void)sqlite3_column_int64(st, c);
+                sqlite3_finalize(st);
+            }
+        }
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    bool m_pg;
+    PGconn *m_conn = nullptr;
+    sqlite3 *m_db = nullptr;
+};
+
+QString visitsOf(int visitor)
+{
+    const QStringList &v = designtext::visitas;
+    return v[0] + QLatin1Char('\n') + v[1] + QStringLiteral("\nWHERE dbVISITA.ID_VISITANTE = ") +
+           QString::number(visitor) + QStringLiteral("\nORDER BY dbVISITA.ENTRADA DESC");
+}
+
+QString nolocal()
+{
+    return designtext::nolocal.join(QLatin1Char('\n')).remove(QLatin1Char(';'));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
+    qputenv("ZELMORA_SYNTHETIC_WEBCAMS", "4");
+    QApplication app(argc, argv);
+    const QString engine = argc > 1 ? QString::fromLatin1(argv[1]) : QStringLiteral("sqlite");
+    const int visitors = argc > 2 ? std::atoi(argv[2]) : 200000;
+    const int visits = argc > 3 ? std::atoi(argv[3]) : 1000000;
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+    std::printf("%s: generating %d visitors and %d visits...\n", qPrintable(engine), visitors, visits);
+    std::fflush(stdout);
+    auto desk = makeBenchDesk(engine, visitors, visits);
+
+    // Four webcams at 25 frames a second, as at a real gatehouse.
+    const QList<zvideo::DeviceDescription> devices = zvideo::enumerateDevices();
+    QStringList positions;
+    for (const char *name : {"Synthetic Webcam 1", "Synthetic Webcam 2", "Synthetic Webcam 3", "Synthetic Webcam 4"}) {
+        const qsizetype at = zvideo::VideoDeviceList().indexOf(QString::fromLatin1(name));
+        if (at < 0) {
+            std::fprintf(stderr, "no device %s\n", name);
+            return 1;
+        }
+        zvideo::setDeviceControl(devices[at], zvideo::synthetic::PowerLineFrequency, 1);
+        positions << QString::number(at);
+    }
+    {
+        sqlite3 *cfg = nullptr;
+        sqlite3_open(QDir(desk->folder).filePath("ZELMORA_ZODAZADE.db").toUtf8().constData(), &cfg);
+        const QByteArray sql = QStringLiteral("UPDATE dbCFG SET DISPOSITIVO = 0, CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %1,"
+                                              " CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %2, CAM3_ATIVO = 1, CAM3_DISPOSITIVO = %3,"
+                                              " CAM4_ATIVO = 1, CAM4_DISPOSITIVO = %4 WHERE ID_CFG = 1;")
+                                   .arg(positions[0], positions[1], positions[2], positions[3])
+                                   .toUtf8();
+        sqlite3_exec(cfg, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(cfg);
+    }
+
+    // The registers are older than 30 days: the doorman goes on without updating them.
+    zui::setMessageHook([](const zui::MessageRecord &) { return int(zui::MbNo); });
+    TDMAdo::setProgramFolder(desk->folder);
+    QElapsedTimer startup;
+    startup.start();
+    program::createAll();
+    TFrmPrincipal *w = FrmPrincipal;
+    w->show();
+    std::printf("program start over the desk: %.0f ms\n", double(startup.nsecsElapsed()) / 1e6);
+    w->DBLookupComboBox1->setCurrentIndex(0);
+    w->Edit1->setText(QStringLiteral("ZUVEDEDU"));
+    w->Edit2->setText(QStringLiteral("7095"));
+    w->suiButton8Click();
+    if (!QTest::qWaitFor([] { return std::all_of(CameraActive.begin(), CameraActive.end(),
+                                                 [](const QString &f) { return f == QLatin1String("S"); }); },
+                         10000)) {
+        std::fprintf(stderr, "the four cameras did not start\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+
+    RawEngine raw(*desk);
+    std::vector<double> inMs, outMs, rawInMs, rawOutMs;
+    const QString today = zdb::currentDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    for (int r = 0; r < rounds; ++r) {
+        const int visitor = 1000 + 7919 * r % visitors;
+        DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor);
+        w->Timer2Timer();
+        w->suiButton9Click();
+        w->Edit11->setText(QString::number(500000 + r));
+        QElapsedTimer t;
+        t.start();
+        w->Button6Click();
+        inMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (w->Panel6->isVisible()) {
+            std::fprintf(stderr, "the check-in did not end\n");
+            return 1;
+        }
+        QTest::qWait(200);
+        t.start();
+        w->suiButton10Click();
+        outMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        QTest::qWait(200);
+
+        // The same writes and reads on the raw engine, for another visitor.
+        const int other = visitor + 1;
+        const QString now = zdb::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString visitantes = QStringLiteral("SELECT * FROM dbVISITANTE ORDER BY ID_VISITANTE");
+        const QString filtro = designtext::filtro.join(QLatin1Char('\n'));
+        rawInMs.push_back(raw.run(
+            {QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1, DATA_ALTERADO = '%2', ID_ALTERADO = 1 WHERE ID_VISITANTE = %3")
+                 .arg(600000 + r)
+                 .arg(now)
+                 .arg(other),
+             QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA,"
+                            " ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')")
+                 .arg(other)
+                 .arg(now),
+             visitsOf(other), visitantes, nolocal(),
+             DM->dbULTIMAS->sqlText()
+                 .replace(QStringLiteral(":Inicial"), QLatin1Char('\'') + today + QStringLiteral(" 00:00:00'"))
+                 .replace(QStringLiteral(":Final"), QLatin1Char('\'') + today + QStringLiteral(" 23:59:59'")),
+             filtro}));
+        rawOutMs.push_back(raw.run(
+            {QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1, TEMPO_V = '1899-12-30 00:00:01'"
+                            " WHERE ID_VISITA = (SELECT MAX(ID_VISITA) FROM dbVISITA)")
+                 .arg(now),
+             QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL, DATA_ALTERADO = '%1', ID_ALTERADO = 1 WHERE ID_VISITANTE = %2")
+                 .arg(now)
+                 .arg(other),
+             filtro, visitsOf(other), nolocal(), QStringLiteral("SELECT * FROM dbVISITA ORDER BY ID_VISITA")}));
+    }
+    const double in = median(inMs), out = median(outMs), rin = median(rawInMs), rout = median(rawOutMs);
+    std::printf("check-in  (Confirmar Previsão to lists refreshed, 4 shots): median %7.1f ms  raw engine %7.1f ms  ratio %.2f\n",
+                in, rin, in / rin);
+    std::printf("check-out (exit button to lists refreshed, 4 shots):        median %7.1f ms  raw engine %7.1f ms  ratio %.2f\n",
+                out, rout, out / rout);
+    std::printf("rounds: %d; check-ins (ms):", rounds);
+    for (double v : inMs)
+        std::printf(" %.1f", v);
+    std::printf("; check-outs (ms):");
+    for (double v : outMs)
+        std::printf(" %.1f", v);
+    std::printf("\n");
+    program::destroyAll();
+    return 0;
+}
