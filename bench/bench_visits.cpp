@@ -166,7 +166,6 @@ int main(int argc, char *argv[])
     }
     QTest::qWait(1000);
 
-    RawEngine raw(*desk);
     std::vector<double> inMs, outMs, rawInMs, rawOutMs;
     const QString today = zdb::currentDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     for (int r = 0; r < rounds; ++r) {
@@ -188,8 +187,26 @@ int main(int argc, char *argv[])
         w->suiButton10Click();
         outMs.push_back(double(t.nsecsElapsed()) / 1e6);
         QTest::qWait(200);
-
-        // The same writes and reads on the raw engine, for another visitor.
+    }
+    // Where a refresh goes: each requery alone, and the four shots alone.
+    std::printf("breakdown:");
+    for (zdb::DataSet *ds : std::initializer_list<zdb::DataSet *>{DM->dbVISITAS, DM->dbVISITANTE, DM->dbNOLOCAL,
+                                                                   DM->dbULTIMAS, DM->dbFILTRO, DM->dbVISITA}) {
+        QElapsedTimer one;
+        one.start();
+        ds->requery();
+        std::printf(" %s %.1f ms (%d rows);", qPrintable(ds->objectName()), double(one.nsecsElapsed()) / 1e6,
+                    ds->recordCount());
+    }
+    QElapsedTimer shots;
+    shots.start();
+    w->VisitShots();
+    std::printf(" four shots %.1f ms\n", double(shots.nsecsElapsed()) / 1e6);
+    RawEngine raw(*desk);
+    // The raw engine afterwards: its writes come from another connection, and
+    // a table of the desk reads itself whole again after a write it did not make.
+    for (int r = 0; r < rounds; ++r) {
+        const int visitor = 1000 + 7919 * r % visitors;
         const int other = visitor + 1;
         const QString now = zdb::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const QString visitantes = QStringLiteral("SELECT * FROM dbVISITANTE ORDER BY ID_VISITANTE");
