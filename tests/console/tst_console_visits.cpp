@@ -14,7 +14,9 @@
 #include "platform/video/synthetic.h"
 #include "registers/cadastro.h"
 
+#include <QDateEdit>
 #include <QDir>
+#include <QTimeEdit>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -143,6 +145,9 @@ private slots:
 
     void wholeRoad_data() { engineRows(); }
     void wholeRoad();
+    void listsFollowTheSelection();
+    void periodSearch_data();
+    void periodSearch();
     void thirtyDayRule_data();
     void thirtyDayRule();
     void forecastText_data();
@@ -161,6 +166,102 @@ private slots:
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
     void killedDeskKeepsWholeVisits();
 };
+
+void TestConsoleVisits::listsFollowTheSelection()
+{
+    // Visitor 1 has two closed visits, the newer (2) with an entry photo; visitor 2 none.
+    // The visit table starts on visit 1.
+    const QDateTime day(QDate::currentDate().addDays(-1), QTime(9, 0));
+    const QString visit = QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                         " ZODAZADEFECHOU, DATA, ENTRADA, SAIDA) VALUES (1, 1, 1, 1, 1, '%1', '%1', '%2');");
+    start(QStringLiteral("sqlite"), visit.arg(sqlMoment(day.addDays(-1)), sqlMoment(day.addDays(-1).addSecs(60))) +
+                                        visit.arg(sqlMoment(day), sqlMoment(day.addSecs(600))));
+    TFrmPrincipal *w = FrmPrincipal;
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QImage portrait(20, 20, QImage::Format_RGB32);
+    portrait.fill(Qt::green);
+    QVERIFY(portrait.save(photos + "/1.jpg", "JPEG"));
+    w->PageControl1->setCurrentIndex(0);
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    QCOMPARE(w->suiImagePanel1->picture().size(), QSize(20, 20));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("2"));
+    QCOMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QCOMPARE(w->suiImagePanel4->picture().size(), QSize(10, 10)); // no exit photo: the main picture
+
+    // A search that finds nobody: an empty list; portrait, photos and the visitor row stay.
+    filterByName(QStringLiteral("ninguém"), QString());
+    QCOMPARE(DM->dbVISITAS->recordCount(), 0);
+    QVERIFY(w->DBEdit2->text().isEmpty());
+    QCOMPARE(w->Label11->text(), QStringLiteral(" - IMAGEM DO FILTRO DE VISITANTE"));
+    QCOMPARE(w->suiImagePanel1->picture().size(), QSize(20, 20));
+    QCOMPARE(DM->dbVISITANTE->fieldByName("ID_VISITANTE")->asString(), QStringLiteral("1"));
+    QTest::qWait(600);
+    QCOMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QCOMPARE(w->DBEdit5->text(), QStringLiteral("2"));
+
+    // A visitor without portrait and visits: the main picture, an empty list.
+    filterByName(QStringLiteral("ávila"), QStringLiteral("2"));
+    QCOMPARE(w->suiImagePanel1->picture().size(), QSize(10, 10));
+    QCOMPARE(DM->dbVISITAS->recordCount(), 0);
+    QCOMPARE(DM->dbVISITANTE->fieldByName("ID_VISITANTE")->asString(), QStringLiteral("2"));
+
+    // Page "Visitantes no local" is empty; the period page on view again resets the
+    // dates to today and keeps the times the doorman chose.
+    w->DateTimePicker1->setDate(QDate(2020, 1, 1));
+    w->DateTimePicker2->setTime(QTime(6, 30));
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(w->DateTimePicker1->date(), t0.date());
+    QCOMPARE(w->DateTimePicker3->date(), t0.date());
+    QCOMPARE(w->DateTimePicker2->time(), QTime(6, 30));
+}
+
+void TestConsoleVisits::periodSearch_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("byExit");
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QList<int>>("listed");
+    for (const QString &e : testdb::engines()) {
+        QTest::newRow(qPrintable(e + ", by entry, whole day")) << e << false << QTime(0, 0) << QList<int>{2, 3, 4};
+        QTest::newRow(qPrintable(e + ", by entry, from 08:00:00")) << e << false << QTime(8, 0) << QList<int>{3, 4};
+        QTest::newRow(qPrintable(e + ", by exit: only the visits closed today")) << e << true << QTime(0, 0)
+                                                                                << QList<int>{1, 2};
+    }
+}
+
+void TestConsoleVisits::periodSearch()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, byExit);
+    QFETCH(QTime, from);
+    QFETCH(QList<int>, listed);
+    const QDate today = QDate::currentDate();
+    const QString visit = QStringLiteral(
+        "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA, SAIDA)"
+        " VALUES (%1, 1, 1, 1, 1, '%2', '%2', %3);");
+    auto at = [&](int days, int h, int m = 0) { return sqlMoment(QDateTime(today.addDays(days), QTime(h, m))); };
+    // 1: yesterday, closed today; 2: today 00:00, closed today; 3: 08:00 open; 4: 23:59 open; 5: tomorrow.
+    start(engine, visit.arg(1).arg(at(-1, 22), "'" + at(0, 1) + "'") + visit.arg(2).arg(at(0, 0), "'" + at(0, 2) + "'") +
+                      visit.arg(5).arg(at(0, 8), "NULL") + visit.arg(1).arg(at(0, 23, 59), "NULL") +
+                      visit.arg(2).arg(at(1, 0, 1), "NULL"));
+    TFrmPrincipal *w = FrmPrincipal;
+    (byExit ? w->RadioGroup1Saida : w->RadioGroup1Entrada)->setChecked(true);
+    w->DateTimePicker2->setTime(from);
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    QList<int> ids;
+    for (DM->dbULTIMAS->first(); !DM->dbULTIMAS->eof(); DM->dbULTIMAS->next())
+        ids << int(DM->dbULTIMAS->fieldByName("ID_VISITA")->asInteger());
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, listed);
+    // Ordered by visitor number.
+    int last = 0;
+    for (DM->dbULTIMAS->first(); !DM->dbULTIMAS->eof(); DM->dbULTIMAS->next()) {
+        QVERIFY(DM->dbULTIMAS->fieldByName("ID_VISITANTE")->asInteger() >= last);
+        last = int(DM->dbULTIMAS->fieldByName("ID_VISITANTE")->asInteger());
+    }
+}
 
 void TestConsoleVisits::thirtyDayRule_data()
 {
@@ -378,14 +479,23 @@ void TestConsoleVisits::hotKeys()
     QFETCH(bool, forecast);
     start(QStringLiteral("sqlite"));
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
-    if (shown)
+    TFrmPrincipal *w = FrmPrincipal;
+    if (shown) {
         entry();
+        w->Edit11->setText(QStringLiteral("42"));
+    }
     ::key(key, mods);
-    QVERIFY(!FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), visits);
     if (visits)
         QCOMPARE(!Row(QStringLiteral("SELECT SAIDA_P FROM dbVISITA")).value("SAIDA_P").isNull(), forecast);
+    if (shown && key == Qt::Key_Escape) {
+        // After a cancel the next entry shows the badge typed before, the light as it was.
+        entry();
+        QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+        QVERIFY(w->Led->lit());
+    }
 }
 
 void TestConsoleVisits::exitTimes_data()
