@@ -14,6 +14,8 @@ void TFrmPrincipal::connectCheckOut()
     connect(DBEdit5, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
     // A save keeps the id on the probe; the button must still follow the new exit time.
     connect(DM->dsVISITA, &zdb::DataSource::stateChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
+    // The probe got its first id before it was watched.
+    zui::guard([this] { DBEdit5Change(); });
 }
 
 void TFrmPrincipal::suiButton10Click()

@@ -146,6 +146,9 @@ private slots:
     void wholeRoad_data() { engineRows(); }
     void wholeRoad();
     void listsFollowTheSelection();
+    void visitSavedElsewhereIsNotLocated();
+    void exitNeedsTheVisitorsOwnVisit();
+    void allDestinationsChoiceKeptButNotApplied();
     void periodSearch_data();
     void periodSearch();
     void thirtyDayRule_data();
@@ -215,6 +218,69 @@ void TestConsoleVisits::listsFollowTheSelection()
     QCOMPARE(w->DateTimePicker1->date(), t0.date());
     QCOMPARE(w->DateTimePicker3->date(), t0.date());
     QCOMPARE(w->DateTimePicker2->time(), QTime(6, 30));
+}
+
+void TestConsoleVisits::visitSavedElsewhereIsNotLocated()
+{
+    const QDateTime day(QDate::currentDate().addDays(-1), QTime(9, 0));
+    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                        .arg(sqlMoment(day)));
+    TFrmPrincipal *w = FrmPrincipal;
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    // Another desk saves a visit of today; this desk's visit table has not read it.
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (2, 1, 1, 1, 1, '%1', '%1');")
+                                  .arg(sqlMoment(t0)));
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    QCOMPARE(w->DBEdit4->text(), QStringLiteral("2"));
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(10, 10));
+    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    // Its photos are loaded again at every tick: one that appears now shows.
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+}
+
+void TestConsoleVisits::exitNeedsTheVisitorsOwnVisit()
+{
+    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    // Visitor 2 selected, who has no visit; visitor 1's open visit current from "Visitantes no local".
+    filterByName(QStringLiteral("ávila"), QStringLiteral("2"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    w->suiButton10Click();
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
+    // The same visit closes once its visitor is the one selected.
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->suiButton10Click();
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
+    // A logged-out desk closes nothing: the visit would lose its closing doorman.
+    testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITA SET SAIDA = NULL;"));
+    DM->dbVISITA->requery();
+    w->Logout1Click();
+    w->suiButton10Click();
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
+}
+
+void TestConsoleVisits::allDestinationsChoiceKeptButNotApplied()
+{
+    start(QStringLiteral("sqlite"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    QTest::mouseClick(w->RadioGroup2Todos, Qt::LeftButton, {}, QPoint(6, 10));
+    QCOMPARE(DM->dbDESTINOS->recordCount(), 3);
+    w->Button13Click();
+    entry();
+    QVERIFY(w->RadioGroup2Todos->isChecked());
+    QCOMPARE(DM->dbDESTINOS->recordCount(), 2);
 }
 
 void TestConsoleVisits::periodSearch_data()
