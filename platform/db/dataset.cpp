@@ -472,24 +472,26 @@ void DataSet::post()
             onPostError(*this, e);
         throw;
     }
-    m_buffer.clear();
-    m_assigned.clear();
-    m_modified = false;
-    setState(DataSetState::Browse);
+    leaveEditing();
     emit dataChanged();
     emit currentChanged();
     if (afterPost)
         afterPost(*this);
 }
 
-void DataSet::cancel()
+void DataSet::leaveEditing()
 {
-    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
-        return;
     m_buffer.clear();
     m_assigned.clear();
     m_modified = false;
     setState(DataSetState::Browse);
+}
+
+void DataSet::cancel()
+{
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        return;
+    leaveEditing();
     emit currentChanged();
     if (afterCancel)
         afterCancel(*this);

@@ -87,12 +87,6 @@ class TestConsoleCameras : public QObject {
     std::unique_ptr<ConsoleSite> site;
     QString photos;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
     // The program over a desk whose dbCFG gets `settings` (an SQL SET list),
     // its photo folder in a temporary folder, the main window shown; logged in
@@ -157,11 +151,11 @@ private slots:
     void registerCameraPrepared();
     void secondLoginOnRunningCameras_data();
     void secondLoginOnRunningCameras();
-    void captureCardShotsOnlyMarkedInputs_data() { engineRows(); }
+    void captureCardShotsOnlyMarkedInputs_data() { testdb::engineRows(); }
     void captureCardShotsOnlyMarkedInputs();
-    void entryThenExitShots_data() { engineRows(); }
+    void entryThenExitShots_data() { testdb::engineRows(); }
     void entryThenExitShots();
-    void unwritablePhotoFolderKeepsTheVisit_data() { engineRows(); }
+    void unwritablePhotoFolderKeepsTheVisit_data() { testdb::engineRows(); }
     void unwritablePhotoFolderKeepsTheVisit();
     void relativePhotoFolderIsTheCurrentFolders();
     void buttonsPanelFollowsTheFlags_data();
