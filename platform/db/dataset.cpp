@@ -194,19 +194,23 @@ void DataSet::rebuildOrder()
     }
 }
 
+void DataSet::applyFilterChange()
+{
+    checkBrowseMode();
+    if (filterReadsRows())
+        takeRows(fetch());
+    else
+        rebuildOrder();
+    m_current = -1;
+    first();
+    emit dataChanged();
+}
+
 void DataSet::setFilter(const QString &text)
 {
     m_filterText = text;
-    if (active() && m_filtered) {
-        checkBrowseMode();
-        if (filterReadsRows())
-            takeRows(fetch());
-        else
-            rebuildOrder();
-        m_current = -1;
-        first();
-        emit dataChanged();
-    }
+    if (active() && m_filtered)
+        applyFilterChange();
 }
 
 void DataSet::setFiltered(bool on)
@@ -214,16 +218,8 @@ void DataSet::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (active()) {
-        checkBrowseMode();
-        if (filterReadsRows())
-            takeRows(fetch());
-        else
-            rebuildOrder();
-        m_current = -1;
-        first();
-        emit dataChanged();
-    }
+    if (active())
+        applyFilterChange();
 }
 
 int DataSet::recordCount() const
