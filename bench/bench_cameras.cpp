@@ -111,19 +111,6 @@ size_t encodeWithLibjpeg(const QImage &frame, const char *fileName)
     return size;
 }
 
-int checkIn()
-{
-    zdb::Table *v = DM->dbVISITA;
-    v->insert();
-    v->fieldByName("ID_VISITANTE")->setAsInteger(1);
-    v->fieldByName("ID_LOCAL")->setAsInteger(1);
-    v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
-    v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
-    v->fieldByName("DATA")->setAsString(zdb::nowText());
-    v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
-    v->post();
-    return int(v->fieldByName("ID_VISITA")->asInteger());
-}
 
 } // namespace
 
@@ -194,7 +181,7 @@ int main(int argc, char *argv[])
         QTest::qWait(20 + (i * 13) % 40);
         QElapsedTimer t;
         t.start();
-        checkIn();
+        ConsoleSite::saveOpenVisit();
         saveMs.push_back(double(t.nsecsElapsed()) / 1e6);
         frames.clear();
         for (zvideo::CameraView *v : views)
@@ -231,7 +218,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < saves; ++i) {
         QElapsedTimer t;
         t.start();
-        checkIn();
+        ConsoleSite::saveOpenVisit();
         postOnlyMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     CameraActive = flags;

@@ -194,19 +194,23 @@ void DataSet::rebuildOrder()
     }
 }
 
+void DataSet::applyFilterChange()
+{
+    checkBrowseMode();
+    if (filterReadsRows())
+        takeRows(fetch());
+    else
+        rebuildOrder();
+    m_current = -1;
+    first();
+    emit dataChanged();
+}
+
 void DataSet::setFilter(const QString &text)
 {
     m_filterText = text;
-    if (active() && m_filtered) {
-        checkBrowseMode();
-        if (filterReadsRows())
-            takeRows(fetch());
-        else
-            rebuildOrder();
-        m_current = -1;
-        first();
-        emit dataChanged();
-    }
+    if (active() && m_filtered)
+        applyFilterChange();
 }
 
 void DataSet::setFiltered(bool on)
@@ -214,16 +218,8 @@ void DataSet::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    if (active()) {
-        checkBrowseMode();
-        if (filterReadsRows())
-            takeRows(fetch());
-        else
-            rebuildOrder();
-        m_current = -1;
-        first();
-        emit dataChanged();
-    }
+    if (active())
+        applyFilterChange();
 }
 
 int DataSet::recordCount() const
@@ -472,24 +468,26 @@ void DataSet::post()
             onPostError(*this, e);
         throw;
     }
-    m_buffer.clear();
-    m_assigned.clear();
-    m_modified = false;
-    setState(DataSetState::Browse);
+    leaveEditing();
     emit dataChanged();
     emit currentChanged();
     if (afterPost)
         afterPost(*this);
 }
 
-void DataSet::cancel()
+void DataSet::leaveEditing()
 {
-    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
-        return;
     m_buffer.clear();
     m_assigned.clear();
     m_modified = false;
     setState(DataSetState::Browse);
+}
+
+void DataSet::cancel()
+{
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        return;
+    leaveEditing();
     emit currentChanged();
     if (afterCancel)
         afterCancel(*this);

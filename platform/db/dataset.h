@@ -128,6 +128,8 @@ private:
     void rebuildOrder();
     std::size_t rowAt(int visible) const { return m_useOrder ? m_order[std::size_t(visible)] : std::size_t(visible); }
     void setState(DataSetState s);
+    void leaveEditing();
+    void applyFilterChange();
     void moveTo(int index);
     void requireActive() const;
 

@@ -1,4 +1,6 @@
 #include "consolesite.h"
+#include "data/dms.h"
+#include "platform/db/moment.h"
 
 #include "console/principal.h"
 #include "data/ado.h"
@@ -68,4 +70,18 @@ QString sampleVisitors()
         " ('ANA 100% FIEL', '12_99', NULL, NULL, 'VERDE', 1),"
         " ('PEDRO SEM STATUS', NULL, '123.456.789-00', 70, NULL, 99),"
         " ('josé de souza', '1234', NULL, 5, 'AMARELO', 1);");
+}
+
+int ConsoleSite::saveOpenVisit()
+{
+    zdb::Table *v = DM->dbVISITA;
+    v->insert();
+    v->fieldByName("ID_VISITANTE")->setAsInteger(1);
+    v->fieldByName("ID_LOCAL")->setAsInteger(1);
+    v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
+    v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
+    v->fieldByName("DATA")->setAsString(zdb::nowText());
+    v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
+    v->post();
+    return int(v->fieldByName("ID_VISITA")->asInteger());
 }

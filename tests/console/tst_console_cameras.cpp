@@ -87,12 +87,6 @@ class TestConsoleCameras : public QObject {
     std::unique_ptr<ConsoleSite> site;
     QString photos;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
     // The program over a desk whose dbCFG gets `settings` (an SQL SET list),
     // its photo folder in a temporary folder, the main window shown; logged in
@@ -113,20 +107,6 @@ class TestConsoleCameras : public QObject {
         }
     }
 
-    // The check-in's save of a new visit; returns its id.
-    static int checkIn()
-    {
-        zdb::Table *v = DM->dbVISITA;
-        v->insert();
-        v->fieldByName("ID_VISITANTE")->setAsInteger(1);
-        v->fieldByName("ID_LOCAL")->setAsInteger(1);
-        v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
-        v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
-        v->fieldByName("DATA")->setAsString(zdb::nowText());
-        v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
-        v->post();
-        return int(v->fieldByName("ID_VISITA")->asInteger());
-    }
 
     // The check-out's save of the same visit.
     static void checkOut(int id)
@@ -157,11 +137,11 @@ private slots:
     void registerCameraPrepared();
     void secondLoginOnRunningCameras_data();
     void secondLoginOnRunningCameras();
-    void captureCardShotsOnlyMarkedInputs_data() { engineRows(); }
+    void captureCardShotsOnlyMarkedInputs_data() { testdb::engineRows(); }
     void captureCardShotsOnlyMarkedInputs();
-    void entryThenExitShots_data() { engineRows(); }
+    void entryThenExitShots_data() { testdb::engineRows(); }
     void entryThenExitShots();
-    void unwritablePhotoFolderKeepsTheVisit_data() { engineRows(); }
+    void unwritablePhotoFolderKeepsTheVisit_data() { testdb::engineRows(); }
     void unwritablePhotoFolderKeepsTheVisit();
     void relativePhotoFolderIsTheCurrentFolders();
     void buttonsPanelFollowsTheFlags_data();
@@ -240,7 +220,7 @@ void TestConsoleCameras::webcamStartup()
     QCOMPARE(FrmPrincipal->Panel5->isVisibleTo(FrmPrincipal), expectedFlags.contains("S"));
 
     // A check-in shoots exactly the cameras that run.
-    const int id = checkIn();
+    const int id = ConsoleSite::saveOpenVisit();
     QStringList expectedFiles;
     const char *suffixes[] = {"", "-2", "-3", "-4"};
     for (int n = 0; n < 4; ++n)
@@ -340,7 +320,7 @@ void TestConsoleCameras::captureCardShotsOnlyMarkedInputs()
         QVERIFY(QTest::qWaitFor([&] { return inputShown(slave->currentFrame()) == n; }, 3000));
     }
 
-    const int id = checkIn();
+    const int id = ConsoleSite::saveOpenVisit();
     QVERIFY(id > 0);
     const QString e = QStringLiteral("E%1").arg(id);
     QCOMPARE(photoFiles(), (QStringList{e + "-2.jpg", e + "-4.jpg", e + ".jpg"}));
@@ -365,7 +345,7 @@ void TestConsoleCameras::entryThenExitShots()
           " CAM3_ATIVO = 1, CAM3_DISPOSITIVO = %CARD, CAM3_ENTRADA = 2, CAM3_TAMANHO = 2",
           engine);
     QTRY_COMPARE(flags(), (QStringList{"S", "S", "S", ""}));
-    const int id = checkIn();
+    const int id = ConsoleSite::saveOpenVisit();
     const QString e = QStringLiteral("E%1").arg(id), s = QStringLiteral("S%1").arg(id);
     // Names as the visit lists read them, and nothing else left in the folder.
     QCOMPARE(photoFiles(), (QStringList{e + "-2.jpg", e + "-3.jpg", e + ".jpg"}));
@@ -404,7 +384,7 @@ void TestConsoleCameras::unwritablePhotoFolderKeepsTheVisit()
     start("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1, CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %W2", engine, true,
           blocker + QStringLiteral("/fotos"));
     QTRY_COMPARE(flags(), (QStringList{"S", "S", "", ""}));
-    const int id = checkIn();
+    const int id = ConsoleSite::saveOpenVisit();
     QVERIFY(id > 0);
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
     QCOMPARE(QDir(top.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"plain"});
@@ -426,7 +406,7 @@ void TestConsoleCameras::relativePhotoFolderIsTheCurrentFolders()
     auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
     start("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1", QStringLiteral("sqlite"), true, QStringLiteral("FOTOS"));
     QTRY_COMPARE(flags(), (QStringList{"S", "", "", ""}));
-    const int id = checkIn();
+    const int id = ConsoleSite::saveOpenVisit();
     checkShot(cwd.filePath(QStringLiteral("FOTOS/E%1.jpg").arg(id)), QSize(640, 480), 0);
     QVERIFY(!QDir(cwd.filePath(QStringLiteral("FOTOS/FOTOS"))).exists());
 }

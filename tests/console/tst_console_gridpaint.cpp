@@ -61,12 +61,6 @@ class TestConsoleGridPaint : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
 private slots:
     void cleanup()
@@ -75,7 +69,7 @@ private slots:
         site.reset();
     }
 
-    void visitorGrid_data() { engineRows(); }
+    void visitorGrid_data() { testdb::engineRows(); }
     void visitorGrid()
     {
         QFETCH(QString, engine);
@@ -129,7 +123,7 @@ private slots:
         QVERIFY(top > 0);
     }
 
-    void visitGrids_data() { engineRows(); }
+    void visitGrids_data() { testdb::engineRows(); }
     void visitGrids()
     {
         QFETCH(QString, engine);
@@ -164,7 +158,7 @@ private slots:
         QCOMPARE(rowOfId(onSite, "1"), -1);
     }
 
-    void destinationsGridHasNoColouring_data() { engineRows(); }
+    void destinationsGridHasNoColouring_data() { testdb::engineRows(); }
     void destinationsGridHasNoColouring()
     {
         QFETCH(QString, engine);

@@ -42,12 +42,6 @@ class TestConsoleLogin : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
     void start(const QString &sql = {}, bool withDefaults = true)
     {
         QFETCH(QString, engine);
@@ -67,7 +61,7 @@ class TestConsoleLogin : public QObject {
 private slots:
     void cleanup() { site.reset(); }
 
-    void placeFirst_data() { engineRows(); }
+    void placeFirst_data() { testdb::engineRows(); }
     void placeFirst()
     {
         start();
@@ -86,7 +80,7 @@ private slots:
         verifyLoggedOut(QStringLiteral("Quelvaro V.1.0.0.1"));
     }
 
-    void withoutSettingTheBoxesStartEmpty_data() { engineRows(); }
+    void withoutSettingTheBoxesStartEmpty_data() { testdb::engineRows(); }
     void withoutSettingTheBoxesStartEmpty()
     {
         start({}, false);
@@ -121,7 +115,7 @@ private slots:
         QCOMPARE(FrmPrincipal->Edit2->text(), password);
     }
 
-    void loginAndLogout_data() { engineRows(); }
+    void loginAndLogout_data() { testdb::engineRows(); }
     void loginAndLogout()
     {
         start();
@@ -168,7 +162,7 @@ private slots:
         QVERIFY(LastSelectedVisitorId.isEmpty());
     }
 
-    void loginIgnoresCaseAndPicksTheMatchingRow_data() { engineRows(); }
+    void loginIgnoresCaseAndPicksTheMatchingRow_data() { testdb::engineRows(); }
     void loginIgnoresCaseAndPicksTheMatchingRow()
     {
         // Two inactive doormen share a login written in mixed case; the password says which one logs in.
@@ -189,7 +183,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Quelvaro - Bem Vindo RITA Nª 3 Você esta no Local ( PORTÃO DOS FUNDOS )"));
     }
 
-    void databaseFaultIsDropped_data() { engineRows(); }
+    void databaseFaultIsDropped_data() { testdb::engineRows(); }
     void databaseFaultIsDropped()
     {
         start();

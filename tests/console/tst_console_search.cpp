@@ -45,12 +45,6 @@ class TestConsoleSearch : public QObject {
         site = std::make_unique<ConsoleSite>(engine, sampleVisitors());
         QVERIFY(ConsoleSite::showMain());
     }
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
 private slots:
     void cleanup() { site.reset(); }
@@ -123,7 +117,7 @@ private slots:
         QCOMPARE(FrmPrincipal->Label32->text(), QString());
     }
 
-    void clearingTheFilter_data() { engineRows(); }
+    void clearingTheFilter_data() { testdb::engineRows(); }
     void clearingTheFilter()
     {
         QFETCH(QString, engine);
@@ -161,7 +155,7 @@ private slots:
         QCOMPARE(box("Edit3")->text(), QStringLiteral("x"));
     }
 
-    void refusedQueryIsDropped_data() { engineRows(); }
+    void refusedQueryIsDropped_data() { testdb::engineRows(); }
     void refusedQueryIsDropped()
     {
         QFETCH(QString, engine);

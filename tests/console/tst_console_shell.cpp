@@ -28,12 +28,6 @@ class TestConsoleShell : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
 
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
     void start(const QString &engine = QStringLiteral("sqlite"))
     {
         site = std::make_unique<ConsoleSite>(engine, sampleVisitors());
@@ -47,7 +41,7 @@ private slots:
         site.reset();
     }
 
-    void creationSteps_data() { engineRows(); }
+    void creationSteps_data() { testdb::engineRows(); }
     void creationSteps()
     {
         QFETCH(QString, engine);

@@ -53,12 +53,6 @@ class TestDataModule : public QObject {
                 out << ds->objectName();
         return out;
     }
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
     void startEngine()
     {
         QFETCH(QString, engine);
@@ -85,7 +79,7 @@ private slots:
         desk.reset();
     }
 
-    void startOpensEverything_data() { engineRows(); }
+    void startOpensEverything_data() { testdb::engineRows(); }
     void startOpensEverything()
     {
         startEngine();
@@ -136,7 +130,7 @@ private slots:
         QVERIFY(FrmPrincipal != nullptr);
     }
 
-    void missingSettingsFile_data() { engineRows(); }
+    void missingSettingsFile_data() { testdb::engineRows(); }
     void missingSettingsFile()
     {
         QFETCH(QString, engine);
@@ -199,7 +193,7 @@ private slots:
         QCOMPARE(openDatasets(), QStringList());
     }
 
-    void visitViewNames_data() { engineRows(); }
+    void visitViewNames_data() { testdb::engineRows(); }
     void visitViewNames()
     {
         QFETCH(QString, engine);
@@ -229,7 +223,7 @@ private slots:
         QCOMPARE(DM->dbFILTRO->fieldByName("ID_STATUS_1")->asInteger(), 1);
     }
 
-    void visitorSaveRules_data() { engineRows(); }
+    void visitorSaveRules_data() { testdb::engineRows(); }
     void visitorSaveRules()
     {
         startEngine();
@@ -294,7 +288,7 @@ private slots:
         QVERIFY(v->fieldByName("ID_ALTERADO")->isNull());
     }
 
-    void memorandumStamps_data() { engineRows(); }
+    void memorandumStamps_data() { testdb::engineRows(); }
     void memorandumStamps()
     {
         startEngine();
@@ -310,7 +304,7 @@ private slots:
         QVERIFY(DM->dbATA->fieldByName("ID_ATA")->asInteger() > 0);
     }
 
-    void visitSavedHookRuns_data() { engineRows(); }
+    void visitSavedHookRuns_data() { testdb::engineRows(); }
     void visitSavedHookRuns()
     {
         startEngine();

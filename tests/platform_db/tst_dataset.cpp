@@ -22,12 +22,6 @@ class TestDataset : public QObject {
         conn->setConnectionString(desk->connectionString);
         conn->open();
     }
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
 private slots:
     void columnNaming_data()
@@ -98,7 +92,7 @@ private slots:
         QCOMPARE(unicodeLike(pattern, text), match);
     }
 
-    void saveAndReadBack_data() { engineRows(); }
+    void saveAndReadBack_data() { testdb::engineRows(); }
     void saveAndReadBack()
     {
         openDesk();
@@ -167,7 +161,7 @@ private slots:
         QVERIFY(!t.locate(QStringLiteral("ID_STATUS"), key));
     }
 
-    void refusedSaveKeepsRow_data() { engineRows(); }
+    void refusedSaveKeepsRow_data() { testdb::engineRows(); }
     void refusedSaveKeepsRow()
     {
         openDesk();
@@ -210,7 +204,7 @@ private slots:
         QCOMPARE(v.recordCount(), 2);
     }
 
-    void valuesStayValues_data() { engineRows(); }
+    void valuesStayValues_data() { testdb::engineRows(); }
     void valuesStayValues()
     {
         openDesk();
@@ -246,7 +240,7 @@ private slots:
         QCOMPARE(b.fieldByName(QStringLiteral("CRACHA"))->asInteger(), 12);
     }
 
-    void periodParameters_data() { engineRows(); }
+    void periodParameters_data() { testdb::engineRows(); }
     void periodParameters()
     {
         openDesk();
@@ -307,7 +301,7 @@ private slots:
 
     // A filtered view over a join reads only the rows it shows when the
     // filter's column is unambiguous, and stays right when it is not.
-    void filteredViews_data() { engineRows(); }
+    void filteredViews_data() { testdb::engineRows(); }
     void filteredViews()
     {
         openDesk();
@@ -411,7 +405,7 @@ private slots:
 
     // What a grid reads: rows by position without moving the current row,
     // the filter applied, and a pending insert or edit shown in its place.
-    void displayRows_data() { engineRows(); }
+    void displayRows_data() { testdb::engineRows(); }
     void displayRows()
     {
         openDesk();

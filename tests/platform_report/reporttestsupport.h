@@ -5,6 +5,7 @@
 #include "platform/report/pageitems.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <initializer_list>
 
@@ -74,6 +75,25 @@ inline void writeAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Output of a command-line tool (pdfinfo, pdfimages ...), or "failed: ..." .
+inline QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The value of a "Key: value" line of pdfinfo's output.
+inline QString pdfField(const QString &info, const QString &key)
+{
+    for (const QString &line : info.split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).simplified();
+    return QString();
 }
 
 } // namespace reporttest

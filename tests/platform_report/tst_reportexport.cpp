@@ -64,23 +64,6 @@ struct Exporter {
     }
 };
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QString field(const QString &info, const QString &key)
-{
-    for (const QString &line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).simplified();
-    return QString();
-}
-
 quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
 qint32 i32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<qint32>(b.constData() + at); }
@@ -140,9 +123,9 @@ private slots:
         const QString pdf = name + QStringLiteral(".PDF");
 
         const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-        QCOMPARE(field(info, "PDF version"), QStringLiteral("1.4"));
-        QCOMPARE(field(info, "Pages"), QStringLiteral("3"));
-        QVERIFY2(field(info, "Page size").startsWith(sheet), qPrintable(info));
+        QCOMPARE(pdfField(info, "PDF version"), QStringLiteral("1.4"));
+        QCOMPARE(pdfField(info, "Pages"), QStringLiteral("3"));
+        QVERIFY2(pdfField(info, "Page size").startsWith(sheet), qPrintable(info));
         QVERIFY2(!info.contains(QStringLiteral("Syntax")), qPrintable(info));
 
         // One picture a page, of the kind asked for, the size of the page picture.

@@ -37,23 +37,6 @@ struct NumberedReport {
     }
 };
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("failed: ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-QString pdfField(const QString &info, const QString &key)
-{
-    for (const QString &line : info.split(QLatin1Char('\n')))
-        if (line.startsWith(key + QLatin1Char(':')))
-            return line.mid(key.size() + 1).simplified();
-    return QString();
-}
-
 } // namespace
 
 class TestReportPrinter : public QObject {

@@ -35,12 +35,6 @@ class TestDataWidgets : public QObject {
         status->open();
         source = std::make_unique<DataSource>(status.get());
     }
-    static void engineRows()
-    {
-        QTest::addColumn<QString>("engine");
-        for (const QString &e : testdb::engines())
-            QTest::newRow(qPrintable(e)) << e;
-    }
 
 private slots:
     void cleanup()
@@ -51,7 +45,7 @@ private slots:
         desk.reset();
     }
 
-    void gridFollowsDataSet_data() { engineRows(); }
+    void gridFollowsDataSet_data() { testdb::engineRows(); }
     void gridFollowsDataSet()
     {
         openStatuses();
@@ -89,7 +83,7 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), 0);
     }
 
-    void painterGetsEachRow_data() { engineRows(); }
+    void painterGetsEachRow_data() { testdb::engineRows(); }
     void painterGetsEachRow()
     {
         openStatuses();
@@ -137,7 +131,7 @@ private slots:
         QVERIFY(unticked != blank);
     }
 
-    void editShowsAndWrites_data() { engineRows(); }
+    void editShowsAndWrites_data() { testdb::engineRows(); }
     void editShowsAndWrites()
     {
         openStatuses();
@@ -178,7 +172,7 @@ private slots:
         QCOMPARE(edit.text(), QString());
     }
 
-    void lookupListGivesKey_data() { engineRows(); }
+    void lookupListGivesKey_data() { testdb::engineRows(); }
     void lookupListGivesKey()
     {
         openStatuses();
@@ -203,7 +197,7 @@ private slots:
     }
 
     // Memo, check box, radio group and date edit on a doorman's row.
-    void fieldControlsReadAndWrite_data() { engineRows(); }
+    void fieldControlsReadAndWrite_data() { testdb::engineRows(); }
     void fieldControlsReadAndWrite()
     {
         QFETCH(QString, engine);
@@ -258,7 +252,7 @@ private slots:
         QCOMPARE(memo.toPlainText(), QString());
     }
 
-    void navigatorActs_data() { engineRows(); }
+    void navigatorActs_data() { testdb::engineRows(); }
     void navigatorActs()
     {
         openStatuses();
