@@ -7,6 +7,7 @@
 //
 // Runs on any Qt platform: offscreen by default, a real X display when
 // QT_QPA_PLATFORM=xcb is set (under xvfb-run, for instance).
+#include "webcams.h"
 #include "consolesite.h"
 
 #include "console/principal.h"
@@ -124,18 +125,9 @@ int main(int argc, char *argv[])
     const int sampleSeconds = qMax(1, app.arguments().value(1, QStringLiteral("10")).toInt());
     const int saves = qMax(5, app.arguments().value(2, QStringLiteral("40")).toInt());
 
-    // Four webcams set to 50 Hz: 25 frames a second each.
-    const QList<zvideo::DeviceDescription> devices = zvideo::enumerateDevices();
-    QStringList positions;
-    for (const char *name : {"Synthetic Webcam 1", "Synthetic Webcam 2", "Synthetic Webcam 3", "Synthetic Webcam 4"}) {
-        const qsizetype at = zvideo::VideoDeviceList().indexOf(QString::fromLatin1(name));
-        if (at < 0) {
-            std::fprintf(stderr, "no device %s\n", name);
-            return 1;
-        }
-        zvideo::setDeviceControl(devices[at], zvideo::synthetic::PowerLineFrequency, 1);
-        positions << QString::number(at);
-    }
+    const QStringList positions = fourWebcamsAt25();
+    if (positions.isEmpty())
+        return 1;
 
     QTemporaryDir photos;
     const QString settings = QStringLiteral(

@@ -5,6 +5,7 @@
 // ratios to the raw engine.
 //
 //   bench_visits [sqlite|postgresql] [visitors=200000] [visits=1000000] [rounds=5]
+#include "webcams.h"
 #include "benchdesk.h"
 
 #include "console/principal.h"
@@ -121,18 +122,9 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     auto desk = makeBenchDesk(engine, visitors, visits);
 
-    // Four webcams at 25 frames a second, as at a real gatehouse.
-    const QList<zvideo::DeviceDescription> devices = zvideo::enumerateDevices();
-    QStringList positions;
-    for (const char *name : {"Synthetic Webcam 1", "Synthetic Webcam 2", "Synthetic Webcam 3", "Synthetic Webcam 4"}) {
-        const qsizetype at = zvideo::VideoDeviceList().indexOf(QString::fromLatin1(name));
-        if (at < 0) {
-            std::fprintf(stderr, "no device %s\n", name);
-            return 1;
-        }
-        zvideo::setDeviceControl(devices[at], zvideo::synthetic::PowerLineFrequency, 1);
-        positions << QString::number(at);
-    }
+    const QStringList positions = fourWebcamsAt25();
+    if (positions.isEmpty())
+        return 1;
     {
         sqlite3 *cfg = nullptr;
         sqlite3_open(QDir(desk->folder).filePath("ZELMORA_ZODAZADE.db").toUtf8().constData(), &cfg);

@@ -14,21 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-// Tells the script that the screen is ready for a picture and waits until it has taken it.
-bool pictureTaken(const QString &folder, const QString &name)
-{
-    QTest::qWait(1300); // one tick of the clock timer, and fresh pictures
-    QFile ready(QDir(folder).filePath(name + QStringLiteral(".ready")));
-    if (!ready.open(QIODevice::WriteOnly))
-        return false;
-    ready.close();
-    const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
-    return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

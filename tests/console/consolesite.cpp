@@ -85,3 +85,14 @@ int ConsoleSite::saveOpenVisit()
     v->post();
     return int(v->fieldByName("ID_VISITA")->asInteger());
 }
+
+bool pictureTaken(const QString &folder, const QString &name)
+{
+    QTest::qWait(1300); // one tick of the clock timer, and fresh pictures
+    QFile ready(QDir(folder).filePath(name + QStringLiteral(".ready")));
+    if (!ready.open(QIODevice::WriteOnly))
+        return false;
+    ready.close();
+    const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
+    return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
+}

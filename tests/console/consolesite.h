@@ -30,5 +30,9 @@ public:
     static int saveOpenVisit();
 };
 
+// For the picture programs: says the screen is ready for picture `name` in
+// `folder` and waits until the picture has been taken.
+bool pictureTaken(const QString &folder, const QString &name);
+
 // The visitors and visits the search and painting suites work on.
 QString sampleVisitors();

@@ -17,20 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-bool pictureTaken(const QString &folder, const QString &name)
-{
-    QTest::qWait(1300);
-    QFile ready(QDir(folder).filePath(name + QStringLiteral(".ready")));
-    if (!ready.open(QIODevice::WriteOnly))
-        return false;
-    ready.close();
-    const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
-    return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
