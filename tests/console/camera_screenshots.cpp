@@ -22,21 +22,15 @@ int main(int argc, char *argv[])
     const QString out = app.arguments().value(1, QStringLiteral("screens"));
     QDir().mkpath(out);
     QTemporaryDir photos;
-    const int card = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Capture Card")));
     // The capture card's four inputs as the four cameras, 640x480.
     ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors(), true,
-                     QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 1, CAM1_DISPOSITIVO = %2,"
-                                    " CAM1_TAMANHO = 1, CAM1_ATIVO = 1, CAM2_ATIVO = 1, CAM3_ATIVO = 1, CAM4_ATIVO = 1"
-                                    " WHERE ID_CFG = 1;")
-                         .arg(photos.path())
-                         .arg(card));
+                     cardCamerasSettings(photos.path()));
     if (!ConsoleSite::showMain())
         return 2;
     site.login();
     TFrmPrincipal *w = FrmPrincipal;
-    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
-        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
-            return 3;
+    if (!camerasShowing())
+        return 3;
     if (!pictureTaken(out, QStringLiteral("console-cameras")))
         return 4;
     QTest::mouseClick(w->Camera2, Qt::LeftButton);

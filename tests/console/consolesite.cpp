@@ -3,6 +3,7 @@
 #include "platform/db/moment.h"
 
 #include "console/principal.h"
+#include "platform/video/cameraview.h"
 #include "data/ado.h"
 #include "data/program.h"
 #include "data/sharedstate.h"
@@ -95,4 +96,23 @@ bool pictureTaken(const QString &folder, const QString &name)
     ready.close();
     const QString taken = QDir(folder).filePath(name + QStringLiteral(".taken"));
     return QTest::qWaitFor([&] { return QFile::exists(taken); }, 30000);
+}
+
+QString cardCamerasSettings(const QString &photoFolder)
+{
+    const int card = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Capture Card")));
+    return QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 1, CAM1_DISPOSITIVO = %2,"
+                          " CAM1_TAMANHO = 1, CAM1_ATIVO = 1, CAM2_ATIVO = 1, CAM3_ATIVO = 1, CAM4_ATIVO = 1"
+                          " WHERE ID_CFG = 1;")
+        .arg(photoFolder)
+        .arg(card);
+}
+
+bool camerasShowing()
+{
+    TFrmPrincipal *w = FrmPrincipal;
+    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
+        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
+            return false;
+    return true;
 }

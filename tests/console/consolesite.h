@@ -30,6 +30,12 @@ public:
     static int saveOpenVisit();
 };
 
+// Settings-file SQL that makes the synthetic capture card's four inputs the
+// four cameras (640x480), with photos in `photoFolder`.
+QString cardCamerasSettings(const QString &photoFolder);
+// Waits until the four console cameras show pictures.
+bool camerasShowing();
+
 // For the picture programs: says the screen is ready for picture `name` in
 // `folder` and waits until the picture has been taken.
 bool pictureTaken(const QString &folder, const QString &name);

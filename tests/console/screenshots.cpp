@@ -1,6 +1,7 @@
 // Pictures of the main window as a doorman sees it on an X display: before
 // login (the cover) and after login (the console), on a small SQLite desk.
 // Run under Xvfb by scripts/console-screenshots.sh.
+#include "windowshot.h"
 #include "consolesite.h"
 
 #include "console/principal.h"
@@ -12,18 +13,7 @@
 
 namespace {
 
-bool shoot(QWidget *w, const QString &path)
-{
-    QTest::qWait(1300); // one tick of the clock timer
-    QApplication::processEvents();
-    const QRect r = w->frameGeometry();
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    if (shot.isNull())
-        shot = w->grab();
-    const bool ok = !shot.isNull() && shot.save(path);
-    qInfo("%s %s", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
+bool shoot(QWidget *w, const QString &path) { return shootWindow(w, path); }
 
 } // namespace
 

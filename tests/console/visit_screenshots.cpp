@@ -25,24 +25,18 @@ int main(int argc, char *argv[])
     const QString out = app.arguments().value(1, QStringLiteral("screens"));
     QDir().mkpath(out);
     QTemporaryDir photos;
-    const int card = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Capture Card")));
     ConsoleSite site(QStringLiteral("sqlite"),
                      sampleVisitors() +
                          QStringLiteral("INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 202', 'SRA. LIMA');"
                                         "UPDATE dbVISITANTE SET DATA_ALTERADO = CURRENT_TIMESTAMP, AP_VISITA = '1, 2';"),
                      true,
-                     QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 1, CAM1_DISPOSITIVO = %2,"
-                                    " CAM1_TAMANHO = 1, CAM1_ATIVO = 1, CAM2_ATIVO = 1, CAM3_ATIVO = 1, CAM4_ATIVO = 1"
-                                    " WHERE ID_CFG = 1;")
-                         .arg(photos.path())
-                         .arg(card));
+                     cardCamerasSettings(photos.path()));
     if (!ConsoleSite::showMain())
         return 2;
     site.login();
     TFrmPrincipal *w = FrmPrincipal;
-    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
-        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
-            return 3;
+    if (!camerasShowing())
+        return 3;
     QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000);
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     QTest::mouseClick(w->Button4, Qt::LeftButton);

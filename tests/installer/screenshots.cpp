@@ -1,6 +1,7 @@
 // Pictures of the installer as a user sees it on a real X display: the splash
 // and each wizard page, filled by a run on SQLite in a scratch installation.
 // Run under Xvfb by scripts/installer-screenshots.sh.
+#include "windowshot.h"
 #include "data/splash.h"
 #include "installer/uprincipal.h"
 #include "wizardsite.h"
@@ -12,16 +13,7 @@
 
 namespace {
 
-bool shoot(QWidget *w, const QString &path)
-{
-    QTest::qWait(300);
-    QApplication::processEvents();
-    const QRect r = w->frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
-    const bool ok = !shot.isNull() && shot.save(path);
-    qInfo("%s %s", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
+bool shoot(QWidget *w, const QString &path) { return shootWindow(w, path, 300); }
 
 } // namespace
 
