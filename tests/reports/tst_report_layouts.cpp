@@ -291,6 +291,16 @@ private slots:
         QCOMPARE(times(3, 33.3), QStringLiteral("00:00:00"));
         QCOMPARE(textAt(pages[0], badgeCorner(4).x() + 41.5, badgeCorner(4).y() + 23.3), QStringLiteral("105"));
         QCOMPARE(textAt(pages[0], badgeCorner(4).x() + 56.1, badgeCorner(4).y() + 34.7), QStringLiteral("101, 102"));
+
+        // The next badges start from the occupation the last one printed
+        // (visitor 10's, "Visitante"): visitor 2's unknown value keeps it.
+        reopen(DM->dbRELATORIO1, {QStringLiteral(" SELECT dbVISITANTE.*, dbSTATUS.* "),
+                                  QStringLiteral(" FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS=dbVISITANTE.ID_STATUS "),
+                                  QStringLiteral(" WHERE ID_VISITANTE = 2")});
+        const QList<ReportPage> again = prepare("QuickRep4");
+        QCOMPARE(again.size(), 1);
+        QCOMPARE(textAt(again[0], Left + 2.9, Top + 41.5), name(2));
+        QCOMPARE(textAt(again[0], Left + 31.8, Top + 29.6), QStringLiteral("Ocupação: Visitante"));
     }
 
     void badgeWithoutPictures_data() { testdb::engineRows(); }
@@ -483,17 +493,20 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<QStringList>("absent");
+        QTest::addColumn<double>("lineTop"); // of the empty detail line
         const QStringList heading = {QStringLiteral("CONDOMÍNIO DAS PALMEIRAS"), QStringLiteral("Página:1")};
         for (const QString &engine : testdb::engines()) {
             auto row = [&](const char *layout) -> QTestData & {
                 return QTest::addRow("%s %s", qPrintable(engine), layout) << engine << QString::fromLatin1(layout);
             };
-            row("QuickRep15") << QStringList() << QStringList{QStringLiteral("RELATÓRIO DE VISITAS POR VISITANTE")};
-            row("QuickRep3") << QStringList() << QStringList{QStringLiteral("RELATÓRIO DE VISITAS POR DESTINO")};
-            row("QuickRep1") << heading + QStringList{QStringLiteral("Total de Visitantes: 0")} << QStringList();
-            row("QuickRep2") << heading + QStringList{QStringLiteral("Total de Memorandos: 0")} << QStringList();
+            row("QuickRep15") << QStringList() << QStringList{QStringLiteral("RELATÓRIO DE VISITAS POR VISITANTE")} << Top;
+            row("QuickRep3") << QStringList() << QStringList{QStringLiteral("RELATÓRIO DE VISITAS POR DESTINO")} << Top;
+            row("QuickRep1") << heading + QStringList{QStringLiteral("Total de Visitantes: 0")} << QStringList()
+                             << Top + 31.2;
+            row("QuickRep2") << heading + QStringList{QStringLiteral("Total de Memorandos: 0")} << QStringList()
+                             << Top + 31.2;
             row("QuickRep4") << QStringList{QStringLiteral("CRACHÁ DE IDENTIFICAÇÃO"), QStringLiteral("Hora da Saída")}
-                             << QStringList{QStringLiteral("Ocupação: Funcionário")};
+                             << QStringList{QStringLiteral("Ocupação: Funcionário")} << -1.0;
         }
     }
     void emptyResult()
@@ -511,13 +524,19 @@ private slots:
         for (const QString &text : absent)
             QVERIFY2(!findText(pages[0], text), qPrintable(text));
         QVERIFY(!texts(pages[0]).join(QLatin1Char('|')).contains(QStringLiteral("VISITANTE 0")));
-        // One empty detail band: its rule along the bottom is drawn.
-        int lines = 0;
-        for (const PageItem &item : pages[0].items)
-            lines += item.kind == ItemKind::Line;
-        QVERIFY(lines >= 1);
-        if (layout == QLatin1String("QuickRep4"))
+        QFETCH(double, lineTop);
+        if (lineTop < 0) {
+            // One badge without a visitor: the main picture stands as its photo.
             QVERIFY(blueish(middleColour(pictureAt(pages[0], Left + 1.9, Top + 17.7))));
+            QCOMPARE(textAt(pages[0], Left + 2.9, Top + 41.5), QString());
+            return;
+        }
+        // One empty detail line: its rule along the bottom, 3.4 mm below its top.
+        int rules = 0;
+        for (const PageItem &item : pages[0].items)
+            rules += item.kind == ItemKind::Line && qAbs(item.box.top() - (lineTop + 3.4 - MmPerPoint / 2)) < 0.01
+                     && item.box.width() > 190;
+        QCOMPARE(rules, 1);
     }
 
     void exportedPdf_data() { testdb::engineRows(); }
