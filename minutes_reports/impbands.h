@@ -25,7 +25,7 @@ void addCaption(zrep::Band &band, double left, double top, double width, const Q
 
 // A detail line: its height and the rule along its bottom.
 zrep::Band *detailLine(zrep::Report &report);
-// A value in a detail line; `mask` as the report layer reads it.
+// A value in a detail line, one line per line of its text.
 zrep::DataText *addValue(zrep::Band &line, const QString &field, double left, double width,
                          Qt::Alignment alignment = Qt::AlignLeft);
 // A yes/no value in a detail line.
