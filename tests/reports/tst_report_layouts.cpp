@@ -9,10 +9,14 @@
 #include "minutes_reports/imprules.h"
 #include "platform/db/moment.h"
 #include "platform/report/exportqr.h"
+#include "platform/report/qrpreview.h"
 #include "reporttestsupport.h"
 #include "testdb.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QPainter>
 #include <QtTest>
@@ -537,6 +541,38 @@ private slots:
             rules += item.kind == ItemKind::Line && qAbs(item.box.top() - (lineTop + 3.4 - MmPerPoint / 2)) < 0.01
                      && item.box.width() > 190;
         QCOMPARE(rules, 1);
+    }
+
+    void pageViewer()
+    {
+        ReportSite site(QStringLiteral("sqlite"), visitors(60));
+        searchVisitors();
+        QVERIFY(!FrmImp->previewLayout(QStringLiteral("QuickRep99")));
+        int pageCount = 0, afterNext = 0;
+        bool maximized = false;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QDialog *viewer = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                    viewer = d;
+            if (!viewer)
+                return;
+            shown = viewer->objectName();
+            maximized = viewer->windowState() & Qt::WindowMaximized;
+            auto *preview = viewer->findChild<TQRPreview *>(QStringLiteral("QRPreview"));
+            pageCount = preview ? preview->qrPrinter()->pageCount() : -1;
+            for (QPushButton *b : viewer->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String(">"))
+                    b->click();
+            afterNext = preview ? preview->pageNumber() : -1;
+            viewer->accept();
+        });
+        QVERIFY(FrmImp->previewLayout(QStringLiteral("QuickRep1")));
+        QCOMPARE(shown, QStringLiteral("PagesViewer"));
+        QCOMPARE(pageCount, 2);
+        QCOMPARE(afterNext, 2);
+        QVERIFY(maximized);
     }
 
     void exportedPdf_data() { testdb::engineRows(); }
