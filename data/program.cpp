@@ -3,6 +3,7 @@
 #include "data/ado.h"
 #include "data/dms.h"
 #include "data/splash.h"
+#include "minutes_reports/imp.h"
 #include "minutes_reports/memorando.h"
 #include "platform/ui/guard.h"
 #include "registers/cadastro.h"
@@ -29,6 +30,7 @@ void createAll()
     zui::setDropErrors(true);
     FrmCadastro = new TFrmCadastro();
     FrmAta = new TFrmAta();
+    FrmImp = new TFrmImp();
 
     FrmSplash->hide();
 }
@@ -44,12 +46,14 @@ int run(QApplication &app)
 
 void destroyAll()
 {
+    delete FrmImp;
     delete FrmAta;
     delete FrmCadastro;
     delete FrmPrincipal;
     delete FrmSplash;
     delete DM;
     delete DMAdo;
+    FrmImp = nullptr;
     FrmAta = nullptr;
     FrmCadastro = nullptr;
     FrmPrincipal = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+// Pieces the desk's layouts share: their fonts, the heading of the tabular
+// layouts, caption rows and detail lines. Used by the report window only.
+#include "platform/report/report.h"
+
+namespace zdb {
+class DataSet;
+}
+
+namespace impbands {
+
+// The metric twins of the faces the layouts were drawn with.
+zrep::FontSpec sans(double points, bool bold = false, bool italic = false, bool underline = false,
+                    QColor colour = Qt::black);
+zrep::FontSpec serif(double points, bool bold = false, bool italic = false, bool underline = false);
+
+// The company name of the configuration row, read when the pages are made.
+zrep::DataText *addCompany(zrep::Band &band, const QRectF &box);
+
+// Company, page number, title, row count and print date, at the top of `band`.
+void addHeading(zrep::Band &band, const QString &title, const QString &countPrefix, bool landscape);
+
+// A caption of a caption row.
+void addCaption(zrep::Band &band, double left, double top, double width, const QString &text);
+
+// A detail line: its height and the rule along its bottom.
+zrep::Band *detailLine(zrep::Report &report);
+// A value in a detail line, one line per line of its text.
+zrep::DataText *addValue(zrep::Band &line, const QString &field, double left, double width,
+                         Qt::Alignment alignment = Qt::AlignLeft);
+// A yes/no value in a detail line.
+void addCheck(zrep::Band &line, const QString &field, double left, double width);
+
+// A label and its value in a heading's block (visitor or destination).
+void addBlockPair(zrep::Band &band, const QString &label, double labelLeft, const QString &field, double valueLeft,
+                  double top, double width, zdb::DataSet *dataSet = nullptr);
+
+// A visit's length in hours, minutes and seconds, hours running past 23.
+class StayText : public zrep::DataText {
+public:
+    using zrep::DataText::DataText;
+    QString content(const zrep::PrintContext &context) const override;
+};
+
+// A text wrapped inside a box of fixed width whose band does not grow: a long
+// text takes more lines below its box instead of pushing the band taller.
+class WrappedText : public zrep::DataText {
+public:
+    using zrep::DataText::DataText;
+    zrep::LaidOut layOut(const zrep::PrintContext &context, double bandWidth) const override;
+};
+
+} // namespace impbands
