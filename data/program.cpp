@@ -4,6 +4,7 @@
 #include "data/dms.h"
 #include "data/splash.h"
 #include "minutes_reports/memorando.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/ui/guard.h"
 #include "registers/cadastro.h"
 
@@ -29,6 +30,8 @@ void createAll()
     zui::setDropErrors(true);
     FrmCadastro = new TFrmCadastro();
     FrmAta = new TFrmAta();
+    // Every report preview opens in the desk's own preview window.
+    TQRStandardPreview::install();
 
     FrmSplash->hide();
 }
