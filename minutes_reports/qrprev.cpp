@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -246,6 +247,9 @@ void TQRStandardPreview::applyReportSettings()
 
 void TQRStandardPreview::ShowAndUpdate()
 {
+    // A desktop without a window manager does not maximize by itself.
+    if ((windowState() & Qt::WindowMaximized) && screen())
+        setGeometry(screen()->availableGeometry());
     show();
     UpdateStatusBar();
 }
