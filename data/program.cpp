@@ -5,6 +5,7 @@
 #include "data/splash.h"
 #include "minutes_reports/imp.h"
 #include "minutes_reports/memorando.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/ui/guard.h"
 #include "registers/cadastro.h"
 
@@ -31,6 +32,8 @@ void createAll()
     FrmCadastro = new TFrmCadastro();
     FrmAta = new TFrmAta();
     FrmImp = new TFrmImp();
+    // Every report preview opens in the desk's own preview window.
+    TQRStandardPreview::install();
 
     FrmSplash->hide();
 }

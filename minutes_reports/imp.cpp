@@ -58,6 +58,6 @@ bool TFrmImp::previewLayout(const QString &name)
     zrep::Report *report = layout(name);
     if (!report)
         return false;
-    showPages(*report);
+    report->preview();
     return true;
 }

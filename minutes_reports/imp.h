@@ -22,7 +22,8 @@ public:
     // Makes the named layout's pages from its dataset as it stands now and
     // gives the page engine holding them; null for an unknown name.
     zrep::TQRPrinter *preparePages(const QString &name);
-    // Makes the pages and shows them; returns when the viewer is closed.
+    // Shows the pages in the desk's preview window while they are made;
+    // returns when that window is closed.
     // Returns false for an unknown name.
     bool previewLayout(const QString &name);
 
@@ -43,7 +44,6 @@ private:
     void buildVisitors();
     void buildMemoranda();
     void buildBadges();
-    void showPages(zrep::Report &report);
 };
 
 extern TFrmImp *FrmImp;

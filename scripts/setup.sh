@@ -9,6 +9,8 @@ PKGS=(
   libv4l-dev zlib1g-dev libsodium-dev libjpeg-dev
   fonts-liberation2 poppler-utils xvfb x11-utils x11-apps xauth imagemagick twm xfonts-base
   libxcb1-dev libx11-dev
+  # independent readers of the exported metafiles, for the tests
+  libwmf-bin fonts-urw-base35 emf2svg
 )
 missing=()
 for p in "${PKGS[@]}"; do

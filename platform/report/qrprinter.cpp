@@ -16,6 +16,10 @@ bool &loadedFlag()
 
 void applySettings(const PrinterSettings &s, QPrinter &printer)
 {
+    if (!s.outputFileName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(s.outputFileName);
+    }
     if (!s.printerName.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
         printer.setPrinterName(s.printerName);
     printer.setCopyCount(qMax(1, s.copies));

@@ -30,6 +30,9 @@ struct PrinterSettings {
     int customBinCode = 0;
     int firstPage = 0; // 0: from the first page
     int lastPage = 0;  // 0: to the last page
+    // Not empty: the pages go to this PDF file instead of a printer (the
+    // print dialog's "print to file").
+    QString outputFileName;
 };
 
 class TQRPrinter : public QObject {

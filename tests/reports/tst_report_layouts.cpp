@@ -7,6 +7,7 @@
 #include "data/dms.h"
 #include "minutes_reports/imp.h"
 #include "minutes_reports/imprules.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/db/moment.h"
 #include "platform/report/exportqr.h"
 #include "platform/report/qrpreview.h"
@@ -14,8 +15,8 @@
 #include "testdb.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QPushButton>
+#include <QPointer>
+#include <QToolButton>
 #include <QTimer>
 #include <QDir>
 #include <QPainter>
@@ -543,36 +544,33 @@ private slots:
         QCOMPARE(rules, 1);
     }
 
-    void pageViewer()
+    void previewWindow()
     {
         ReportSite site(QStringLiteral("sqlite"), visitors(60));
         searchVisitors();
         QVERIFY(!FrmImp->previewLayout(QStringLiteral("QuickRep99")));
+        TQRStandardPreview::install(); // as the desk does at start
         int pageCount = 0, afterNext = 0;
-        bool maximized = false;
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            QDialog *viewer = nullptr;
+        QPointer<TQRStandardPreview> window;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
             for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                    viewer = d;
-            if (!viewer)
+                if (auto *p = qobject_cast<TQRStandardPreview *>(w); p && p->isVisible())
+                    window = p;
+            if (!window || window->QRPreview->qrPrinter()->status() != PrinterState::Finished)
                 return;
-            shown = viewer->objectName();
-            maximized = viewer->windowState() & Qt::WindowMaximized;
-            auto *preview = viewer->findChild<TQRPreview *>(QStringLiteral("QRPreview"));
-            pageCount = preview ? preview->qrPrinter()->pageCount() : -1;
-            for (QPushButton *b : viewer->findChildren<QPushButton *>())
-                if (b->text() == QLatin1String(">"))
-                    b->click();
-            afterNext = preview ? preview->pageNumber() : -1;
-            viewer->accept();
+            closer.stop();
+            pageCount = window->QRPreview->qrPrinter()->pageCount();
+            window->NextPageClick();
+            afterNext = window->QRPreview->pageNumber();
+            window->ExitButton->click();
         });
+        closer.start(20);
         QVERIFY(FrmImp->previewLayout(QStringLiteral("QuickRep1")));
-        QCOMPARE(shown, QStringLiteral("PagesViewer"));
+        Report::setPreviewHook(nullptr);
         QCOMPARE(pageCount, 2);
         QCOMPARE(afterNext, 2);
-        QVERIFY(maximized);
+        QTRY_VERIFY(window.isNull());
     }
 
     void exportedPdf_data() { testdb::engineRows(); }

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Pictures of the whole virtual screen with the print preview window: a visits
+# report of several pages, the search results with the export panel, and a
+# page of badges, written to build/screens/ (or the folder given).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exec scripts/screen-pictures.sh report_preview_screenshots "${1:-$(pwd)/build/screens}" \
+  preview-visits preview-search-export preview-badges
