@@ -15,12 +15,8 @@
 #include <QTest>
 
 
-int main(int argc, char *argv[])
+int cameraScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     // The capture card's four inputs as the four cameras, 640x480.
     ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors(), true,

@@ -18,12 +18,8 @@
 #include <QTest>
 
 
-int main(int argc, char *argv[])
+int visitScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     ConsoleSite site(QStringLiteral("sqlite"),
                      sampleVisitors() +
@@ -37,7 +33,8 @@ int main(int argc, char *argv[])
     TFrmPrincipal *w = FrmPrincipal;
     if (!camerasShowing())
         return 3;
-    QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000);
+    if (!QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000))
+        return 3;
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     QTest::mouseClick(w->Button4, Qt::LeftButton);
     QTest::keyClicks(w->Edit11, QStringLiteral("42"));
