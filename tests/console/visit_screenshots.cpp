@@ -27,12 +27,9 @@ int visitScene(const QString &out)
                                         "UPDATE dbVISITANTE SET DATA_ALTERADO = CURRENT_TIMESTAMP, AP_VISITA = '1, 2';"),
                      true,
                      cardCamerasSettings(photos.path()));
-    if (!ConsoleSite::showMain())
-        return 2;
-    site.login();
-    TFrmPrincipal *w = FrmPrincipal;
-    if (!camerasShowing())
+    if (!site.startCameras())
         return 3;
+    TFrmPrincipal *w = FrmPrincipal;
     if (!QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000))
         return 3;
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
