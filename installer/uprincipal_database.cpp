@@ -174,9 +174,6 @@ void TFrmCriaBanco::pointConnectionFileAt(const QString &databaseFile)
             changed = true;
         }
     }
-    ConnParams p = ADOConnection1.params();
-    p.dataSource = databaseFile;
-    ADOConnection1.setParams(p);
     if (!changed)
         return;
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));

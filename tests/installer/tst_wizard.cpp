@@ -112,6 +112,24 @@ public:
     }
 };
 
+// The desk started in `folder`, where the installer wrote its connection
+// file: its data module opens every dataset through that file.
+void deskOpens(const QString &folder)
+{
+    testdb::makeSettingsFile(folder);
+    TDMAdo::setProgramFolder(folder);
+    TDMAdo ado;
+    ado.DataModuleCreate();
+    TDM dm(&ado);
+    dm.DataModuleCreate();
+    TDMAdo::setProgramFolder(QString());
+    QVERIFY(ado.ADOConnection1->isOpen());
+    for (zdb::DataSet *ds : dm.components())
+        QVERIFY2(ds->active(), qPrintable(ds->objectName()));
+    QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
+    QCOMPARE(dm.dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
+}
+
 } // namespace
 
 class TstWizard : public QObject {
@@ -446,22 +464,10 @@ void TstWizard::road()
     w.Button5->click();
     QCOMPARE(w.PageControl1->currentIndex(), 3);
 
-    // The desk starts on what the installer made: its data module opens
-    // every dataset through the connection file the wizard wrote.
-    {
-        testdb::makeSettingsFile(site.product);
-        TDMAdo::setProgramFolder(site.product);
-        TDMAdo ado;
-        ado.DataModuleCreate();
-        QVERIFY(ado.ADOConnection1->isOpen());
-        TDM dm(&ado);
-        dm.DataModuleCreate();
-        for (zdb::DataSet *ds : dm.components())
-            QVERIFY2(ds->active(), qPrintable(ds->objectName()));
-        QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
-        QCOMPARE(dm.dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
-        TDMAdo::setProgramFolder(QString());
-    }
+    // The desk starts on what the installer made.
+    deskOpens(site.product);
+    if (QTest::currentTestFailed())
+        return;
 
     // Page 4: back goes back, "Finalizar!" ends the wizard.
     w.Button7->click();
@@ -662,17 +668,7 @@ void TstWizard::anyDatabaseFolder()
     w.Button14->click();
     QCOMPARE(messages.last().text, QStringLiteral("Conexão com a Tabela dbZODAZADE efetuado com sucesso!"));
 
-    testdb::makeSettingsFile(site.product);
-    TDMAdo::setProgramFolder(site.product);
-    {
-        TDMAdo ado;
-        ado.DataModuleCreate();
-        QVERIFY(ado.ADOConnection1->isOpen());
-        TDM dm(&ado);
-        dm.DataModuleCreate();
-        QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
-    }
-    TDMAdo::setProgramFolder(QString());
+    deskOpens(site.product);
 }
 
 // The database and table tests go by the file the desk will read, not by
