@@ -8,12 +8,15 @@
 // Runs on any Qt platform: offscreen by default, a real X display when
 // QT_QPA_PLATFORM=xcb is set (under xvfb-run, for instance).
 #include "webcams.h"
-#include "consolesite.h"
+#include "benchdesk.h"
 
 #include "console/principal.h"
+#include "data/ado.h"
 #include "data/dms.h"
+#include "data/program.h"
 #include "data/sharedstate.h"
 #include "platform/db/moment.h"
+#include "platform/ui/messagebox.h"
 #include "platform/video/cameraview.h"
 #include "platform/video/devices.h"
 #include "platform/video/synthetic.h"
@@ -34,6 +37,21 @@
 #include <jpeglib.h>
 
 namespace {
+
+// A new open visit of visitor 1 at place 1 by doorman 1, saved as the
+// check-in saves it: the after-save rule takes the four shots.
+void saveOpenVisit()
+{
+    zdb::Table *v = DM->dbVISITA;
+    v->insert();
+    v->fieldByName("ID_VISITANTE")->setAsInteger(1);
+    v->fieldByName("ID_LOCAL")->setAsInteger(1);
+    v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
+    v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
+    v->fieldByName("DATA")->setAsString(zdb::nowText());
+    v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
+    v->post();
+}
 
 double cpuSecondsOfProcess()
 {
@@ -136,11 +154,20 @@ int main(int argc, char *argv[])
                                  " CAM3_ATIVO = 1, CAM3_DISPOSITIVO = %4, CAM4_ATIVO = 1, CAM4_DISPOSITIVO = %5"
                                  " WHERE ID_CFG = 1;")
                                  .arg(photos.path(), positions[0], positions[1], positions[2], positions[3]);
-    ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors(), true, settings);
-    if (!ConsoleSite::showMain())
+    const std::unique_ptr<BenchDesk> desk = makeBenchDesk(QStringLiteral("sqlite"), 10, 0);
+    if (!desk || !runSettingsSql(*desk, settings))
         return 1;
-    site.login();
+    zui::setMessageHook([](const zui::MessageRecord &) { return int(zui::MbOk); });
+    TDMAdo::setProgramFolder(desk->folder);
+    program::createAll();
     TFrmPrincipal *w = FrmPrincipal;
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return 1;
+    w->DBLookupComboBox1->setCurrentIndex(0);
+    w->Edit1->setText(QStringLiteral("ZUVEDEDU"));
+    w->Edit2->setText(QStringLiteral("7095"));
+    w->suiButton8Click();
     const QList<zvideo::CameraView *> views = {w->Camera1, w->Camera2, w->Camera3, w->Camera4};
     if (!QTest::qWaitFor([] { return std::all_of(CameraActive.begin(), CameraActive.end(),
                                                  [](const QString &f) { return f == QLatin1String("S"); }); },
@@ -173,7 +200,7 @@ int main(int argc, char *argv[])
         QTest::qWait(20 + (i * 13) % 40);
         QElapsedTimer t;
         t.start();
-        ConsoleSite::saveOpenVisit();
+        saveOpenVisit();
         saveMs.push_back(double(t.nsecsElapsed()) / 1e6);
         frames.clear();
         for (zvideo::CameraView *v : views)
@@ -210,7 +237,7 @@ int main(int argc, char *argv[])
     for (int i = 0; i < saves; ++i) {
         QElapsedTimer t;
         t.start();
-        ConsoleSite::saveOpenVisit();
+        saveOpenVisit();
         postOnlyMs.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     CameraActive = flags;

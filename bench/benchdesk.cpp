@@ -258,3 +258,15 @@ double rawRead(const BenchDesk &desk, const std::vector<QString> &statements, st
     sqlite3_close(db);
     return ms;
 }
+
+bool runSettingsSql(const BenchDesk &desk, const QString &sql)
+{
+    sqlite3 *cfg = nullptr;
+    const QByteArray file = QDir(desk.folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.db")).toUtf8();
+    bool ok = sqlite3_open(file.constData(), &cfg) == SQLITE_OK &&
+              sqlite3_exec(cfg, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok)
+        std::fprintf(stderr, "settings: %s\n", cfg ? sqlite3_errmsg(cfg) : "cannot open");
+    sqlite3_close(cfg);
+    return ok;
+}

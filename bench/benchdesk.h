@@ -19,6 +19,9 @@ struct BenchDesk {
 // `visitors` visitors and `visits` visits, one a minute, one in a thousand still open.
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits);
 
+// Runs statements on the desk's settings file (dbCFG); false when they fail.
+bool runSettingsSql(const BenchDesk &desk, const QString &sql);
+
 // Reads every row and cell of each statement through the engine's C API;
 // gives the milliseconds taken and the size of the rows' data.
 double rawRead(const BenchDesk &desk, const std::vector<QString> &statements, std::size_t &dataBytes);

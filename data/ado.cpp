@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <stdexcept>
 
 TDMAdo *DMAdo = nullptr;
 
@@ -45,30 +44,15 @@ QString TDMAdo::findConnectionFile(const QString &folder)
 
 QString TDMAdo::readConnectionFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), f.errorString())
-                                     .toStdString());
-    QString text;
-    while (!f.atEnd()) {
-        QByteArray raw = f.readLine();
-        if (raw.isEmpty() && f.error() != QFileDevice::NoError)
-            throw std::runtime_error(f.errorString().toStdString());
-        while (raw.endsWith('\n') || raw.endsWith('\r'))
-            raw.chop(1);
-        text += QString::fromUtf8(raw).left(100);
-    }
-    if (f.error() != QFileDevice::NoError)
-        throw std::runtime_error(f.errorString().toStdString());
-    return text;
+    return zdb::readConnectionFile(path);
 }
 
 void TDMAdo::DataModuleCreate()
 {
     const QString folder = programFolder();
-    ADOConnection->setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
-                                       zdb::quoteConnectionValue(QDir(folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.db"))));
+    ADOConnection->setConnectionString(
+        QStringLiteral("Provider=SQLite;") +
+        zdb::connectionItem(QStringLiteral("Data Source"), QDir(folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.db"))));
 
     const QString path = findConnectionFile(folder);
     if (path.isEmpty())

@@ -7,6 +7,7 @@
 #include "minutes_reports/memorando.h"
 #include "minutes_reports/qrprev.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 #include "registers/cadastro.h"
 
 #include <QApplication>
@@ -18,8 +19,7 @@ void createAll()
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Desk);
     FrmSplash->show();
     FrmSplash->repaint();
-    QApplication::setApplicationDisplayName(QStringLiteral("ZELMORA Controle de Acesso"));
-    QApplication::setApplicationName(QStringLiteral("ZELMORA Controle de Acesso"));
+    zui::setApplicationTitle(QStringLiteral("ZELMORA Controle de Acesso"));
 
     // An error inside a creation handler is reported and creation goes on.
     DMAdo = new TDMAdo(qApp);

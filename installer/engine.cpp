@@ -1,5 +1,6 @@
 #include "installer/engine.h"
 #include "installer/serverlist.h"
+#include "platform/db/connection.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,54 +20,37 @@ QString scriptFolder(Engine engine)
     return engine == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
 }
 
-void splitDataSource(const QString &dataSource, QString *host, int *port)
-{
-    *host = dataSource;
-    *port = -1;
-    QString portText;
-    if (dataSource.startsWith(QLatin1Char('['))) {
-        const qsizetype close = dataSource.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return;
-        *host = dataSource.mid(1, close - 1);
-        if (dataSource.mid(close + 1).startsWith(QLatin1Char(':')))
-            portText = dataSource.mid(close + 2);
-    } else {
-        const qsizetype colon = dataSource.lastIndexOf(QLatin1Char(':'));
-        if (colon < 0 || dataSource.count(QLatin1Char(':')) > 1)
-            return;
-        *host = dataSource.left(colon);
-        portText = dataSource.mid(colon + 1);
-    }
-    bool ok = false;
-    const int p = portText.toInt(&ok);
-    if (ok && p > 0 && p <= 65535)
-        *port = p;
-}
-
-QString connectionValue(const QString &value)
-{
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
 QStringList connectionItems(const ConnParams &p)
 {
     return {
         p.engine == Engine::SQLite ? QStringLiteral("Provider=SQLite;") : QStringLiteral("Provider=PostgreSQL;"),
         QStringLiteral("Persist Security Info=True;"),
-        QStringLiteral("Data Source=") + connectionValue(p.dataSource) + QLatin1Char(';'),
-        QStringLiteral("User ID=") + connectionValue(p.user) + QLatin1Char(';'),
-        QStringLiteral("Password=") + connectionValue(p.password) + QLatin1Char(';'),
+        zdb::connectionItem(QStringLiteral("Data Source"), p.dataSource),
+        zdb::connectionItem(QStringLiteral("User ID"), p.user),
+        zdb::connectionItem(QStringLiteral("Password"), p.password),
         QStringLiteral("Use Procedure for Prepare=1;"),
         QStringLiteral("Auto Translate=True;"),
         QStringLiteral("Packet Size=4096;"),
         QStringLiteral("Use Encryption for Data=False;"),
         QStringLiteral("Tag with column collation when possible=False;"),
     };
+}
+
+bool paramsFromConnectionText(const QString &text, ConnParams *p, QString *error)
+{
+    const auto items = zdb::parseConnectionString(text);
+    const QString provider = items.value(QStringLiteral("PROVIDER"));
+    const auto engine = zdb::providerEngine(provider);
+    if (!engine) {
+        *error = QStringLiteral("Provedor não reconhecido: %1").arg(provider);
+        return false;
+    }
+    p->engine = *engine == zdb::Engine::SQLite ? Engine::SQLite : Engine::PostgreSQL;
+    p->dataSource = items.value(QStringLiteral("DATA SOURCE"));
+    p->user = items.value(QStringLiteral("USER ID"));
+    p->password = items.value(QStringLiteral("PASSWORD"));
+    p->catalog = items.value(QStringLiteral("INITIAL CATALOG"));
+    return true;
 }
 
 AdoConnection::AdoConnection(const QString &name) : m_name(name) {}
@@ -127,12 +111,10 @@ bool AdoConnection::open(QString *error)
             db.setDatabaseName(file.isEmpty() ? QStringLiteral(":memory:") : file);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         } else {
-            QString host;
-            int port = -1;
-            splitDataSource(m_params.dataSource, &host, &port);
-            db.setHostName(host);
-            if (port > 0)
-                db.setPort(port);
+            const zdb::HostPort server = zdb::splitHostPort(m_params.dataSource);
+            db.setHostName(server.host);
+            if (server.port > 0)
+                db.setPort(server.port);
             db.setUserName(m_params.user);
             db.setPassword(m_params.password);
             db.setDatabaseName(m_params.catalog.isEmpty() ? QString::fromLatin1(kMaintenanceDb) : m_params.catalog);

@@ -26,18 +26,14 @@ struct ConnParams {
     QString catalog;    // empty: the login's default database
 };
 
-// Host and port of a PostgreSQL data source ("host", "host:port",
-// "[v6addr]:port"); port -1 when none is given.
-void splitDataSource(const QString &dataSource, QString *host, int *port);
-
-// A value as it is written in a connection string: in double quotes (inner
-// quotes doubled) when it holds ";" or a quote or starts or ends with blanks.
-QString connectionValue(const QString &value);
-
 // The ten items of the connection string, each ending with ";", in file
 // order; the engine's provider first. The eleventh line of the connection
 // file, the catalog, is added by the caller.
 QStringList connectionItems(const ConnParams &params);
+
+// The parameters a connection text gives, read as the desk reads them; false
+// with the reason when it names no engine the installer knows.
+bool paramsFromConnectionText(const QString &text, ConnParams *params, QString *error);
 
 // A connection of the installer, made again from its parameters at each open.
 class AdoConnection {

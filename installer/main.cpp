@@ -1,6 +1,7 @@
 // The database installer: splash, then the wizard until it is closed.
 #include "data/splash.h"
 #include "installer/uprincipal.h"
+#include "platform/ui/messagebox.h"
 
 #include <QApplication>
 
@@ -10,7 +11,7 @@ int main(int argc, char *argv[])
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Installer);
     FrmSplash->show();
     FrmSplash->repaint();
-    QApplication::setApplicationDisplayName(QStringLiteral("Instalador de Banco de Dados"));
+    zui::setApplicationTitle(QStringLiteral("Instalador de Banco de Dados"));
     TFrmCriaBanco wizard(QApplication::arguments());
     FrmSplash->hide();
     wizard.show();

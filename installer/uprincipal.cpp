@@ -115,6 +115,8 @@ void TFrmCriaBanco::buildPage1()
     Button3->move(306, 34);
     Button3->adjustSize();
     connect(Button3, &TLinkLabel::clicked, this, &TFrmCriaBanco::Label6Click);
+    // Another engine means another folder for its database.
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { RadioGroup1Click(); });
 
     Label2 = makeLabel(p, "Label2", QStringLiteral("Login"), {16, 62});
     Edit1 = new QLineEdit(p);
@@ -239,8 +241,10 @@ void TFrmCriaBanco::setRadioGroup1ItemIndex(int index)
 
 void TFrmCriaBanco::RadioGroup1Click()
 {
-    const QString base = RadioGroup1ItemIndex() == 1 ? ZodazadePath : SQLPath;
-    DirectoryEdit1->setText(base + QStringLiteral("/DATA"));
+    // The embedded engine has no server folder of its own: its database
+    // lives with the desk, in a folder that belongs to the desk's user.
+    const bool serverFolder = RadioGroup1ItemIndex() != 1 && engineFor(ComboBox1->currentText()) != Engine::SQLite;
+    DirectoryEdit1->setText((serverFolder ? SQLPath : ZodazadePath) + QStringLiteral("/DATA"));
 }
 
 void TFrmCriaBanco::FormCreate()

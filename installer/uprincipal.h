@@ -79,6 +79,11 @@ public:
     QString sqliteDatabaseFile() const;
 
 private:
+    // Points ADOConnection1 at what the saved connection file says, read as
+    // the desk reads it.
+    bool useConnectionFile(QString *error);
+    // The saved connection file's database becomes the file just made.
+    void pointConnectionFileAt(const QString &databaseFile);
     void buildPage1();
     void buildPage2();
     void buildPage3();

@@ -1,10 +1,11 @@
 // Page 1 and the database test: the login test, the connection file and the
 // test of the new database.
 #include "installer/uprincipal.h"
+#include "platform/db/connectionstring.h"
 #include "platform/ui/messagebox.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFileInfo>
 
 using namespace morvante;
 
@@ -58,31 +59,46 @@ QString TFrmCriaBanco::connectionFilePath() const
 void TFrmCriaBanco::Button10Click()
 {
     TWaitCursor wait(Button10);
-    const QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
-    const QByteArray bytes = lines.join(QStringLiteral("\r\n")).toUtf8();
-
-    // The file holds a password: written whole or not at all, owner only.
-    QSaveFile file(connectionFilePath());
-    file.setDirectWriteFallback(false);
-    bool ok = file.open(QIODevice::WriteOnly);
-    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = ok && file.write(bytes) == bytes.size();
-    ok = ok && file.commit();
-    if (!ok) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // Each line of the box is one item as the user sees it; the writer
+    // spreads a long one over as many file lines as the desk's reader needs.
+    QString reason;
+    if (!zdb::writeConnectionFile(connectionFilePath(), Memo1->toPlainText().split(QLatin1Char('\n')), &reason)) {
         zui::showErrorBox(reason);
         return;
     }
     enableStep(Button4);
 }
 
+bool TFrmCriaBanco::useConnectionFile(QString *error)
+{
+    const QString path = connectionFilePath();
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("Arquivo de configuração não encontrado: %1").arg(path);
+        return false;
+    }
+    QString text;
+    try {
+        text = zdb::readConnectionFile(path);
+    } catch (const std::exception &e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+    ConnParams p;
+    if (!paramsFromConnectionText(text, &p, error))
+        return false;
+    // The test is of the installed database, never of a login's default one.
+    if (p.catalog.isEmpty())
+        p.catalog = QLatin1String(kCatalog);
+    ADOConnection1.setParams(p);
+    return true;
+}
+
 void TFrmCriaBanco::Button13Click()
 {
+    // The desk will know only the connection file: test what it says.
     ADOConnection1.close();
-    ADOConnection1.setCatalog(QLatin1String(kCatalog));
     QString error;
-    if (ADOConnection1.open(&error)) {
+    if (useConnectionFile(&error) && ADOConnection1.open(&error)) {
         zui::messageDlg(QStringLiteral("Conexão com o Database efetuado com sucesso!"),
                         zui::MsgType::Information, zui::MbOk);
         Memo2->appendPlainText(QStringLiteral("Database criado com sucesso, prossiga com a instalação!"));

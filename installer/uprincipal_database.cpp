@@ -2,13 +2,20 @@
 // becomes the location of a tablespace that holds the database; on SQLite the
 // database is a new file in it.
 #include "installer/uprincipal.h"
+#include "platform/db/connectionstring.h"
 #include "platform/ui/messagebox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace morvante;
 
@@ -106,7 +113,75 @@ bool createFile(const QString &path, QString *error)
     return true;
 }
 
+// Owner (uid, gid) of a path; false when it cannot be read.
+bool ownerOf(const QString &path, uid_t *uid, gid_t *gid)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *uid = st.st_uid;
+    *gid = st.st_gid;
+    return true;
+}
+
+// Makes a missing database folder for the user who must own it: the server's
+// system user, or the desk's user for an embedded database. Only root can
+// make a folder for another user; anyone else leaves a foreign owner's folder
+// alone, and the server then says why it cannot use it.
+bool prepareFolder(const QString &folder, const QString &ownerSource, QString *error)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    uid_t uid = ::geteuid();
+    gid_t gid = ::getegid();
+    const bool known = ownerOf(ownerSource, &uid, &gid);
+    const bool root = ::geteuid() == 0;
+    if (known && !root && uid != ::geteuid())
+        return true;
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(folder);
+    if (::chmod(path.constData(), 0700) != 0 || (root && known && ::chown(path.constData(), uid, gid) != 0)) {
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+// A file made by root for the desk belongs to the owner of its folder.
+void giveToFolderOwner(const QString &file)
+{
+    uid_t uid;
+    gid_t gid;
+    if (::geteuid() == 0 && ownerOf(QFileInfo(file).absolutePath(), &uid, &gid))
+        (void)::chown(QFile::encodeName(file).constData(), uid, gid);
+}
+
 } // namespace
+
+void TFrmCriaBanco::pointConnectionFileAt(const QString &databaseFile)
+{
+    // The folder is chosen on this page, after the file was saved on the
+    // first: its data source follows the database actually made.
+    const QString item = zdb::connectionItem(QStringLiteral("Data Source"), databaseFile);
+    QStringList lines = Memo1->toPlainText().split(QLatin1Char('\n'));
+    bool changed = false;
+    for (QString &line : lines) {
+        if (line.trimmed().startsWith(QLatin1String("Data Source="), Qt::CaseInsensitive) && line != item) {
+            line = item;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    const QString path = connectionFilePath();
+    QString reason;
+    if (QFileInfo(path).isFile() && !zdb::writeConnectionFile(path, lines, &reason))
+        zui::showErrorBox(reason);
+}
 
 void TFrmCriaBanco::Button1Click()
 {
@@ -134,12 +209,10 @@ void TFrmCriaBanco::Button1Click()
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, kServerConnection);
         if (engine == Engine::PostgreSQL) {
-            QString host;
-            int port = -1;
-            splitDataSource(server, &host, &port);
-            db.setHostName(host);
-            if (port > 0)
-                db.setPort(port);
+            const zdb::HostPort hp = zdb::splitHostPort(server);
+            db.setHostName(hp.host);
+            if (hp.port > 0)
+                db.setPort(hp.port);
             db.setUserName(Edit1->text());
             db.setPassword(Edit2->text());
             db.setDatabaseName(QLatin1String(kMaintenanceDb));
@@ -160,8 +233,17 @@ void TFrmCriaBanco::Button1Click()
         log(QStringLiteral("Criado variáveis do Database ZUVEDEDU com sucesso!"));
         log(QStringLiteral("Criando Database ZUVEDEDU"));
         QString error;
-        const bool created = engine == Engine::PostgreSQL ? createOnServer(db, folder, &error)
-                                                          : createFile(sqliteDatabaseFile(), &error);
+        const QString owner = engine == Engine::PostgreSQL ? SQLPath : ZodazadePath;
+        bool created = prepareFolder(folder, owner, &error);
+        if (created && engine == Engine::PostgreSQL) {
+            created = createOnServer(db, folder, &error);
+        } else if (created) {
+            created = createFile(sqliteDatabaseFile(), &error);
+            if (created) {
+                giveToFolderOwner(sqliteDatabaseFile());
+                pointConnectionFileAt(sqliteDatabaseFile());
+            }
+        }
         if (!created)
             log(QStringLiteral("Falha na Criação: ") + error);
         db.close();

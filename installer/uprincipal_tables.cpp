@@ -3,6 +3,7 @@
 #include "installer/uprincipal.h"
 #include "installer/capture.h"
 #include "installer/serverlist.h"
+#include "platform/db/connectionstring.h"
 #include "platform/ui/messagebox.h"
 
 #include <QFileInfo>
@@ -46,9 +47,9 @@ void TFrmCriaBanco::Button2Click()
         // removed when the tool has ended; never on the command line.
         QTemporaryFile passFile;
         if (engine == Engine::PostgreSQL) {
-            QString host;
-            int port = -1;
-            splitDataSource(server, &host, &port);
+            const zdb::HostPort hp = zdb::splitHostPort(server);
+            const QString host = hp.host;
+            const int port = hp.port;
             run.program = SqlProgramDir + QStringLiteral("psql");
             run.arguments << QStringLiteral("-X") << QStringLiteral("-w");
             if (!host.isEmpty())
@@ -98,8 +99,9 @@ void TFrmCriaBanco::Button2Click()
 
 void TFrmCriaBanco::Button14Click()
 {
+    ADOConnection1.close();
     QString error;
-    if (ADOTable1.reopen(&error) && ADOTable1.hasRows()) {
+    if (useConnectionFile(&error) && ADOTable1.reopen(&error) && ADOTable1.hasRows()) {
         zui::messageDlg(QStringLiteral("Conexão com a Tabela dbZODAZADE efetuado com sucesso!"),
                         zui::MsgType::Information, zui::MbOk);
         Memo3->appendPlainText(QStringLiteral("Tabelas criadas com sucesso, prossiga com a instalação!"));

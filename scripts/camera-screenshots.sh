@@ -4,5 +4,5 @@
 # folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/screen-pictures.sh console_camera_screenshots "${1:-$(pwd)/build/screens}" \
+exec scripts/screen-pictures.sh cameras "${1:-$(pwd)/build/screens}" \
   console-cameras console-camera2-enlarged

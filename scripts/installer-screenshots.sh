@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${1:-$(pwd)/build/screens}
-cmake --build build --target installer_screenshots >/dev/null
+cmake --build build --target screenshots >/dev/null
 mkdir -p "$OUT"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" build/bin/installer_screenshots "$OUT"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" build/tools/screenshots installer "$OUT"

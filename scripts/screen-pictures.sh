@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# Runs a picture program on a virtual X display and takes a picture of the
-# whole screen each time the program says it is ready (NAME.ready), telling
-# it when the picture is taken (NAME.taken).
-#   screen-pictures.sh TARGET OUT NAME...
+# Runs a scene of the picture program on a virtual X display and takes a
+# picture of the whole screen each time the program says it is ready
+# (NAME.ready), telling it when the picture is taken (NAME.taken).
+#   screen-pictures.sh SCENE OUT NAME...
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TARGET=$1 OUT=$2
+SCENE=$1 OUT=$2
 shift 2
-cmake --build build --target "$TARGET" >/dev/null
+cmake --build build --target screenshots >/dev/null
 mkdir -p "$OUT"
 rm -f "$OUT"/*.ready "$OUT"/*.taken
-export TARGET OUT NAMES="$*"
+export SCENE OUT NAMES="$*"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build/bin/$TARGET "$OUT" &
+  build/tools/screenshots "$SCENE" "$OUT" &
   program=$!
   for name in $NAMES; do
     for _ in $(seq 300); do [ -e "$OUT/$name.ready" ] || ! kill -0 $program 2>/dev/null && break; sleep 0.1; done

@@ -3,12 +3,12 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6 libqt6svg6
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6
   qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client postgresql-common
   libv4l-dev zlib1g-dev libsodium-dev libjpeg-dev
-  fonts-liberation2 poppler-utils xvfb x11-utils x11-apps xauth imagemagick twm xfonts-base
-  libxcb1-dev libx11-dev
+  fonts-liberation2 poppler-utils xvfb xauth imagemagick twm xfonts-base
+  libxcb1-dev
   # independent readers of the exported metafiles, for the tests
   libwmf-bin fonts-urw-base35 emf2svg
 )

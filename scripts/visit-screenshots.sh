@@ -4,5 +4,5 @@
 # folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/screen-pictures.sh console_visit_screenshots "${1:-$(pwd)/build/screens}" \
+exec scripts/screen-pictures.sh visits "${1:-$(pwd)/build/screens}" \
   visit-forecast-panel visit-lists-photos

@@ -4,62 +4,6 @@
 
 namespace zdb {
 
-QMap<QString, QString> parseConnectionString(const QString &text)
-{
-    QMap<QString, QString> items;
-    int i = 0;
-    const int n = text.size();
-    while (i < n) {
-        int eq = text.indexOf(QLatin1Char('='), i);
-        int semi = text.indexOf(QLatin1Char(';'), i);
-        if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // An item without "=": skipped, as ADO skips nothing useful here.
-            if (semi < 0)
-                break;
-            i = semi + 1;
-            continue;
-        }
-        const QString key = text.mid(i, eq - i).trimmed().toUpper();
-        int j = eq + 1;
-        while (j < n && text[j] == QLatin1Char(' '))
-            ++j;
-        QString value;
-        if (j < n && text[j] == QLatin1Char('"')) {
-            ++j;
-            while (j < n) {
-                if (text[j] == QLatin1Char('"')) {
-                    if (j + 1 < n && text[j + 1] == QLatin1Char('"')) {
-                        value += QLatin1Char('"');
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                value += text[j++];
-            }
-            const int end = text.indexOf(QLatin1Char(';'), j);
-            i = end < 0 ? n : end + 1;
-        } else {
-            const int end = text.indexOf(QLatin1Char(';'), j);
-            value = text.mid(j, (end < 0 ? n : end) - j).trimmed();
-            i = end < 0 ? n : end + 1;
-        }
-        if (!key.isEmpty())
-            items.insert(key, value);
-    }
-    return items;
-}
-
-QString quoteConnectionValue(const QString &value)
-{
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
 qint64 Driver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value,
                       const QString &table, const QVariant &key)
 {
@@ -88,14 +32,24 @@ QString Driver::insertText(const QString &table, const QStringList &columns)
            marks.join(QLatin1String(", ")) + QLatin1Char(')');
 }
 
-std::unique_ptr<Driver> makeDriver(const QString &provider)
+std::optional<Engine> providerEngine(const QString &provider)
 {
     const QString p = provider.trimmed().toUpper();
     if (p.startsWith(QLatin1String("SQLITE")))
-        return std::make_unique<SqliteDriver>();
+        return Engine::SQLite;
     if (p.startsWith(QLatin1String("POSTGRES")) || p == QLatin1String("PSQL") || p == QLatin1String("PGSQL"))
-        return std::make_unique<PostgresDriver>();
-    return nullptr;
+        return Engine::PostgreSQL;
+    return std::nullopt;
+}
+
+std::unique_ptr<Driver> makeDriver(const QString &provider)
+{
+    const auto engine = providerEngine(provider);
+    if (!engine)
+        return nullptr;
+    if (*engine == Engine::SQLite)
+        return std::make_unique<SqliteDriver>();
+    return std::make_unique<PostgresDriver>();
 }
 
 Connection::Connection(QObject *parent) : QObject(parent) {}
@@ -144,8 +98,7 @@ Engine Connection::engine() const
 {
     if (m_driver)
         return m_driver->engine();
-    const auto d = makeDriver(parseConnectionString(m_text).value(QStringLiteral("PROVIDER")));
-    return d && d->engine() == Engine::PostgreSQL ? Engine::PostgreSQL : Engine::SQLite;
+    return providerEngine(parseConnectionString(m_text).value(QStringLiteral("PROVIDER"))).value_or(Engine::SQLite);
 }
 
 } // namespace zdb

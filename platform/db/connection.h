@@ -2,19 +2,19 @@
 // A database connection made from an ADO-style connection string
 // ("Key=Value;" items). Provider=SQLite or Provider=PostgreSQL chooses the
 // driver; items that do not apply to that engine are accepted and ignored.
+#include "platform/db/connectionstring.h"
 #include "platform/db/driver.h"
 
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace zdb {
 
-// Items of a connection string, keys upper-cased and trimmed. A value may be
-// written in double quotes to hold ";".
-QMap<QString, QString> parseConnectionString(const QString &text);
-QString quoteConnectionValue(const QString &value);
+// The engine a connection string's Provider names; none for an unknown one.
+std::optional<Engine> providerEngine(const QString &provider);
 
 class Connection : public QObject {
     Q_OBJECT

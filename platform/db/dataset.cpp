@@ -781,7 +781,7 @@ Parameter &Query::paramByName(const QString &name)
             return p;
     if (!zdb::parameterNames(sqlText()).contains(name, Qt::CaseInsensitive))
         throw DbError(QStringLiteral("Parameter '%1' not found").arg(name));
-    m_params.push_back(Parameter{name});
+    m_params.push_back(Parameter{name, Parameter::Type::Unknown, {}});
     return m_params.back();
 }
 
@@ -790,7 +790,7 @@ Parameter &Query::paramByNameOrDeclare(const QString &name)
     for (Parameter &p : m_params)
         if (p.name.compare(name, Qt::CaseInsensitive) == 0)
             return p;
-    m_params.push_back(Parameter{name});
+    m_params.push_back(Parameter{name, Parameter::Type::Unknown, {}});
     return m_params.back();
 }
 

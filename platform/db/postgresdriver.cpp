@@ -1,4 +1,5 @@
 #include "platform/db/postgresdriver.h"
+#include "platform/db/connectionstring.h"
 #include "platform/db/sqltext.h"
 
 #include <QSqlDatabase>
@@ -76,13 +77,10 @@ void PostgresDriver::open(const QMap<QString, QString> &items)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
         const QString source = items.value(QStringLiteral("DATA SOURCE"), QStringLiteral("localhost"));
-        const int colon = source.lastIndexOf(QLatin1Char(':'));
-        if (colon > 0) {
-            db.setHostName(source.left(colon));
-            db.setPort(source.mid(colon + 1).toInt());
-        } else {
-            db.setHostName(source);
-        }
+        const HostPort server = splitHostPort(source);
+        db.setHostName(server.host);
+        if (server.port > 0)
+            db.setPort(server.port);
         db.setUserName(items.value(QStringLiteral("USER ID")));
         db.setPassword(items.value(QStringLiteral("PASSWORD")));
         db.setDatabaseName(items.value(QStringLiteral("INITIAL CATALOG")));

@@ -58,8 +58,17 @@ QString captionFor(MsgType type)
     case MsgType::Error: return QStringLiteral("Erro");
     case MsgType::Plain: break;
     }
-    return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
-                                                            : QApplication::applicationDisplayName();
+    return applicationTitle();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    QCoreApplication::setApplicationName(title);
+}
+
+QString applicationTitle()
+{
+    return QCoreApplication::applicationName();
 }
 
 int messageDlg(const QString &text, MsgType type, int buttons)

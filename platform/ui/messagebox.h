@@ -26,6 +26,12 @@ void showMessage(const QString &text);
 // The standard error box: stop icon, the error text, the application title.
 void showErrorBox(const QString &text);
 
+// The application title: the caption of plain and error boxes. It is kept
+// apart from Qt's display name, which the window system would add to every
+// window's own title.
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
+
 // Caption shown for a kind of box ("Aviso", "Informação", ...).
 QString captionFor(MsgType type);
 

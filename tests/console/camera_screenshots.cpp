@@ -15,22 +15,15 @@
 #include <QTest>
 
 
-int main(int argc, char *argv[])
+int cameraScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     // The capture card's four inputs as the four cameras, 640x480.
     ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors(), true,
                      cardCamerasSettings(photos.path()));
-    if (!ConsoleSite::showMain())
-        return 2;
-    site.login();
-    TFrmPrincipal *w = FrmPrincipal;
-    if (!camerasShowing())
+    if (!site.startCameras())
         return 3;
+    TFrmPrincipal *w = FrmPrincipal;
     if (!pictureTaken(out, QStringLiteral("console-cameras")))
         return 4;
     QTest::mouseClick(w->Camera2, Qt::LeftButton);

@@ -50,6 +50,14 @@ bool ConsoleSite::showMain()
     return QTest::qWaitForWindowExposed(FrmPrincipal);
 }
 
+bool ConsoleSite::startCameras()
+{
+    if (!showMain())
+        return false;
+    login();
+    return camerasShowing();
+}
+
 void ConsoleSite::login(const QString &login, const QString &password)
 {
     FrmPrincipal->DBLookupComboBox1->setCurrentIndex(0);

@@ -25,6 +25,8 @@ public:
     void login(const QString &login = QStringLiteral("ZUVEDEDU"), const QString &password = QStringLiteral("7095"));
     // Shows the main window and waits until it is on screen.
     static bool showMain();
+    // Shows the main window, logs in and waits until the four cameras show pictures.
+    bool startCameras();
     // Saves a new open visit of visitor 1 at place 1 by doorman 1, as the
     // check-in does, through DM->dbVISITA; gives its id.
     static int saveOpenVisit();

@@ -17,11 +17,8 @@ bool shoot(QWidget *w, const QString &path) { return shootWindow(w, path); }
 
 } // namespace
 
-int main(int argc, char *argv[])
+int consoleScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     ConsoleSite site(QStringLiteral("sqlite"), sampleVisitors());
     if (!ConsoleSite::showMain())
         return 2;

@@ -18,12 +18,8 @@
 #include <QTest>
 
 
-int main(int argc, char *argv[])
+int visitScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     ConsoleSite site(QStringLiteral("sqlite"),
                      sampleVisitors() +
@@ -31,13 +27,11 @@ int main(int argc, char *argv[])
                                         "UPDATE dbVISITANTE SET DATA_ALTERADO = CURRENT_TIMESTAMP, AP_VISITA = '1, 2';"),
                      true,
                      cardCamerasSettings(photos.path()));
-    if (!ConsoleSite::showMain())
-        return 2;
-    site.login();
-    TFrmPrincipal *w = FrmPrincipal;
-    if (!camerasShowing())
+    if (!site.startCameras())
         return 3;
-    QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000);
+    TFrmPrincipal *w = FrmPrincipal;
+    if (!QTest::qWaitFor([w] { return w->Panel5->isVisible(); }, 3000))
+        return 3;
     QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
     QTest::mouseClick(w->Button4, Qt::LeftButton);
     QTest::keyClicks(w->Edit11, QStringLiteral("42"));

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -68,7 +69,6 @@ private slots:
             boxes << r;
             return int(zui::MbOk);
         });
-        QApplication::setApplicationDisplayName(QStringLiteral("ZELMORA Controle de Acesso"));
     }
 
     void cleanup()
@@ -170,6 +170,64 @@ private slots:
         const QString path = TDMAdo::findConnectionFile(dir.path());
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("ZELMORAcfg.txt"));
         QCOMPARE(TDMAdo::readConnectionFile(path), joined);
+    }
+
+    // A fresh desk made by the first-run script in a folder with a long
+    // path, a blank, quotes or ";": the desk opens everything it wrote.
+    void firstRunInAnyFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("150 characters") << QString(150, QLatin1Char('f'));
+        QTest::newRow("blank") << QStringLiteral("portaria norte");
+        QTest::newRow("quotes") << QStringLiteral("d'avila \"2\"");
+        QTest::newRow("semicolon") << QStringLiteral("a;b");
+        QTest::newRow("all at once") << QStringLiteral("p o'r\"t;a ") + QString(140, QLatin1Char('r'));
+    }
+    void firstRunInAnyFolder()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + QLatin1Char('/') + name;
+        QVERIFY(QDir().mkpath(folder));
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DESK_SETUP"), QStringLiteral(DESK_SETUP_PROGRAM));
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("bash"), {QStringLiteral(ZELMORA_SOURCE_DIR "/scripts/first-run.sh"), folder});
+        QVERIFY(run.waitForFinished(60000));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, run.readAllStandardError().constData());
+
+        const QString cfg = TDMAdo::findConnectionFile(folder);
+        QVERIFY(!cfg.isEmpty());
+        QFile f(cfg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        for (const QByteArray &line : f.readAll().split('\n'))
+            QVERIFY2(QString::fromUtf8(line).remove(QLatin1Char('\r')).size() <= 100, line.constData());
+
+        start(folder);
+        QVERIFY(DMAdo->ADOConnection1->isOpen());
+        QCOMPARE(statuses.mid(0, 3), QStringList({"Configurando Servidor de Banco de Dados.",
+                                                  "Arquivo de Configuração encontrado.",
+                                                  "Servidor de Banco de Dados Configurado!"}));
+        QCOMPARE(openDatasets().size(), kOpenOrder.size());
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(DM->dbCFG->fieldByName("LOCAL_FOTO")->asString(), folder + QStringLiteral("/FOTOS"));
+        QCOMPARE(DM->dbCFG->fieldByName("LOCAL_PRINCIPAL")->asString(), folder + QStringLiteral("/FOTOS/principal.jpg"));
+    }
+
+    // A server named by its IPv6 address and port, as the installer offers it.
+    void ipv6Server()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("no private PostgreSQL cluster (run through CTest)");
+        desk = testdb::makeDesk(QStringLiteral("postgresql"));
+        QString text = desk->connectionString;
+        QVERIFY(text.contains(QStringLiteral("Data Source=127.0.0.1:")));
+        text.replace(QStringLiteral("Data Source=127.0.0.1:"), QStringLiteral("Data Source=[::1]:"));
+        testdb::writeFile(QDir(desk->folder).filePath("Zelmoracfg.txt"), text.replace(';', ";\r\n").toUtf8());
+        start(desk->folder);
+        QVERIFY(DMAdo->ADOConnection1->isOpen());
+        QCOMPARE(openDatasets().size(), kOpenOrder.size());
     }
 
     void oddConnectionFilesNeverCrash_data()

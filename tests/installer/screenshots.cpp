@@ -17,13 +17,8 @@ bool shoot(QWidget *w, const QString &path) { return shootWindow(w, path, 300); 
 
 } // namespace
 
-int main(int argc, char *argv[])
+int installerScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        qWarning("not on an X display (%s): pictures may be empty", qPrintable(QGuiApplication::platformName()));
 
     WizardSite site;
     if (!site.ok())
@@ -35,7 +30,7 @@ int main(int argc, char *argv[])
     FrmSplash->show();
     FrmSplash->setStatus(QStringLiteral("Localizando Servidores do SQL 2005 Express!"));
     ok = shoot(FrmSplash, out + QStringLiteral("/splash.png")) && ok;
-    QApplication::setApplicationDisplayName(QStringLiteral("Instalador de Banco de Dados"));
+    zui::setApplicationTitle(QStringLiteral("Instalador de Banco de Dados"));
 
     TFrmCriaBanco w({QStringLiteral("MORVANTE")});
     FrmSplash->hide();

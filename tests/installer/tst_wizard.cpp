@@ -6,6 +6,7 @@
 #include "data/splash.h"
 #include "testdb.h"
 #include "installer/uprincipal.h"
+#include "platform/db/connectionstring.h"
 #include "wizardsite.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,6 +112,24 @@ public:
     }
 };
 
+// The desk started in `folder`, where the installer wrote its connection
+// file: its data module opens every dataset through that file.
+void deskOpens(const QString &folder)
+{
+    testdb::makeSettingsFile(folder);
+    TDMAdo::setProgramFolder(folder);
+    TDMAdo ado;
+    ado.DataModuleCreate();
+    TDM dm(&ado);
+    dm.DataModuleCreate();
+    TDMAdo::setProgramFolder(QString());
+    QVERIFY(ado.ADOConnection1->isOpen());
+    for (zdb::DataSet *ds : dm.components())
+        QVERIFY2(ds->active(), qPrintable(ds->objectName()));
+    QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
+    QCOMPARE(dm.dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
+}
+
 } // namespace
 
 class TstWizard : public QObject {
@@ -128,6 +148,9 @@ private slots:
     void connectionFile();
     void connectionFileCannotBeWritten();
     void scriptMissing();
+    void anyDatabaseFolder_data();
+    void anyDatabaseFolder();
+    void testsReadTheSavedFile();
 
 private:
     PgServer m_pg;
@@ -175,7 +198,10 @@ void TstWizard::startUp()
     // The login offered comes from the settings file.
     QCOMPARE(w.Edit1->text(), QStringLiteral("sa"));
     QCOMPARE(w.Edit2->text(), QStringLiteral("kelpora"));
-    QCOMPARE(w.DirectoryEdit1->text(), site.server + "/DATA");
+    // No server listed: the embedded engine comes first, and its database
+    // goes with the desk.
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("SQLite"));
+    QCOMPARE(w.DirectoryEdit1->text(), site.product + "/DATA");
     QCOMPARE(w.PageControl1->currentIndex(), 0);
     QCOMPARE(w.PageControl1->count(), 4);
     QCOMPARE(w.windowTitle(), QStringLiteral("Assistente de Criação do Banco de Dados"));
@@ -236,25 +262,38 @@ void TstWizard::folderChoice()
 {
     WizardSite site;
     QVERIFY(site.ok());
+    PgServer listed;
+    listed.port = 5999;
+    listed.dir = site.root();
+    QVERIFY(site.addCluster(listed));
     MessageRecorder messages;
     TFrmCriaBanco w({QStringLiteral("MORVANTE")});
+    QCOMPARE(w.ComboBox1->currentText(), QStringLiteral("localhost:5999"));
+    QCOMPARE(w.DirectoryEdit1->text(), site.server + "/DATA");
     w.RadioGroup1Item1->click();
     QCOMPARE(w.DirectoryEdit1->text(), site.product + "/DATA");
     w.DirectoryEdit1->setText(QStringLiteral("/srv/custom"));
     w.RadioGroup1Item0->click();
     QCOMPARE(w.DirectoryEdit1->text(), site.server + "/DATA");
+    // The embedded engine has no server folder: its database goes with the desk.
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(QStringLiteral("SQLite")));
+    QCOMPARE(w.DirectoryEdit1->text(), site.product + "/DATA");
 }
 
 void TstWizard::road_data()
 {
     QTest::addColumn<bool>("postgres");
-    QTest::newRow("sqlite") << false;
-    QTest::newRow("postgresql") << true;
+    QTest::addColumn<bool>("folderMissing");
+    QTest::newRow("sqlite") << false << false;
+    QTest::newRow("postgresql") << true << false;
+    // A fresh machine: the server's folder has no DATA folder yet.
+    QTest::newRow("postgresql, folder to make") << true << true;
 }
 
 void TstWizard::road()
 {
     QFETCH(bool, postgres);
+    QFETCH(bool, folderMissing);
     if (postgres && !m_pg.valid())
         QSKIP("no private PostgreSQL cluster (run through CTest)");
     WizardSite site;
@@ -262,6 +301,14 @@ void TstWizard::road()
     if (postgres) {
         QVERIFY(site.addCluster(m_pg));
         QVERIFY(site.prepareServerFolder());
+    }
+    if (folderMissing) {
+        if (::geteuid() != 0)
+            QSKIP("only root can make a folder for the server's user");
+        const passwd *pw = ::getpwnam("postgres");
+        QVERIFY(pw);
+        QVERIFY(QDir(site.server + "/DATA").removeRecursively());
+        QCOMPARE(::chown(QFile::encodeName(site.server).constData(), pw->pw_uid, pw->pw_gid), 0);
     }
     MessageRecorder messages;
     TFrmCriaBanco w({QStringLiteral("MORVANTE")});
@@ -290,7 +337,7 @@ void TstWizard::road()
     QCOMPARE(messages.last().type, zui::MsgType::Information);
     QVERIFY(w.Button10->isEnabled());
     QCOMPARE(w.focusWidget(), w.Button10);
-    const QString dbFile = site.server + "/DATA/ZUVEDEDU.db";
+    const QString dbFile = site.product + "/DATA/ZUVEDEDU.db";
     const QStringList connectionLines{
         postgres ? "Provider=PostgreSQL;" : "Provider=SQLite;",
         "Persist Security Info=True;",
@@ -333,6 +380,9 @@ void TstWizard::road()
         QCOMPARE(side.value("SELECT pg_tablespace_location(dattablespace) FROM pg_database "
                             "WHERE datname = 'ZUVEDEDU'").toString(),
                  site.server + "/DATA");
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(site.server + "/DATA").constData(), &st), 0);
+        QCOMPARE(st.st_uid, folderMissing ? ::getpwnam("postgres")->pw_uid : st.st_uid);
     } else {
         QCOMPARE(fileMode(dbFile), 0600);
     }
@@ -414,22 +464,10 @@ void TstWizard::road()
     w.Button5->click();
     QCOMPARE(w.PageControl1->currentIndex(), 3);
 
-    // The desk starts on what the installer made: its data module opens
-    // every dataset through the connection file the wizard wrote.
-    {
-        testdb::makeSettingsFile(site.product);
-        TDMAdo::setProgramFolder(site.product);
-        TDMAdo ado;
-        ado.DataModuleCreate();
-        QVERIFY(ado.ADOConnection1->isOpen());
-        TDM dm(&ado);
-        dm.DataModuleCreate();
-        for (zdb::DataSet *ds : dm.components())
-            QVERIFY2(ds->active(), qPrintable(ds->objectName()));
-        QVERIFY(dm.dbZODAZADE->locate("LOGIN", "ZUVEDEDU"));
-        QCOMPARE(dm.dbCFG->fieldByName("ID_CFG")->asInteger(), 1);
-        TDMAdo::setProgramFolder(QString());
-    }
+    // The desk starts on what the installer made.
+    deskOpens(site.product);
+    if (QTest::currentTestFailed())
+        return;
 
     // Page 4: back goes back, "Finalizar!" ends the wizard.
     w.Button7->click();
@@ -563,6 +601,7 @@ void TstWizard::scriptMissing()
     TFrmCriaBanco w({QStringLiteral("MORVANTE")});
     w.ComboBox1->setCurrentIndex(w.ComboBox1->findText("SQLite"));
     w.Button9->click();
+    w.Button10->click();
     w.Button1->click();
     w.Button13->click();
     QCOMPARE(messages.last().text, QStringLiteral("Conexão com o Database efetuado com sucesso!"));
@@ -577,6 +616,100 @@ void TstWizard::scriptMissing()
     QCOMPARE(messages.last().text,
              QStringLiteral("Não conectou com a Tabela dbZODAZADE.\nTente criar novamente o Banco de Dados!"));
     QVERIFY(!w.Button5->isEnabled());
+}
+
+void TstWizard::anyDatabaseFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("150 characters") << QString(150, QLatin1Char('f'));
+    QTest::newRow("blank, quotes, semicolon, 150 characters")
+        << QStringLiteral("portaria d'avila \"norte\"; ") + QString(124, QLatin1Char('n'));
+}
+
+// The SQLite database goes into the folder chosen on page 2, made when it is
+// missing, whatever its name; the connection file follows it and the desk
+// opens it.
+void TstWizard::anyDatabaseFolder()
+{
+    QFETCH(QString, name);
+    WizardSite site;
+    QVERIFY(site.ok());
+    MessageRecorder messages;
+    TFrmCriaBanco w({QStringLiteral("MORVANTE")});
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText("SQLite"));
+    w.Button9->click();
+    w.Button10->click();
+    QVERIFY(w.Button4->isEnabled());
+
+    const QString folder = site.root() + "/bases/" + name;
+    const QString dbFile = folder + "/ZUVEDEDU.db";
+    w.Button4->click();
+    w.DirectoryEdit1->setText(folder);
+    w.Button1->click();
+    QCOMPARE(memoLines(w.Memo2).last(), QStringLiteral("Criando Database ZUVEDEDU"));
+    QVERIFY(QFileInfo(dbFile).isFile());
+    QCOMPARE(fileMode(folder), 0700);
+
+    // Every line of the file fits the desk's reader, and what it reads names
+    // the new database.
+    const QString cfg = site.product + "/ZELMORAcfg.txt";
+    for (const QByteArray &line : readAll(cfg).split('\n'))
+        QVERIFY2(QString::fromUtf8(line).remove('\r').size() <= 100, line.constData());
+    const auto items = zdb::parseConnectionString(TDMAdo::readConnectionFile(cfg));
+    QCOMPARE(items.value("DATA SOURCE"), dbFile);
+    QCOMPARE(items.value("INITIAL CATALOG"), QStringLiteral("ZUVEDEDU"));
+    QCOMPARE(memoLines(w.Memo1).at(2), zdb::connectionItem("Data Source", dbFile));
+
+    messages.records.clear();
+    w.Button13->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Conexão com o Database efetuado com sucesso!"));
+    w.Button2->click();
+    QVERIFY2(!w.Memo3->toPlainText().contains("O script terminou"), qPrintable(w.Memo3->toPlainText()));
+    w.Button14->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Conexão com a Tabela dbZODAZADE efetuado com sucesso!"));
+
+    deskOpens(site.product);
+}
+
+// The database and table tests go by the file the desk will read, not by
+// what the wizard holds in memory.
+void TstWizard::testsReadTheSavedFile()
+{
+    WizardSite site;
+    QVERIFY(site.ok());
+    MessageRecorder messages;
+    TFrmCriaBanco w({QStringLiteral("MORVANTE")});
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText("SQLite"));
+    w.Button9->click();
+    w.Button10->click();
+    w.Button1->click();
+    w.Button2->click();
+
+    // A file that names another database fails both tests.
+    const QString cfg = site.product + "/ZELMORAcfg.txt";
+    QStringList lines = memoLines(w.Memo1);
+    lines[2] = zdb::connectionItem("Data Source", site.root() + "/elsewhere/ZUVEDEDU.db");
+    QString error;
+    QVERIFY2(zdb::writeConnectionFile(cfg, lines, &error), qPrintable(error));
+    w.Button13->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Não conectou com o Database.\nTente criar novamente o Database!"));
+    w.Button14->click();
+    QCOMPARE(messages.last().text,
+             QStringLiteral("Não conectou com a Tabela dbZODAZADE.\nTente criar novamente o Banco de Dados!"));
+
+    // No file at all: nothing for the desk to open either.
+    QVERIFY(QFile::remove(cfg));
+    w.Button13->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Não conectou com o Database.\nTente criar novamente o Database!"));
+    QVERIFY(!w.Button11->isEnabled());
+    QVERIFY(!w.Button5->isEnabled());
+
+    // The file written again by the wizard passes.
+    w.Button10->click();
+    w.Button13->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Conexão com o Database efetuado com sucesso!"));
+    w.Button14->click();
+    QCOMPARE(messages.last().text, QStringLiteral("Conexão com a Tabela dbZODAZADE efetuado com sucesso!"));
 }
 
 QTEST_MAIN(TstWizard)

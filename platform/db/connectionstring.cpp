@@ -1,0 +1,169 @@
+#include "platform/db/connectionstring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace zdb {
+
+QMap<QString, QString> parseConnectionString(const QString &text)
+{
+    QMap<QString, QString> items;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) {
+            // An item without "=" carries nothing.
+            if (semi < 0)
+                break;
+            i = semi + 1;
+            continue;
+        }
+        const QString key = text.mid(i, eq - i).trimmed().toUpper();
+        qsizetype j = eq + 1;
+        while (j < n && text[j] == QLatin1Char(' '))
+            ++j;
+        QString value;
+        if (j < n && text[j] == QLatin1Char('"')) {
+            ++j;
+            while (j < n) {
+                if (text[j] == QLatin1Char('"')) {
+                    if (j + 1 < n && text[j + 1] == QLatin1Char('"')) {
+                        value += QLatin1Char('"');
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                value += text[j++];
+            }
+            const qsizetype end = text.indexOf(QLatin1Char(';'), j);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype end = text.indexOf(QLatin1Char(';'), j);
+            value = text.mid(j, (end < 0 ? n : end) - j).trimmed();
+            i = end < 0 ? n : end + 1;
+        }
+        if (!key.isEmpty())
+            items.insert(key, value);
+    }
+    return items;
+}
+
+QString quoteConnectionValue(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && value.trimmed() == value)
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString connectionItem(const QString &key, const QString &value)
+{
+    return key + QLatin1Char('=') + quoteConnectionValue(value) + QLatin1Char(';');
+}
+
+HostPort splitHostPort(const QString &dataSource)
+{
+    HostPort hp{dataSource.trimmed(), -1};
+    const QString s = hp.host;
+    QString portText;
+    if (s.startsWith(QLatin1Char('['))) {
+        const qsizetype close = s.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return hp;
+        hp.host = s.mid(1, close - 1);
+        if (s.mid(close + 1).startsWith(QLatin1Char(':')))
+            portText = s.mid(close + 2);
+    } else {
+        // A bare IPv6 address has colons of its own and no port.
+        if (s.count(QLatin1Char(':')) != 1)
+            return hp;
+        const qsizetype colon = s.indexOf(QLatin1Char(':'));
+        hp.host = s.left(colon);
+        portText = s.mid(colon + 1);
+    }
+    bool ok = false;
+    const int p = portText.toInt(&ok);
+    if (ok && p > 0 && p <= 65535)
+        hp.port = p;
+    return hp;
+}
+
+QString joinHostPort(const QString &host, int port)
+{
+    const QString h = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return port > 0 ? h + QLatin1Char(':') + QString::number(port) : h;
+}
+
+QStringList connectionFileLines(const QStringList &lines)
+{
+    QStringList out;
+    for (const QString &line : lines) {
+        if (line.size() <= kConnectionLineLength) {
+            out << line;
+            continue;
+        }
+        qsizetype at = 0;
+        while (at < line.size()) {
+            qsizetype len = qMin<qsizetype>(kConnectionLineLength, line.size() - at);
+            // Never part a surrogate pair: the reader counts UTF-16 units.
+            if (at + len < line.size() && line.at(at + len - 1).isHighSurrogate())
+                --len;
+            out << line.mid(at, len);
+            at += len;
+        }
+    }
+    return out;
+}
+
+QByteArray connectionFileBytes(const QStringList &lines)
+{
+    return connectionFileLines(lines).join(QStringLiteral("\r\n")).toUtf8();
+}
+
+bool writeConnectionFile(const QString &path, const QStringList &lines, QString *error)
+{
+    const QByteArray bytes = connectionFileBytes(lines);
+    // The file holds a password: written whole or not at all, owner only.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    bool ok = file.open(QIODevice::WriteOnly);
+    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ok = ok && file.write(bytes) == bytes.size();
+    ok = ok && file.commit();
+    if (!ok) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+    }
+    return ok;
+}
+
+QString readConnectionFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
+                                     .arg(QDir::toNativeSeparators(path), f.errorString())
+                                     .toStdString());
+    QString text;
+    while (!f.atEnd()) {
+        QByteArray raw = f.readLine();
+        if (raw.isEmpty() && f.error() != QFileDevice::NoError)
+            throw std::runtime_error(f.errorString().toStdString());
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        text += QString::fromUtf8(raw).left(kConnectionLineLength);
+    }
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(f.errorString().toStdString());
+    return text;
+}
+
+} // namespace zdb
