@@ -159,10 +159,10 @@ void TFrmCadastro::buildPicker()
     Label47->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
     DBGrid12 = dbGrid("DBGrid12", Panel5, {8, 50, 532, 350}, DM->dsDESTINOS,
                       {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
-                       {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 170},
-                       {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 130},
-                       {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 85},
-                       {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 85}});
+                       {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 150},
+                       {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 110},
+                       {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 105},
+                       {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 105}});
     DBGrid12->setMultiSelect(true);
     Button13 = new QPushButton(QStringLiteral("Fechar"), Panel5);
     Button13->setObjectName(QStringLiteral("Button13"));
