@@ -33,10 +33,6 @@ TFrmCadastro::TFrmCadastro(QWidget *parent)
     p.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
     setPalette(p);
     setAutoFillBackground(true);
-    // The captions stand close together, as in the designed window's small type.
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
     resize(1035, 756);
     setMinimumSize(270, 50);
     setMaximumSize(1680, 1010);

@@ -48,10 +48,10 @@ void TFrmCadastro::buildVisitorPage()
     DBRadioGroup3->link()->setDataSource(src);
     DBRadioGroup3->link()->setDataField(QStringLiteral("FUNCAO"));
 
-    DBEdit19 = dbEdit("DBEdit19", QStringLiteral("R.G."), pg, 6, 118, 110, src, "RG");
-    DBEdit20 = dbEdit("DBEdit20", QStringLiteral("CPF"), pg, 120, 118, 110, src, "CPF");
-    DBEdit22 = dbEdit("DBEdit22", QStringLiteral("Fone 1 do Visitante"), pg, 234, 118, 112, src, "FONEV1");
-    DBEdit23 = dbEdit("DBEdit23", QStringLiteral("Fone 2 do Visitante"), pg, 350, 118, 112, src, "FONEV2");
+    DBEdit19 = dbEdit("DBEdit19", QStringLiteral("R.G."), pg, 6, 118, 98, src, "RG");
+    DBEdit20 = dbEdit("DBEdit20", QStringLiteral("CPF"), pg, 108, 118, 100, src, "CPF");
+    DBEdit22 = dbEdit("DBEdit22", QStringLiteral("Fone 1 do Visitante"), pg, 212, 118, 123, src, "FONEV1");
+    DBEdit23 = dbEdit("DBEdit23", QStringLiteral("Fone 2 do Visitante"), pg, 339, 118, 123, src, "FONEV2");
     DBEdit24 = dbEdit("DBEdit24", QStringLiteral("Endereço"), pg, 6, 158, 456, src, "ENDERECO");
 
     GroupBox1 = plainFrame(pg, {6, 198, 456, 44});
@@ -69,10 +69,10 @@ void TFrmCadastro::buildVisitorPage()
     DBEdit27 = dbEdit("DBEdit27", QStringLiteral("Fone 2"), GroupBox2, 158, 42, 150, src, "FONEE2");
     DBEdit36 = dbEdit("DBEdit36", QStringLiteral("Ramal"), GroupBox2, 312, 42, 80, src, "FONEE3");
 
-    DBEdit30 = dbEdit("DBEdit30", QStringLiteral("Entrada Permitida até"), pg, 6, 334, 110, src, "ENTRADA");
-    DBEdit31 = dbEdit("DBEdit31", QStringLiteral("Saída Permitida até"), pg, 120, 334, 110, src, "SAIDA");
-    DBEdit32 = dbEdit("DBEdit32", QStringLiteral("Período Máximo"), pg, 234, 334, 110, src, "PERIODO");
-    DBEdit55 = dbEdit("DBEdit55", QStringLiteral("Palavra Chave"), pg, 348, 334, 114, src, "PALAVRA");
+    DBEdit30 = dbEdit("DBEdit30", QStringLiteral("Entrada Permitida até"), pg, 6, 334, 130, src, "ENTRADA");
+    DBEdit31 = dbEdit("DBEdit31", QStringLiteral("Saída Permitida até"), pg, 140, 334, 122, src, "SAIDA");
+    DBEdit32 = dbEdit("DBEdit32", QStringLiteral("Período Máximo"), pg, 266, 334, 98, src, "PERIODO");
+    DBEdit55 = dbEdit("DBEdit55", QStringLiteral("Palavra Chave"), pg, 368, 334, 94, src, "PALAVRA");
     zui::setUpperCase(DBEdit55);
 
     DBEdit29 = dbEdit("DBEdit29", QStringLiteral("Visita no Apartamento"), pg, 6, 374, 270, src, "AP_VISITA");

@@ -1,7 +1,8 @@
 // The register window as a doorman sees it on an X display: the lock panel
 // over a locked page, the visitor page with a portrait just taken by the
 // webcam of camera 1, then the destinations picker with two destinations
-// chosen. scripts/register-screenshots.sh runs it under Xvfb and takes each
+// chosen, and the doormen page once an administrator logged in.
+// scripts/register-screenshots.sh runs it under Xvfb and takes each
 // picture of the whole screen when this program says it is ready.
 #include "consolesite.h"
 
@@ -62,6 +63,14 @@ int main(int argc, char *argv[])
     QTest::mouseClick(c->DBGrid12->viewport(), Qt::LeftButton, {}, rowCentre(0));
     QTest::mouseClick(c->DBGrid12->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(2));
     if (!pictureTaken(out, QStringLiteral("register-picker")))
+        return 4;
+
+    QTest::mouseClick(c->Button13, Qt::LeftButton);
+    w->CadastrarZodazades1->trigger();
+    c->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    c->Edit4->setText(QStringLiteral("7095"));
+    QTest::mouseClick(c->suiButton1, Qt::LeftButton);
+    if (!pictureTaken(out, QStringLiteral("register-doormen")))
         return 4;
     return 0;
 }
