@@ -120,6 +120,7 @@ private slots:
     void administratorAddedOpensLock();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void visitorNavigatorAfterClick();
     void closingRoads();
 };
 
@@ -513,6 +514,41 @@ void TestRegistersWindow::deleteAsksFirst()
     QCOMPARE(site->boxes[0].buttons, int(zui::MbOk | zui::MbCancel));
     QCOMPARE(Row(QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO = 'PORTARIA DOS FUNDOS'")).found(), !deleted);
     QCOMPARE(DM->dbLOCAL->recordCount(), deleted ? 1 : 2);
+}
+
+void TestRegistersWindow::visitorNavigatorAfterClick()
+{
+    // No doorman logged in: the list-switch timer is stopped, so only the
+    // navigator moves the boxes.
+    QTemporaryDir photos;
+    site = std::make_unique<ConsoleSite>(QStringLiteral("sqlite"), sampleVisitors(), true,
+                                         QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1';").arg(photos.path()));
+    QVERIFY(ConsoleSite::showMain());
+    FrmPrincipal->Visitante1Click();
+    TFrmCadastro *c = cad();
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("1"));
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("3"));
+    QCOMPARE(DM->dbFILTRO->recNo(), 1);
+
+    // Saved: the search list is read again and stands on its last row, the
+    // boxes on the table's first visitor.
+    nav(c->DBNavigator1, zui::NavButton::Edit);
+    type(c->DBEdit38, QStringLiteral("MOTO"));
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QCOMPARE(Row(QStringLiteral("SELECT DESCRICAO FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("DESCRICAO"),
+             QStringLiteral("MOTO"));
+    QCOMPARE(DM->dbFILTRO->recNo(), DM->dbFILTRO->recordCount());
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("1"));
+
+    // Refresh reloads the picture: a portrait stored meanwhile shows.
+    QImage portrait(40, 30, QImage::Format_RGB32);
+    portrait.fill(Qt::blue);
+    QVERIFY(portrait.save(photos.filePath(QStringLiteral("1.jpg")), "JPEG"));
+    QVERIFY(c->suiImagePanel1->picture().isNull());
+    nav(c->DBNavigator1, zui::NavButton::Refresh);
+    QCOMPARE(c->suiImagePanel1->picture().size(), portrait.size());
 }
 
 void TestRegistersWindow::closingRoads()
