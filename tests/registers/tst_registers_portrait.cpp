@@ -108,6 +108,8 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void firstOpening_data();
+    void firstOpening();
     void unsavedVisitor();
     void anotherVisitorWhileCapturing();
     void captureWithoutPicture_data();
@@ -178,6 +180,31 @@ void TestRegistersPortrait::roundTrip()
     const QString shot = photos->filePath(camera == 1 ? QStringLiteral("E%1.jpg").arg(visit)
                                                       : QStringLiteral("E%1-%2.jpg").arg(visit).arg(camera));
     QVERIFY(QFile::exists(shot));
+}
+
+void TestRegistersPortrait::firstOpening_data()
+{
+    QTest::addColumn<bool>("withVisitors");
+    QTest::newRow("empty register") << false;
+    QTest::newRow("visitor with a portrait") << true;
+}
+
+void TestRegistersPortrait::firstOpening()
+{
+    QFETCH(bool, withVisitors);
+    // The portrait was stored before the program started.
+    QImage stored(48, 36, QImage::Format_RGB32);
+    stored.fill(Qt::magenta);
+    QVERIFY(stored.save(portrait("1"), "JPEG"));
+    site = std::make_unique<ConsoleSite>(QStringLiteral("sqlite"), withVisitors ? sampleVisitors() : QString(), true,
+                                         QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1';").arg(photos->path()));
+    QVERIFY(ConsoleSite::showMain());
+    FrmPrincipal->Visitante1Click();
+    TFrmCadastro *c = FrmCadastro;
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    for (QPushButton *b : {c->Button1, c->Button5, c->BitBtn1})
+        QCOMPARE(b->isEnabled(), withVisitors);
+    QCOMPARE(c->suiImagePanel1->picture().size(), withVisitors ? stored.size() : QSize(0, 0));
 }
 
 void TestRegistersPortrait::unsavedVisitor()
