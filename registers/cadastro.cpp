@@ -10,6 +10,8 @@
 #include "registers/cadastro_rules.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTabBar>
 
 TFrmCadastro *FrmCadastro = nullptr;
@@ -36,6 +38,8 @@ TFrmCadastro::TFrmCadastro(QWidget *parent)
     resize(1035, 756);
     setMinimumSize(270, 50);
     setMaximumSize(1680, 1010);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     buildShell();
     buildVisitorPage();

@@ -44,7 +44,8 @@ zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geom
     return n;
 }
 
-void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *source, const QString &field, bool readOnly)
+void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::DataSource *source,
+                const QString &field, bool readOnly)
 {
     auto load = [box, source, field] {
         zdb::DataSet *ds = source->dataSet();
@@ -60,9 +61,8 @@ void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *source, const QStri
         if (f && f->fieldName().compare(field, Qt::CaseInsensitive) == 0)
             load();
     });
-    // The list may be read after the row: choose again when it changes.
-    QObject::connect(box->model(), &QAbstractItemModel::modelReset, box, load);
-    QObject::connect(box->model(), &QAbstractItemModel::rowsInserted, box, load);
+    // The list may be read again after the row: choose again once the box has reloaded it.
+    QObject::connect(listSource, &zdb::DataSource::dataChanged, box, load);
     if (readOnly) {
         box->setEnabled(false);
     } else {

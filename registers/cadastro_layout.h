@@ -24,8 +24,11 @@ zui::DBGrid *dbGrid(const char *name, QWidget *parent, const QRect &geometry, zd
 
 zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source);
 
-// A look-up box showing listField of the rows of listSource, bound to field
-// of source by keyField; a read-only one never writes.
-void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *source, const QString &field, bool readOnly);
+// Binds a look-up box, already given its list (listSource), to field of
+// source: it shows the list row whose key the field holds, and choosing a
+// row writes that key unless the box is read-only. Call it after the box's
+// setListSource, so that the box reloads its list before choosing again.
+void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::DataSource *source,
+                const QString &field, bool readOnly);
 
 } // namespace cadastro_layout

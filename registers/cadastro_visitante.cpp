@@ -90,7 +90,7 @@ void TFrmCadastro::buildVisitorPage()
     DBLookupComboBox1->setListSource(DM->dsSTATUS);
     DBLookupComboBox1->setKeyField(QStringLiteral("ID_STATUS"));
     DBLookupComboBox1->setListField(QStringLiteral("STATUS"));
-    bindLookup(DBLookupComboBox1, src, QStringLiteral("ID_STATUS"), false);
+    bindLookup(DBLookupComboBox1, DM->dsSTATUS, src, QStringLiteral("ID_STATUS"), false);
 
     caption(QStringLiteral("Observações do Visitante"), pg, 6, 414);
     DBMemo2 = new zui::DBMemo(pg);
@@ -118,7 +118,7 @@ void TFrmCadastro::buildVisitorPage()
     DBLookupComboBox11->setListSource(DM->dsZODAZADES);
     DBLookupComboBox11->setKeyField(QStringLiteral("ID_ZODAZADE"));
     DBLookupComboBox11->setListField(QStringLiteral("NOME"));
-    bindLookup(DBLookupComboBox11, src, QStringLiteral("ID_ALTERADO"), true);
+    bindLookup(DBLookupComboBox11, DM->dsZODAZADES, src, QStringLiteral("ID_ALTERADO"), true);
     stamp->addWidget(DBLookupComboBox11, 1);
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);

@@ -322,6 +322,10 @@ void TestRegistersWindow::visitorSavedAndFoundAtConsole()
     QCOMPARE(DM->dbFILTRO->recordCount(), 1);
     QCOMPARE(FrmPrincipal->DBGrid1->displayText(0, 1), QStringLiteral("Carlos Pereira"));
     QTRY_COMPARE(c->DBEdit18->text(), QStringLiteral("Carlos Pereira"));
+    // The stamp: when and by whom.
+    QCOMPARE(c->DBLookupComboBox11->currentText(), QStringLiteral("PORTEIRO"));
+    QVERIFY(!c->DBEdit54->text().isEmpty());
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("LIBERADO"));
 }
 
 void TestRegistersWindow::duplicateKeywordPanel()
@@ -531,6 +535,15 @@ void TestRegistersWindow::visitorNavigatorAfterClick()
     nav(c->DBNavigator1, zui::NavButton::Next);
     QCOMPARE(c->DBEdit17->text(), QStringLiteral("3"));
     QCOMPARE(DM->dbFILTRO->recNo(), 1);
+    // The status box follows the row; a status that does not exist shows none.
+    nav(c->DBNavigator1, zui::NavButton::Prior);
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("BLOQUEADO"));
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    QCOMPARE(c->DBEdit18->text(), QStringLiteral("PEDRO SEM STATUS"));
+    QCOMPARE(c->DBLookupComboBox1->currentIndex(), -1);
+    nav(c->DBNavigator1, zui::NavButton::Prior);
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("LIBERADO"));
 
     // Saved: the search list is read again and stands on its last row, the
     // boxes on the table's first visitor.
