@@ -1,7 +1,8 @@
 // The register window as a doorman sees it on an X display: the lock panel
 // over a locked page, the visitor page with a portrait just taken by the
 // webcam of camera 1, then the destinations picker with two destinations
-// chosen, and the doormen page once an administrator logged in.
+// chosen, the save-error panel of a keyword in use, and the doormen page
+// once an administrator logged in.
 // scripts/register-screenshots.sh runs it under Xvfb and takes each
 // picture of the whole screen when this program says it is ready.
 #include "consolesite.h"
@@ -52,7 +53,8 @@ int main(int argc, char *argv[])
     w->Visitante1->trigger();
     QTest::qWait(600); // the list-switch timer brings the selected visitor to the boxes
     QTest::mouseClick(c->Button1, Qt::LeftButton);
-    QTest::qWaitFor([c] { return !c->CameraCad->currentFrame().isNull(); }, 5000);
+    if (!QTest::qWaitFor([c] { return !c->CameraCad->currentFrame().isNull(); }, 5000))
+        return 3;
     QTest::qWait(500);
     QTest::mouseClick(c->Button5, Qt::LeftButton);
     if (!pictureTaken(out, QStringLiteral("register-visitor-portrait")))
@@ -66,6 +68,21 @@ int main(int argc, char *argv[])
         return 4;
 
     QTest::mouseClick(c->Button13, Qt::LeftButton);
+    c->DBNavigator1->click(zui::NavButton::Cancel);
+    // A new visitor whose keyword another visitor has.
+    c->DBNavigator1->click(zui::NavButton::Insert);
+    c->DBEdit18->setFocus();
+    QTest::keyClicks(c->DBEdit18, QStringLiteral("CARLOS PEREIRA"));
+    c->DBEdit55->setFocus();
+    QTest::keyClicks(c->DBEdit55, QStringLiteral("azul"));
+    c->DBLookupComboBox1->setCurrentIndex(0);
+    emit c->DBLookupComboBox1->activated(0);
+    c->DBNavigator1->click(zui::NavButton::Post);
+    if (!pictureTaken(out, QStringLiteral("register-save-error")))
+        return 4;
+    QTest::mouseClick(c->suiButton27, Qt::LeftButton);
+    c->DBNavigator1->click(zui::NavButton::Cancel);
+
     w->CadastrarZodazades1->trigger();
     c->Edit3->setText(QStringLiteral("ZUVEDEDU"));
     c->Edit4->setText(QStringLiteral("7095"));
