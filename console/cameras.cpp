@@ -164,7 +164,15 @@ void TFrmPrincipal::Camera4Inactive() { CameraActive[3] = QStringLiteral("N"); }
 
 // The slaves raise no events of their own: the card's inputs count as
 // cameras as the configuration marks them, for as long as the master runs.
-void TFrmPrincipal::CameraMasterPreviewStarted() { flagsFromConfiguration(); }
+void TFrmPrincipal::CameraMasterPreviewStarted()
+{
+    flagsFromConfiguration();
+    // An input lent to the register window's portrait feeds no console camera.
+    zvideo::CameraView *const views[] = {Camera1, Camera2, Camera3, Camera4};
+    for (int n = 0; n < 4; ++n)
+        if (CameraMaster->MosaicSlotBinding(n) != views[n]->GrabberInstanceId())
+            CameraActive[std::size_t(n)] = QStringLiteral("N");
+}
 void TFrmPrincipal::CameraMasterInactive() { CameraActive.fill(QStringLiteral("N")); }
 
 void TFrmPrincipal::Camera1Click() { toggleCameraCell(1); }

@@ -41,16 +41,18 @@ void TFrmPrincipal::commonPaint(const zui::GridCell &cell, const QColor *textCol
     cell.grid->defaultDrawText(cell, textColour ? *textColour : kText);
 }
 
-void TFrmPrincipal::DBGrid1DrawColumnCell(const zui::GridCell &cell)
+void TFrmPrincipal::permissionPaint(const zui::GridCell &cell, int ruleColumn)
 {
     if (!hasRecords(cell)) {
         commonPaint(cell, nullptr);
         return;
     }
-    // Column 12, the status's PERMITIDO: a missing status counts as not permitted.
-    const QColor colour = cell.grid->value(cell.row, 12).toBool() ? kGreen : kRed;
+    // The status's PERMITIDO: a missing status counts as not permitted.
+    const QColor colour = cell.grid->value(cell.row, ruleColumn).toBool() ? kGreen : kRed;
     commonPaint(cell, &colour);
 }
+
+void TFrmPrincipal::DBGrid1DrawColumnCell(const zui::GridCell &cell) { permissionPaint(cell, 12); }
 
 void TFrmPrincipal::DBGrid2DrawColumnCell(const zui::GridCell &cell)
 {

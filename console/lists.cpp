@@ -97,7 +97,7 @@ void TFrmPrincipal::Timer2Timer()
                                 ? DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
                                 : QString();
     if (!id.isEmpty()) {
-        showPictureFile(suiImagePanel1, PhotoFolder + QLatin1Char('/') + current + QStringLiteral(".jpg"));
+        showPictureFile(suiImagePanel1, photoFile(current));
         if (DM->dbFILTRO->recordCount() > 0)
             DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), current);
     }

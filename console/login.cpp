@@ -20,18 +20,6 @@ namespace {
 
 const QString kLoggedOutCaption = QStringLiteral("Quelvaro - Informe seu usuário e senha para entrar no sistema");
 
-// A typed login matches only itself: LIKE's wildcards and the escape character are taken literally.
-QString literalPattern(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 void TFrmPrincipal::connectLogin()
@@ -62,16 +50,10 @@ void TFrmPrincipal::suiButton8Click()
     q->sql().clear();
     q->sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM dbZODAZADE ")
              << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q->paramByName(QStringLiteral("Login")).setValue(literalPattern(Edit1->text()));
+    q->paramByName(QStringLiteral("Login")).setValue(passwords::literalLikePattern(Edit1->text()));
     q->open();
     // Of the rows with that login, the first whose stored hash the typed password opens.
-    bool found = false;
-    for (q->first(); !q->eof(); q->next()) {
-        found = passwords::verify(q->fieldByName(QStringLiteral("SENHA"))->asString(), Edit2->text());
-        if (found)
-            break;
-    }
-    if (!found) {
+    if (!passwords::locateVerified(*q, QStringLiteral("SENHA"), Edit2->text())) {
         zui::messageDlg(QStringLiteral("Digite um usuário ou senha válidos!"), zui::MsgType::Warning, zui::MbOk);
         return;
     }

@@ -166,6 +166,11 @@ public:
     void DBGrid1DrawColumnCell(const zui::GridCell &cell);
     void DBGrid2DrawColumnCell(const zui::GridCell &cell);
     void DBGrid11DrawColumnCell(const zui::GridCell &cell);
+    // The painting every grid of the desk shares, and the visitor grids'
+    // colouring by permission read from column ruleColumn; the register
+    // window paints its grids with them too.
+    static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
+    static void permissionPaint(const zui::GridCell &cell, int ruleColumn);
 
     // Cameras (cameras.cpp): start-up at login, flags from the views'
     // events, enlarging a cell. Visit shots after each save (visitshots.cpp).
@@ -255,7 +260,6 @@ private:
     void openRegisterPage(int page);
     void clearFilterBoxes();
     void filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption, bool wholeText);
-    void commonPaint(const zui::GridCell &cell, const QColor *textColour);
 
     zui::KeyPreview *m_keyPreview = nullptr;
 

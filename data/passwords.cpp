@@ -1,4 +1,5 @@
 #include "data/passwords.h"
+#include "platform/db/dataset.h"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -33,6 +34,25 @@ QString hash(const QString &plain)
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return QString::fromLatin1(out);
+}
+
+QString literalLikePattern(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString &typed)
+{
+    for (rows.first(); !rows.eof(); rows.next())
+        if (verify(rows.fieldByName(hashField)->asString(), typed))
+            return true;
+    return false;
 }
 
 } // namespace passwords

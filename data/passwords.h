@@ -3,6 +3,10 @@
 // what a user types is only ever checked against a hash, never compared as text.
 #include <QString>
 
+namespace zdb {
+class DataSet;
+}
+
 namespace passwords {
 
 // True when typed is the password the stored hash was made from. A stored
@@ -11,5 +15,13 @@ bool verify(const QString &storedHash, const QString &typed);
 
 // A new hash of plain, for the registers that save passwords.
 QString hash(const QString &plain);
+
+// A LIKE pattern (escape character '\\') that matches exactly `text`,
+// ignoring only letter case: typed wildcards are taken literally.
+QString literalLikePattern(const QString &text);
+
+// Moves `rows` to its first row whose hash in `hashField` the typed password
+// opens; false (the current row left anywhere) when none does.
+bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString &typed);
 
 } // namespace passwords

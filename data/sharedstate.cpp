@@ -6,3 +6,5 @@ QString CurrentLocationId;
 std::array<QString, 4> CameraActive;
 QString PhotoFolder;
 QString AdminLoggedFlag;
+
+QString photoFile(const QString &name) { return PhotoFolder + QLatin1Char('/') + name + QStringLiteral(".jpg"); }

@@ -1,51 +1,157 @@
+// The register window's shell: the frame, the strip with the banner and its
+// two buttons, the nine pages, creation and closing. Positions are fixed, in
+// pixels of the window's client area (1035 x 756), as the window was designed.
 #include "registers/cadastro.h"
+#include "console/principal.h"
+#include "data/dms.h"
+#include "data/sharedstate.h"
 #include "platform/ui/guard.h"
 #include "platform/video/cameraview.h"
+#include "registers/cadastro_rules.h"
 
-#include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
 
 TFrmCadastro *FrmCadastro = nullptr;
 
-TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
+namespace {
+QWidget *page(const char *name)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+} // namespace
+
+TFrmCadastro::TFrmCadastro(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setObjectName(QStringLiteral("FrmCadastro"));
-    setWindowTitle(QStringLiteral("Cadastros"));
-    resize(800, 600);
+    setWindowTitle(QStringLiteral("Cadastro"));
+    setStyleSheet(zui::skinStyleSheet());
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(1035, 756);
+    setMinimumSize(270, 50);
+    setMaximumSize(1680, 1010);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    buildShell();
+    buildVisitorPage();
+    buildPortraitArea();
+    buildPicker();
+    buildSaveErrorPanel();
+    buildAgendaPage();
+    buildLocalPage();
+    buildDestinoPage();
+    buildStatusPage();
+    buildZodazadePage();
+    buildSenhaPage();
+    buildLockPanel();
+
+    connectShell();
+    connectLock();
+    connectVisitorPage();
+    connectPortrait();
+    zui::guard([this] { FormCreate(); });
+}
+
+void TFrmCadastro::buildShell()
+{
+    Panel20 = new QLabel(this);
+    Panel20->setObjectName(QStringLiteral("Panel20"));
+    Panel20->setGeometry(560, 4, 300, 24);
+    Panel20->setAlignment(Qt::AlignCenter);
+    Panel20->setFrameShape(QFrame::Panel);
+    Panel20->setFrameShadow(QFrame::Sunken);
+
+    suiButton3 = new zui::SkinButton(QStringLiteral("Logout"), this);
+    suiButton3->setObjectName(QStringLiteral("suiButton3"));
+    suiButton3->setGeometry(866, 4, 75, 24);
+    suiButton3->hide();
+
+    Button12 = new QPushButton(QStringLiteral("Fechar"), this);
+    Button12->setObjectName(QStringLiteral("Button12"));
+    Button12->setGeometry(947, 4, 80, 24);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(0, 0, 800, 600);
-    for (const char *caption : {"Visitante", "Agenda", "Local", "Destino", "Status", "Zodazade", "Senha", "Relatório",
-                                "Configuração"})
-        PageControl1->addTab(new QWidget, QString::fromUtf8(caption));
-
-    CameraCad = new zvideo::CameraView(PageControl1->widget(0));
-    CameraCad->setObjectName(QStringLiteral("CameraCad"));
-    CameraCad->setGeometry(8, 8, 548, 415);
-    CameraCad->hide();
-
-    Panel6 = new QFrame(this);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setFrameShape(QFrame::Panel);
-    Panel6->setGeometry(200, 200, 400, 140);
-    Panel6->setAutoFillBackground(true);
-    auto *lay = new QVBoxLayout(Panel6);
-    Label46 = new QLabel(Panel6);
-    Label46->setObjectName(QStringLiteral("Label46"));
-    Label46->setAlignment(Qt::AlignCenter);
-    Label46->setWordWrap(true);
-    QFont f = Label46->font();
-    f.setBold(true);
-    Label46->setFont(f);
-    Label46->setStyleSheet(QStringLiteral("color: red;"));
-    suiButton27 = new QPushButton(QStringLiteral("OK"), Panel6);
-    suiButton27->setObjectName(QStringLiteral("suiButton27"));
-    lay->addWidget(Label46);
-    lay->addWidget(suiButton27, 0, Qt::AlignHCenter);
-    Panel6->setVisible(false);
-    connect(suiButton27, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton27Click(); }); });
+    PageControl1->setGeometry(4, 32, 1027, 720);
+    TabSheet1 = page("TabSheet1");
+    TabSheet2 = page("TabSheet2");
+    TabSheet3 = page("TabSheet3");
+    TabSheet4 = page("TabSheet4");
+    TabSheet5 = page("TabSheet5");
+    TabSheet6 = page("TabSheet6");
+    TabSheet8 = page("TabSheet8");
+    TabSheet9 = page("TabSheet9");
+    TabSheet7 = page("TabSheet7");
+    const struct {
+        QWidget *page;
+        const char *caption;
+    } pages[] = {{TabSheet1, "Visitante"}, {TabSheet2, "Agenda"}, {TabSheet3, "Local"},
+                 {TabSheet4, "Destino"},   {TabSheet5, "Status"}, {TabSheet6, "Zodazade"},
+                 {TabSheet8, "Senha"},     {TabSheet9, "Relatório"}, {TabSheet7, "Configuração"}};
+    for (const auto &pg : pages)
+        PageControl1->addTab(pg.page, QString::fromUtf8(pg.caption));
+    PageControl1->setCurrentIndex(0);
 }
 
-void TFrmCadastro::suiButton27Click() { Panel6->setVisible(false); }
+void TFrmCadastro::connectShell()
+{
+    connect(Button12, &QPushButton::clicked, this, [this] { zui::guard([this] { Button12Click(); }); });
+    // Every change of page, by a tab or by program, fits the lock to it.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { zui::guard([this] { PageControl1Change(); }); });
+}
 
-void TFrmCadastro::PageControl1Change() {}
+void TFrmCadastro::FormCreate()
+{
+    const QStringList hints = cadastro::navigatorHints();
+    for (zui::DBNavigator *n : findChildren<zui::DBNavigator *>())
+        n->setHints(hints);
+    CameraCad->setStoragePath(PhotoFolder);
+}
+
+void TFrmCadastro::Button12Click()
+{
+    if (CameraCad->isVisibleTo(this))
+        Button4Click();
+    if (DM->dbVISITANTE->state() != zdb::DataSetState::Browse)
+        DM->dbVISITANTE->cancel();
+    DM->dbFILTRO->requery();
+    hide();
+}
+
+void TFrmCadastro::closeEvent(QCloseEvent *event)
+{
+    // A window-manager close runs none of "Fechar", but a console camera lent
+    // to a portrait must not stay stopped behind a hidden window.
+    if (CameraCad->isVisibleTo(this))
+        zui::guard([this] { Button4Click(); });
+    QWidget::closeEvent(event);
+}
+
+void TFrmCadastro::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeLockPanel();
+}
+
+void TFrmCadastro::placeLockPanel()
+{
+    if (!Panel1)
+        return;
+    // Below the tab row, so the tabs stay visible and clickable.
+    const int tabs = PageControl1->tabBar()->sizeHint().height();
+    Panel1->setGeometry(PageControl1->geometry().adjusted(0, tabs, 0, 0));
+    Panel1->raise();
+}
+
+void TFrmCadastro::DBGrid1DrawColumnCell(const zui::GridCell &cell) { TFrmPrincipal::permissionPaint(cell, 11); }
+
+void TFrmCadastro::DBGrid4DrawColumnCell(const zui::GridCell &cell) { TFrmPrincipal::commonPaint(cell, nullptr); }

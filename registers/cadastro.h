@@ -1,9 +1,19 @@
 #pragma once
-// The register window. Its save-error panel (Panel6 with Label46) is where
-// the data module reports refused visitor saves. Its nine pages are empty
-// until the register window itself is built; the console already opens them.
+// The register window: visitors with their portrait and destinations, the
+// agenda, places, destinations, statuses, doormen and administrator logins,
+// behind the administrator lock for all but visitors and the agenda. Its
+// methods are spread by concern: cadastro.cpp (shell, creation, closing),
+// cadastro_visitante.cpp (visitor page, picker, save-error panel),
+// cadastro_paginas.cpp (pages 1 to 6), cadastro_senhas.cpp (password boxes),
+// cadastro_lock.cpp (the lock) and cadastro_portrait.cpp (portrait capture).
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/skin.h"
+
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
@@ -11,26 +21,154 @@
 namespace zvideo {
 class CameraView;
 }
+namespace zdb {
+class DataSet;
+}
+
+class PasswordBox;
 
 class TFrmCadastro : public QWidget {
     Q_OBJECT
 public:
     explicit TFrmCadastro(QWidget *parent = nullptr);
 
-    QFrame *Panel6;
-    QLabel *Label46;
-    QPushButton *suiButton27; // OK of the error panel
+    // Strip at the top right: banner, "Logout", "Fechar".
+    QLabel *Panel20;
+    zui::SkinButton *suiButton3;
+    QPushButton *Button12;
+
+    QTabWidget *PageControl1;
     // Pages 0 to 8: Visitante, Agenda, Local, Destino, Status, Zodazade,
     // Senha, Relatório, Configuração.
-    QTabWidget *PageControl1;
-    // The register camera of the portrait capture, hidden on the Visitante
-    // page; it borrows a console camera's device (or a slot of its card).
-    zvideo::CameraView *CameraCad;
+    QWidget *TabSheet1, *TabSheet2, *TabSheet3, *TabSheet4, *TabSheet5, *TabSheet6, *TabSheet8, *TabSheet9,
+        *TabSheet7;
 
-    void suiButton27Click();
-    // Fits the administrator lock to the page on view (the lock comes with
-    // the register window; until then every page is open).
+    // Page 0 "Visitante".
+    zui::DBEdit *DBEdit17, *DBEdit18, *DBEdit39, *DBEdit19, *DBEdit20, *DBEdit22, *DBEdit23, *DBEdit24;
+    zui::DBRadioGroup *DBRadioGroup3;
+    QFrame *GroupBox1; // vehicle
+    zui::DBEdit *DBEdit16, *DBEdit21, *DBEdit37, *DBEdit38;
+    QFrame *GroupBox2; // company
+    zui::DBEdit *DBEdit25, *DBEdit28, *DBEdit26, *DBEdit27, *DBEdit36;
+    zui::DBEdit *DBEdit30, *DBEdit29, *DBEdit31, *DBEdit32, *DBEdit55, *DBEdit54;
+    QPushButton *Button2; // "!" opens the destinations picker
+    zui::DBMemo *DBMemo2;
+    zui::DBLookupComboBox *DBLookupComboBox1, *DBLookupComboBox11;
+    QFrame *Label45; // "Alterado dia: ... pelo Zodazade"
+    zui::DBNavigator *DBNavigator1;
+    zui::DBGrid *DBGrid1;
+
+    // Portrait area of page 0.
+    zui::ImagePanel *suiImagePanel1;
+    // The register camera: it borrows a console camera's device (or a slot
+    // of its card) while a portrait is being taken.
+    zvideo::CameraView *CameraCad;
+    QPushButton *Button1, *Button5, *Button4, *Button3;
+    QPushButton *BitBtn1;
+
+    // Destinations picker.
+    QFrame *Panel5;
+    QLabel *Label47;
+    zui::DBGrid *DBGrid12;
+    QPushButton *Button13;
+
+    // Save-error panel: the data module reports refused visitor saves here.
+    QFrame *Panel6;
+    QLabel *Label46;
+    QPushButton *suiButton27; // its OK
+
+    // Page 1 "Agenda".
+    zui::DBEdit *DBEdit1, *DBEdit2, *DBEdit3, *DBEdit4;
+    zui::DBRadioGroup *DBRadioGroup1;
+    zui::DBMemo *DBMemo1;
+    zui::DBNavigator *DBNavigator5;
+    zui::DBGrid *DBGrid4;
+    // Page 2 "Local".
+    zui::DBEdit *DBEdit5, *DBEdit6;
+    zui::DBNavigator *DBNavigator3;
+    zui::DBGrid *DBGrid3;
+    // Page 3 "Destino".
+    zui::DBEdit *DBEdit49, *DBEdit50, *DBEdit51, *DBEdit52, *DBEdit53;
+    zui::DBNavigator *DBNavigator8;
+    zui::DBGrid *DBGrid11;
+    // Page 4 "Status".
+    zui::DBEdit *DBEdit40, *DBEdit41;
+    zui::DBCheckBox *DBCheckBox2;
+    zui::DBNavigator *DBNavigator6;
+    zui::DBGrid *DBGrid6;
+    // Page 5 "Zodazade".
+    zui::DBEdit *DBEdit10, *DBEdit11, *DBEdit12, *DBEdit14, *DBEdit15, *DBEdit35, *DBEdit33, *DBEdit34;
+    PasswordBox *DBEdit13;
+    zui::DBDateEdit *DBDateEdit1;
+    zui::DBRadioGroup *DBRadioGroup4;
+    zui::DBCheckBox *DBCheckBox1;
+    zui::DBNavigator *DBNavigator2;
+    zui::DBGrid *DBGrid5;
+    // Page 6 "Senha".
+    zui::DBEdit *DBEdit7, *DBEdit8;
+    PasswordBox *DBEdit9;
+    zui::DBNavigator *DBNavigator4;
+    zui::DBGrid *DBGrid2;
+
+    // Lock panel over the page area.
+    QFrame *Panel1 = nullptr;
+    QLabel *Label1;
+    QLineEdit *Edit3, *Edit4;
+    zui::SkinButton *suiButton1;
+
+    // Shell (cadastro.cpp).
+    void FormCreate();
+    void Button12Click();
+
+    // Lock (cadastro_lock.cpp).
     void PageControl1Change();
+    void suiButton1Click();
+    void Edit4KeyPress(QChar key);
+    void suiButton3Click();
+
+    // Visitor page (cadastro_visitante.cpp).
+    void DBNavigator1Click(zui::NavButton button);
+    void Button2Click();
+    void DBGrid12CellClick();
+    void Button13Click();
+    void suiButton27Click();
+
+    // Portrait capture (cadastro_portrait.cpp).
+    void Button1Click();
+    void Button3Click();
+    void Button5Click();
+    void Button4Click();
+    void DBEdit17Change();
+
+    // Grid painting.
+    void DBGrid1DrawColumnCell(const zui::GridCell &cell);
+    void DBGrid4DrawColumnCell(const zui::GridCell &cell);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildShell();
+    void buildLockPanel();
+    void buildVisitorPage();
+    void buildPortraitArea();
+    void buildPicker();
+    void buildSaveErrorPanel();
+    void buildAgendaPage();
+    void buildLocalPage();
+    void buildDestinoPage();
+    void buildStatusPage();
+    void buildZodazadePage();
+    void buildSenhaPage();
+    void connectShell();
+    void connectLock();
+    void connectVisitorPage();
+    void connectPortrait();
+    void placeLockPanel();
+    // Switch-on and give-back of the register camera.
+    void lendCamera();
+    void giveCameraBack();
 };
 
 extern TFrmCadastro *FrmCadastro;

@@ -1,6 +1,9 @@
 #include "platform/ui/dbcontrols.h"
+
+#include <QGridLayout>
 #include "platform/ui/guard.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -93,7 +96,24 @@ DBCheckBox::DBCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, p
 DBRadioGroup::DBRadioGroup(const QString &title, QWidget *parent) : QGroupBox(title, parent)
 {
     m_link = new FieldLink(this, [this] { load(); });
-    new QVBoxLayout(this);
+    new QGridLayout(this);
+}
+
+void DBRadioGroup::setColumns(int columns)
+{
+    m_columns = qMax(1, columns);
+    place();
+}
+
+void DBRadioGroup::place()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    for (QRadioButton *b : std::as_const(m_buttons))
+        grid->removeWidget(b);
+    // Items fill each column from the top before the next column starts.
+    const int perColumn = int((m_buttons.size() + m_columns - 1) / m_columns);
+    for (int i = 0; i < m_buttons.size(); ++i)
+        grid->addWidget(m_buttons[i], i % qMax(1, perColumn), i / qMax(1, perColumn));
 }
 
 void DBRadioGroup::setItems(const QStringList &items, const QStringList &values)
@@ -103,12 +123,12 @@ void DBRadioGroup::setItems(const QStringList &items, const QStringList &values)
     m_values = values;
     for (int i = 0; i < items.size(); ++i) {
         auto *b = new QRadioButton(items[i], this);
-        layout()->addWidget(b);
         m_buttons << b;
         connect(b, &QRadioButton::clicked, this, [this, i] {
             m_link->write(i < m_values.size() ? m_values[i] : m_buttons[i]->text());
         });
     }
+    place();
     load();
 }
 

@@ -68,15 +68,19 @@ class DBRadioGroup : public QGroupBox {
 public:
     explicit DBRadioGroup(const QString &title, QWidget *parent = nullptr);
     void setItems(const QStringList &items, const QStringList &values = {});
+    // Items stand in this many columns, filling each from the top first.
+    void setColumns(int columns);
     int itemIndex() const;
     QRadioButton *item(int i) const { return m_buttons.value(i); }
     FieldLink *link() const { return m_link; }
 
 private:
     void load();
+    void place();
     FieldLink *m_link;
     QList<QRadioButton *> m_buttons;
     QStringList m_values;
+    int m_columns = 1;
 };
 
 // A date field; a null value shows blank.

@@ -1,6 +1,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
 
+#include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -166,15 +167,32 @@ void DBGrid::setColumns(const std::vector<GridColumn> &columns)
     followDataSet(ds ? ds->currentDisplayRow() : -1);
 }
 
+void DBGrid::setMultiSelect(bool on)
+{
+    m_multiSelect = on;
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+QList<int> DBGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void DBGrid::followDataSet(int row)
 {
     m_following = true;
     if (row >= 0 && row < m_model->rowCount()) {
         const int column = std::max(currentIndex().column(), 0);
-        selectionModel()->setCurrentIndex(m_model->index(row, column),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // A chosen set of rows stays chosen while the dataset walks over them.
+        const auto how = m_multiSelect ? QItemSelectionModel::NoUpdate
+                                       : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(m_model->index(row, column), how);
         scrollTo(m_model->index(row, column));
-    } else {
+    } else if (!m_multiSelect) {
         selectionModel()->clearSelection();
     }
     viewport()->update();

@@ -73,6 +73,12 @@ public:
     const std::vector<GridColumn> &gridColumns() const { return m_model->columns(); }
     DataSetModel *dataModel() const { return m_model; }
 
+    // Several rows may be chosen at once: Ctrl+click adds or removes a row,
+    // a plain click chooses one alone. Moving the dataset keeps the choice.
+    void setMultiSelect(bool on);
+    // Positions of the chosen rows, ascending.
+    QList<int> selectedRows() const;
+
     using Painter = std::function<void(const GridCell &)>;
     void setDrawColumnCell(Painter painter) { m_painter = std::move(painter); }
 
@@ -94,6 +100,7 @@ private:
     DataSetModel *m_model;
     Painter m_painter;
     bool m_following = false;
+    bool m_multiSelect = false;
 };
 
 // A yes/no box as grids draw them, into rect.

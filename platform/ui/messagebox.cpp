@@ -28,17 +28,23 @@ int show(const MessageRecord &rec)
     case MsgType::Error: box.setIcon(QMessageBox::Critical); break;
     case MsgType::Plain: box.setIcon(QMessageBox::NoIcon); break;
     }
-    QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr;
+    QPushButton *yes = nullptr, *no = nullptr, *ok = nullptr, *cancel = nullptr;
     if (rec.buttons & MbYes)
         yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     if (rec.buttons & MbNo)
         no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     if (rec.buttons & MbOk || (!yes && !no))
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (rec.buttons & MbCancel)
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     if (no)
         box.setEscapeButton(no);
+    else if (cancel)
+        box.setEscapeButton(cancel);
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
+    if (cancel && (!clicked || clicked == cancel))
+        return MbCancel;
     if (clicked && clicked == yes)
         return MbYes;
     if (clicked && clicked == no)

@@ -8,7 +8,7 @@ namespace zui {
 
 enum class MsgType { Warning, Information, Confirmation, Error, Plain };
 
-enum MsgButton { MbOk = 1, MbYes = 2, MbNo = 4 };
+enum MsgButton { MbOk = 1, MbYes = 2, MbNo = 4, MbCancel = 8 };
 
 struct MessageRecord {
     QString caption;
@@ -17,7 +17,7 @@ struct MessageRecord {
     int buttons;
 };
 
-// Shows a modal box and returns the button pressed (MbOk, MbYes or MbNo).
+// Shows a modal box and returns the button pressed (MbOk, MbYes, MbNo or MbCancel).
 int messageDlg(const QString &text, MsgType type, int buttons);
 
 // A plain box: application title as caption, no icon, OK only.

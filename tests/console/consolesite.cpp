@@ -40,6 +40,7 @@ ConsoleSite::~ConsoleSite()
     zui::setMessageHook(nullptr);
     CameraActive.fill(QString());
     PhotoFolder.clear();
+    AdminLoggedFlag.clear();
     TDMAdo::setProgramFolder(QString());
 }
 

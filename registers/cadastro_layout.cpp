@@ -1,0 +1,83 @@
+#include "registers/cadastro_layout.h"
+#include "platform/ui/guard.h"
+
+namespace cadastro_layout {
+
+QLabel *caption(const QString &text, QWidget *parent, int x, int y)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
+                    zdb::DataSource *source, const char *field)
+{
+    if (!captionText.isEmpty())
+        caption(captionText, parent, x, y);
+    auto *e = new zui::DBEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y + kCaptionHeight, width, kEditHeight);
+    e->setDataSource(source);
+    e->setDataField(QString::fromUtf8(field));
+    return e;
+}
+
+zui::DBGrid *dbGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
+                    const std::vector<zui::GridColumn> &columns)
+{
+    auto *g = new zui::DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(geometry);
+    g->setDataSource(source);
+    g->setColumns(columns);
+    return g;
+}
+
+zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source)
+{
+    auto *n = new zui::DBNavigator(parent);
+    n->setObjectName(QString::fromLatin1(name));
+    n->setGeometry(geometry);
+    n->setDataSource(source);
+    return n;
+}
+
+void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::DataSource *source,
+                const QString &field, bool readOnly)
+{
+    auto load = [box, source, field] {
+        zdb::DataSet *ds = source->dataSet();
+        zdb::Field *f = ds && ds->active() ? ds->findField(field) : nullptr;
+        const bool onRow = f && ds->currentDisplayRow() >= 0;
+        const QSignalBlocker quiet(box);
+        box->setKeyValue(onRow ? f->value() : QVariant());
+    };
+    QObject::connect(source, &zdb::DataSource::dataChanged, box, load);
+    QObject::connect(source, &zdb::DataSource::currentChanged, box, load);
+    QObject::connect(source, &zdb::DataSource::stateChanged, box, load);
+    QObject::connect(source, &zdb::DataSource::fieldChanged, box, [load, field](zdb::Field *f) {
+        if (f && f->fieldName().compare(field, Qt::CaseInsensitive) == 0)
+            load();
+    });
+    // The list may be read again after the row: choose again once the box has reloaded it.
+    QObject::connect(listSource, &zdb::DataSource::dataChanged, box, load);
+    if (readOnly) {
+        box->setEnabled(false);
+    } else {
+        QObject::connect(box, &QComboBox::activated, box, [box, source, field] {
+            zui::guard([&] {
+                zdb::DataSet *ds = source->dataSet();
+                if (!ds || !ds->active() || (ds->state() == zdb::DataSetState::Browse && ds->isEmpty()))
+                    return;
+                if (ds->state() == zdb::DataSetState::Browse)
+                    ds->edit();
+                ds->fieldByName(field)->setValue(box->keyValue());
+            });
+        });
+    }
+    load();
+}
+
+} // namespace cadastro_layout

@@ -1,0 +1,34 @@
+#pragma once
+// Small builders for the register window's pages: every bound control
+// stands under its caption, at a fixed place of the page as designed.
+#include "platform/ui/dbcontrols.h"
+#include "platform/ui/dbedit.h"
+#include "platform/ui/dbgrid.h"
+
+#include <QLabel>
+
+namespace cadastro_layout {
+
+constexpr int kCaptionHeight = 15; // a caption's line above its control
+constexpr int kEditHeight = 21;
+constexpr int kRow = 40;           // a caption and its box, with a gap
+
+QLabel *caption(const QString &text, QWidget *parent, int x, int y);
+
+// An edit box bound to field on source, its caption above it at (x, y).
+zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
+                    zdb::DataSource *source, const char *field);
+
+zui::DBGrid *dbGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
+                    const std::vector<zui::GridColumn> &columns);
+
+zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source);
+
+// Binds a look-up box, already given its list (listSource), to field of
+// source: it shows the list row whose key the field holds, and choosing a
+// row writes that key unless the box is read-only. Call it after the box's
+// setListSource, so that the box reloads its list before choosing again.
+void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::DataSource *source,
+                const QString &field, bool readOnly);
+
+} // namespace cadastro_layout

@@ -1,0 +1,43 @@
+#include "registers/passwordbox.h"
+#include "data/passwords.h"
+#include "platform/ui/events.h"
+#include "platform/ui/guard.h"
+
+PasswordBox::PasswordBox(QWidget *parent) : QLineEdit(parent)
+{
+    zui::setPasswordChar(this, QLatin1Char('*'));
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        zui::guard([this] {
+            zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+            if (ds && ds->active() && ds->state() == zdb::DataSetState::Browse && !ds->isEmpty())
+                ds->edit();
+        });
+    });
+}
+
+void PasswordBox::bind(zdb::DataSource *source, const QString &hashField)
+{
+    m_source = source;
+    m_field = hashField;
+    zdb::DataSet *ds = source->dataSet();
+    // Whatever the row was doing before it is saved runs first; the hash goes in last.
+    ds->beforePost = [this, earlier = ds->beforePost, box = QPointer<PasswordBox>(this)](zdb::DataSet &rows) {
+        if (earlier)
+            earlier(rows);
+        if (box && !box->text().isEmpty())
+            rows.fieldByName(m_field)->setAsString(passwords::hash(box->text()));
+    };
+    connect(source, &zdb::DataSource::currentChanged, this, &PasswordBox::forget);
+    connect(source, &zdb::DataSource::dataChanged, this, &PasswordBox::forget);
+    connect(source, &zdb::DataSource::stateChanged, this, [this] {
+        zdb::DataSet *rows = m_source ? m_source->dataSet() : nullptr;
+        if (!rows || rows->state() == zdb::DataSetState::Browse || rows->state() == zdb::DataSetState::Inactive)
+            forget();
+    });
+}
+
+void PasswordBox::forget()
+{
+    if (!text().isEmpty())
+        clear();
+}

@@ -1,0 +1,598 @@
+// The register window in the real desk, on both engines where SQL is
+// involved: the lock on every page by menu, hot key and tab; administrator
+// logins, logout and the login's life across closing and a doorman's logout;
+// a visitor typed and saved, then found at the console; the duplicate-keyword
+// panel; the destinations picker and the check-in offering its choice;
+// doormen and administrators added with passwords; delete's confirmation;
+// the closing roads.
+#include "consolesite.h"
+
+#include "console/principal.h"
+#include "data/dms.h"
+#include "data/passwords.h"
+#include "data/sharedstate.h"
+#include "registers/cadastro.h"
+#include "registers/passwordbox.h"
+
+#include <QAction>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest>
+
+namespace {
+
+const QString kRefused = QStringLiteral("Digite um usuário ou senha válidos!");
+
+// One row read from the database itself, not from a dataset's snapshot.
+struct Row {
+    std::unique_ptr<zdb::Query> q;
+    explicit Row(const QString &sql)
+    {
+        q = std::make_unique<zdb::Query>(DM->dbVISITANTE->connection());
+        q->sql() << sql;
+        q->open();
+    }
+    bool found() const { return !q->isEmpty(); }
+    QString text(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asString(); }
+    QVariant value(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->value(); }
+};
+
+TFrmCadastro *cad() { return FrmCadastro; }
+bool covered() { return cad()->Panel1->isVisibleTo(cad()); }
+
+void clickTab(int page)
+{
+    QTabBar *bar = cad()->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
+}
+
+void logInAdmin(const QString &login, const QString &password)
+{
+    cad()->Edit3->setText(login);
+    cad()->Edit4->setText(password);
+    QTest::mouseClick(cad()->suiButton1, Qt::LeftButton);
+}
+
+void type(QWidget *w, const QString &text)
+{
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
+
+void nav(zui::DBNavigator *n, zui::NavButton b) { QTest::mouseClick(n->button(b), Qt::LeftButton); }
+
+void chooseStatus(int index)
+{
+    zui::DBLookupComboBox *box = cad()->DBLookupComboBox1;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QPoint rowCentre(zui::DBGrid *g, int row) { return g->cellRect(row, 1).center(); }
+
+} // namespace
+
+class TestRegistersWindow : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ConsoleSite> site;
+
+    void start(const QString &engine, const QString &sql = {})
+    {
+        site = std::make_unique<ConsoleSite>(engine, sql);
+        QVERIFY(ConsoleSite::showMain());
+        site->login();
+        QVERIFY(LoggedDoormanId == QLatin1String("1"));
+    }
+    QAction *menuFor(int page)
+    {
+        TFrmPrincipal *m = FrmPrincipal;
+        QAction *const items[] = {m->Visitante1,
+                                  m->CadastrarAgenda1,
+                                  m->CadastrarLocal1,
+                                  m->CadastrarDestinodoVisitante1,
+                                  m->CadastrarStatusdoVisitante1,
+                                  m->CadastrarZodazades1,
+                                  m->CadastrarSenhasdeAdministrador1,
+                                  m->Relatrio1,
+                                  m->Configurao1};
+        return items[page];
+    }
+
+private slots:
+    void cleanup() { site.reset(); }
+
+    void lockOnEveryPage_data();
+    void lockOnEveryPage();
+    void adminLogin_data();
+    void adminLogin();
+    void loginOutlivesClosingAndDoormanLogout_data() { testdb::engineRows(); }
+    void loginOutlivesClosingAndDoormanLogout();
+    void navigatorHints();
+    void visitorSavedAndFoundAtConsole_data() { testdb::engineRows(); }
+    void visitorSavedAndFoundAtConsole();
+    void duplicateKeywordPanel_data() { testdb::engineRows(); }
+    void duplicateKeywordPanel();
+    void pickerWritesDestinationsForCheckIn_data() { testdb::engineRows(); }
+    void pickerWritesDestinationsForCheckIn();
+    void doormanAddedLogsInAtConsole_data() { testdb::engineRows(); }
+    void doormanAddedLogsInAtConsole();
+    void administratorAddedOpensLock_data() { testdb::engineRows(); }
+    void administratorAddedOpensLock();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void visitorNavigatorAfterClick();
+    void closingRoads();
+};
+
+void TestRegistersWindow::lockOnEveryPage_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("locked");
+    const char *names[] = {"Visitante", "Agenda", "Local", "Destino", "Status", "Zodazade", "Senha", "Relatório",
+                           "Configuração"};
+    for (int page = 0; page < 9; ++page) {
+        const bool locked = page >= 2;
+        QTest::addRow("menu %s", names[page]) << "menu" << page << locked;
+        QTest::addRow("tab %s", names[page]) << "tab" << page << locked;
+    }
+    QTest::newRow("hot key Ctrl+Enter") << "hotkey" << 0 << false;
+}
+
+void TestRegistersWindow::lockOnEveryPage()
+{
+    QFETCH(QString, how);
+    QFETCH(int, page);
+    QFETCH(bool, locked);
+    start(QStringLiteral("sqlite"));
+    // Start from the opposite state, so that the change itself must move the lock.
+    menuFor(locked ? 1 : 8)->trigger();
+    QVERIFY(cad()->isVisible());
+    QCOMPARE(covered(), !locked);
+    if (how == QLatin1String("menu"))
+        menuFor(page)->trigger();
+    else if (how == QLatin1String("tab"))
+        clickTab(page);
+    else
+        QTest::keyClick(FrmPrincipal, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(cad()->PageControl1->currentIndex(), page);
+    QCOMPARE(covered(), locked);
+    if (locked) {
+        // The panel lies under the tab row: the tabs stay clickable.
+        QVERIFY(cad()->Panel1->geometry().top() >=
+                cad()->PageControl1->geometry().top() + cad()->PageControl1->tabBar()->height());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cad()->Edit3));
+    }
+}
+
+void TestRegistersWindow::adminLogin_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<bool>("opens");
+    for (const QString &e : testdb::engines()) {
+        const QByteArray n = e.toLatin1();
+        QTest::addRow("%s: exact", n.data()) << e << "ZUVEDEDU" << "7095" << false << true;
+        QTest::addRow("%s: other case, by Enter", n.data()) << e << "zuvededu" << "7095" << true << true;
+        QTest::addRow("%s: wildcards", n.data()) << e << "%" << "%" << false << false;
+        QTest::addRow("%s: wildcard password", n.data()) << e << "ZUVEDEDU" << "%" << true << false;
+        QTest::addRow("%s: wildcard login", n.data()) << e << "ZUVE%" << "7095" << false << false;
+        QTest::addRow("%s: one-character wildcard", n.data()) << e << "ZUVEDED_" << "7095" << false << false;
+        QTest::addRow("%s: wrong password", n.data()) << e << "ZUVEDEDU" << "7096" << false << false;
+        QTest::addRow("%s: no password", n.data()) << e << "ZUVEDEDU" << "" << false << false;
+        QTest::addRow("%s: hash as password", n.data())
+            << e << "ZUVEDEDU"
+            << "$argon2id$v=19$m=65536,t=2,p=1$SNuTknaoqqCAL4QIzGBWMA$TT4KfNMpVXkyoZ2gQ/ZtqcuTh+0+DTqdqOfrWN6ZnV0"
+            << false << false;
+    }
+}
+
+void TestRegistersWindow::adminLogin()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(bool, byEnter);
+    QFETCH(bool, opens);
+    start(engine);
+    FrmPrincipal->Configurao1->trigger();
+    QVERIFY(covered());
+    cad()->Edit3->setText(login);
+    // Enter in the login box does nothing.
+    QTest::keyClick(cad()->Edit3, Qt::Key_Return);
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(covered());
+    cad()->Edit4->setText(password);
+    if (byEnter)
+        QTest::keyClick(cad()->Edit4, Qt::Key_Return);
+    else
+        QTest::mouseClick(cad()->suiButton1, Qt::LeftButton);
+    if (!opens) {
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text, kRefused);
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(site->boxes[0].buttons, int(zui::MbOk));
+        QVERIFY(covered());
+        QCOMPARE(cad()->Edit3->text(), login);
+        QCOMPARE(cad()->Edit4->text(), password);
+        QCOMPARE(AdminLoggedFlag, QString());
+        QVERIFY(cad()->Panel20->text().isEmpty());
+        QVERIFY(!cad()->suiButton3->isVisibleTo(cad()));
+        return;
+    }
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(!covered());
+    QCOMPARE(cad()->Edit3->text(), login);
+    QCOMPARE(cad()->Edit4->text(), QString());
+    QCOMPARE(AdminLoggedFlag, QStringLiteral("S"));
+    QCOMPARE(cad()->Panel20->text(), QStringLiteral("ZUVEDEDU Você esta logado!"));
+    QVERIFY(cad()->suiButton3->isVisibleTo(cad()));
+}
+
+void TestRegistersWindow::loginOutlivesClosingAndDoormanLogout()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    FrmPrincipal->CadastrarZodazades1->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    QVERIFY(!covered());
+
+    QTest::mouseClick(cad()->Button12, Qt::LeftButton);
+    QVERIFY(!cad()->isVisible());
+    FrmPrincipal->Logout1->trigger();
+    site->login();
+    FrmPrincipal->Configurao1->trigger();
+    QVERIFY(!covered());
+    clickTab(6);
+    QVERIFY(!covered());
+
+    // Logout: the page on view locks at once; the button stays.
+    QTest::mouseClick(cad()->suiButton3, Qt::LeftButton);
+    QCOMPARE(AdminLoggedFlag, QStringLiteral("N"));
+    QVERIFY(cad()->Panel20->text().isEmpty());
+    QVERIFY(covered());
+    QVERIFY(cad()->suiButton3->isVisibleTo(cad()));
+    clickTab(1);
+    QVERIFY(!covered());
+    // On a free page a logout changes nothing visible until a locked page is chosen.
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095")); // panel hidden: the boxes still work
+    QCOMPARE(AdminLoggedFlag, QStringLiteral("S"));
+    QTest::mouseClick(cad()->suiButton3, Qt::LeftButton);
+    QVERIFY(!covered());
+    clickTab(3);
+    QVERIFY(covered());
+}
+
+void TestRegistersWindow::navigatorHints()
+{
+    start(QStringLiteral("sqlite"));
+    const QStringList hints = {QStringLiteral("Primeiro Registro"),
+                               QStringLiteral("Anterior Registro"),
+                               QStringLiteral("Próximo Registro"),
+                               QStringLiteral("Último Registro"),
+                               QStringLiteral("Inserir Registro"),
+                               QStringLiteral("Deletar Registro (Não pode ser desfeito posteriormente)"),
+                               QStringLiteral("Editar Registro"),
+                               QStringLiteral("Salvar Registro"),
+                               QStringLiteral("Cancelar Registro"),
+                               QStringLiteral("Atualizar Registros")};
+    TFrmCadastro *c = cad();
+    for (zui::DBNavigator *n : {c->DBNavigator1, c->DBNavigator5, c->DBNavigator3, c->DBNavigator8, c->DBNavigator6,
+                                c->DBNavigator2, c->DBNavigator4}) {
+        QStringList shown;
+        for (int b = 0; b < zui::kNavButtons; ++b)
+            shown << n->button(zui::NavButton(b))->toolTip();
+        QCOMPARE(shown, hints);
+    }
+}
+
+void TestRegistersWindow::visitorSavedAndFoundAtConsole()
+{
+    QFETCH(QString, engine);
+    start(engine, sampleVisitors());
+    FrmPrincipal->Visitante1->trigger();
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator1, zui::NavButton::Insert);
+    QCOMPARE(c->DBEdit17->text(), QString());
+    type(c->DBEdit18, QStringLiteral("Carlos Pereira"));
+    type(c->DBEdit19, QStringLiteral("44.555"));
+    type(c->DBEdit55, QStringLiteral("chave nova"));
+    QCOMPARE(c->DBEdit55->text(), QStringLiteral("CHAVE NOVA"));
+    QTest::mouseClick(c->DBRadioGroup3->item(5), Qt::LeftButton);
+    chooseStatus(0);
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+
+    const Row saved(QStringLiteral("SELECT * FROM dbVISITANTE WHERE RG = '44.555'"));
+    QVERIFY(saved.found());
+    QCOMPARE(saved.text("NOME"), QStringLiteral("Carlos Pereira"));
+    QCOMPARE(saved.text("PALAVRA"), QStringLiteral("CHAVE NOVA"));
+    QCOMPARE(saved.value("FUNCAO").toInt(), 6);
+    QCOMPARE(saved.value("ID_STATUS").toInt(), 1);
+    QCOMPARE(saved.value("ID_ALTERADO").toInt(), 1);
+    QVERIFY(!saved.value("DATA_ALTERADO").isNull());
+    // The search list was read again and stands on its last row, the new visitor.
+    QCOMPARE(DM->dbFILTRO->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("Carlos Pereira"));
+
+    FrmPrincipal->Edit3->setText(QStringLiteral("carlos"));
+    QTest::keyClick(FrmPrincipal->Edit3, Qt::Key_Return);
+    QCOMPARE(DM->dbFILTRO->recordCount(), 1);
+    QCOMPARE(FrmPrincipal->DBGrid1->displayText(0, 1), QStringLiteral("Carlos Pereira"));
+    QTRY_COMPARE(c->DBEdit18->text(), QStringLiteral("Carlos Pereira"));
+    // The stamp: when and by whom.
+    QCOMPARE(c->DBLookupComboBox11->currentText(), QStringLiteral("PORTEIRO"));
+    QVERIFY(!c->DBEdit54->text().isEmpty());
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("LIBERADO"));
+}
+
+void TestRegistersWindow::duplicateKeywordPanel()
+{
+    QFETCH(QString, engine);
+    start(engine, sampleVisitors());
+    FrmPrincipal->Visitante1->trigger();
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator1, zui::NavButton::Insert);
+    type(c->DBEdit18, QStringLiteral("OUTRO AZUL"));
+    type(c->DBEdit55, QStringLiteral("azul"));
+    chooseStatus(0);
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QVERIFY(c->Panel6->isVisibleTo(c));
+    QCOMPARE(c->Label46->text(), QStringLiteral("A Palavra Chave digitada já esta cadastrada!\n"
+                                                "Por favor coloque uma nova Palavra e salve novamente!"));
+    // Nothing typed is lost and the after-click did not run.
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+    QCOMPARE(c->DBEdit18->text(), QStringLiteral("OUTRO AZUL"));
+    QVERIFY(!Row(QStringLiteral("SELECT * FROM dbVISITANTE WHERE NOME = 'OUTRO AZUL'")).found());
+
+    QTest::mouseClick(c->suiButton27, Qt::LeftButton);
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->DBEdit55));
+    c->DBEdit55->selectAll();
+    QTest::keyClicks(c->DBEdit55, QStringLiteral("anil"));
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QCOMPARE(Row(QStringLiteral("SELECT PALAVRA FROM dbVISITANTE WHERE NOME = 'OUTRO AZUL'")).text("PALAVRA"),
+             QStringLiteral("ANIL"));
+}
+
+void TestRegistersWindow::pickerWritesDestinationsForCheckIn()
+{
+    QFETCH(QString, engine);
+    start(engine, sampleVisitors() + QStringLiteral("INSERT INTO dbDESTINO (DESCRICAO) VALUES ('APTO 202'),"
+                                                    " ('APTO 303'), ('APTO 404');"));
+    FrmPrincipal->Visitante1->trigger();
+    TFrmCadastro *c = cad();
+    // The check-in narrowed the shared query; the picker lists every destination anyway.
+    DM->dbDESTINOS->setSql({QStringLiteral(" SELECT * FROM dbDESTINO WHERE ID_DESTINO = 2 ")});
+    DM->dbDESTINOS->close();
+    DM->dbDESTINOS->open();
+    QTRY_COMPARE(c->DBEdit17->text(), QStringLiteral("1"));
+    QTest::mouseClick(c->Button2, Qt::LeftButton);
+    QVERIFY(c->Panel5->isVisibleTo(c));
+    QCOMPARE(c->Label47->text(), QStringLiteral("Selecione os \"Destinos deste visitante\" segurando\r\n"
+                                                "CTRL e clicando com o mouse nas opções abaixo."));
+    zui::DBGrid *g = c->DBGrid12;
+    QCOMPARE(DM->dbDESTINOS->recordCount(), 4);
+    QVERIFY(g->selectedRows().isEmpty());
+
+    const struct {
+        int row;
+        bool ctrl;
+        const char *apVisita;
+    } clicks[] = {{2, false, "3"},      {0, true, "1, 3"},   {3, true, "1, 3, 4"}, {2, true, "1, 4"},
+                  {1, false, "2"},      {1, true, "2"},      {0, true, "1"},       {3, true, "1, 4"}};
+    for (const auto &k : clicks) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, k.ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                          rowCentre(g, k.row));
+        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("AP_VISITA"))->asString(),
+                 QString::fromLatin1(k.apVisita));
+    }
+    QCOMPARE(c->DBEdit29->text(), QStringLiteral("1, 4"));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Edit);
+    QTest::mouseClick(c->Button13, Qt::LeftButton);
+    QVERIFY(!c->Panel5->isVisibleTo(c));
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QCOMPARE(Row(QStringLiteral("SELECT AP_VISITA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("AP_VISITA"),
+             QStringLiteral("1, 4"));
+
+    // Reopened, the picker starts with nothing chosen; the first click replaces the list.
+    QTest::mouseClick(c->Button2, Qt::LeftButton);
+    QVERIFY(g->selectedRows().isEmpty());
+    QTest::mouseClick(c->Button13, Qt::LeftButton);
+
+    // The check-in of that visitor offers exactly those destinations.
+    QTest::mouseClick(c->Button12, Qt::LeftButton);
+    QVERIFY(DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), 1));
+    site->answer = zui::MbYes;
+    FrmPrincipal->suiButton9Click();
+    QVERIFY(FrmPrincipal->Panel6->isVisible());
+    QList<qlonglong> offered;
+    for (DM->dbDESTINOS->first(); !DM->dbDESTINOS->eof(); DM->dbDESTINOS->next())
+        offered << DM->dbDESTINOS->fieldByName(QStringLiteral("ID_DESTINO"))->asInteger();
+    QCOMPARE(offered, (QList<qlonglong>{1, 4}));
+    FrmPrincipal->Button12Click();
+}
+
+void TestRegistersWindow::doormanAddedLogsInAtConsole()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    FrmPrincipal->CadastrarZodazades1->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator2, zui::NavButton::Insert);
+    type(c->DBEdit11, QStringLiteral("MARCOS NOVO"));
+    type(c->DBEdit12, QStringLiteral("MARCOS"));
+    type(c->DBEdit13, QStringLiteral("s3nh@"));
+    QCOMPARE(c->DBEdit13->displayText(), QStringLiteral("*****"));
+    nav(c->DBNavigator2, zui::NavButton::Post);
+    QCOMPARE(DM->dbZODAZADE->state(), zdb::DataSetState::Browse);
+    QCOMPARE(c->DBEdit13->text(), QString());
+
+    const QString sql = QStringLiteral("SELECT * FROM dbZODAZADE WHERE LOGIN = 'MARCOS'");
+    const QString hash = Row(sql).text("SENHA");
+    QVERIFY(hash.startsWith(QLatin1String("$argon2id$")));
+    QVERIFY(passwords::verify(hash, QStringLiteral("s3nh@")));
+
+    // Saved again without a new password: the hash stays.
+    c->DBEdit11->selectAll();
+    type(c->DBEdit11, QStringLiteral("MARCOS SILVA"));
+    QCOMPARE(c->DBEdit13->text(), QString());
+    nav(c->DBNavigator2, zui::NavButton::Post);
+    QCOMPARE(Row(sql).text("NOME"), QStringLiteral("MARCOS SILVA"));
+    QCOMPARE(Row(sql).text("SENHA"), hash);
+
+    // A new password typed on the next row goes to that row only.
+    nav(c->DBNavigator2, zui::NavButton::First);
+    type(c->DBEdit13, QStringLiteral("trocada"));
+    QCOMPARE(DM->dbZODAZADE->state(), zdb::DataSetState::Edit);
+    nav(c->DBNavigator2, zui::NavButton::Cancel);
+    QCOMPARE(c->DBEdit13->text(), QString());
+    QCOMPARE(Row(sql).text("SENHA"), hash);
+
+    FrmPrincipal->Logout1->trigger();
+    site->login(QStringLiteral("marcos"), QStringLiteral("s3nh@"));
+    QCOMPARE(LoggedDoormanName, QStringLiteral("MARCOS SILVA"));
+    FrmPrincipal->Logout1->trigger();
+    site->login(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    QCOMPARE(LoggedDoormanName, QStringLiteral("PORTEIRO"));
+    FrmPrincipal->Logout1->trigger();
+    site->boxes.clear();
+    site->login(QStringLiteral("MARCOS"), QStringLiteral("trocada"));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kRefused);
+}
+
+void TestRegistersWindow::administratorAddedOpensLock()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    FrmPrincipal->CadastrarSenhasdeAdministrador1->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator4, zui::NavButton::Insert);
+    type(c->DBEdit8, QStringLiteral("SINDICO"));
+    type(c->DBEdit9, QStringLiteral("chave-do-predio"));
+    nav(c->DBNavigator4, zui::NavButton::Post);
+    QVERIFY(passwords::verify(Row(QStringLiteral("SELECT SENHA FROM dbSENHA WHERE LOGIN = 'SINDICO'")).text("SENHA"),
+                              QStringLiteral("chave-do-predio")));
+    // The grid lists logins only.
+    QCOMPARE(c->DBGrid2->model()->columnCount(), 2);
+
+    QTest::mouseClick(c->suiButton3, Qt::LeftButton);
+    QVERIFY(covered());
+    logInAdmin(QStringLiteral("sindico"), QStringLiteral("chave-do-predio"));
+    QVERIFY(!covered());
+    QCOMPARE(c->Panel20->text(), QStringLiteral("SINDICO Você esta logado!"));
+}
+
+void TestRegistersWindow::deleteAsksFirst_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("deleted");
+    for (const QString &e : testdb::engines()) {
+        QTest::addRow("%s: Cancel", qPrintable(e)) << e << int(zui::MbCancel) << false;
+        QTest::addRow("%s: OK", qPrintable(e)) << e << int(zui::MbOk) << true;
+    }
+}
+
+void TestRegistersWindow::deleteAsksFirst()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, answer);
+    QFETCH(bool, deleted);
+    start(engine, QStringLiteral("INSERT INTO dbLOCAL (DESCRICAO) VALUES ('PORTARIA DOS FUNDOS');"));
+    FrmPrincipal->CadastrarLocal1->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator3, zui::NavButton::Last);
+    QCOMPARE(c->DBEdit6->text(), QStringLiteral("PORTARIA DOS FUNDOS"));
+    site->answer = answer;
+    nav(c->DBNavigator3, zui::NavButton::Delete);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Apaga registro?"));
+    QCOMPARE(site->boxes[0].buttons, int(zui::MbOk | zui::MbCancel));
+    QCOMPARE(Row(QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO = 'PORTARIA DOS FUNDOS'")).found(), !deleted);
+    QCOMPARE(DM->dbLOCAL->recordCount(), deleted ? 1 : 2);
+}
+
+void TestRegistersWindow::visitorNavigatorAfterClick()
+{
+    // No doorman logged in: the list-switch timer is stopped, so only the
+    // navigator moves the boxes.
+    QTemporaryDir photos;
+    site = std::make_unique<ConsoleSite>(QStringLiteral("sqlite"), sampleVisitors(), true,
+                                         QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1';").arg(photos.path()));
+    QVERIFY(ConsoleSite::showMain());
+    FrmPrincipal->Visitante1Click();
+    TFrmCadastro *c = cad();
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("1"));
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("3"));
+    QCOMPARE(DM->dbFILTRO->recNo(), 1);
+    // The status box follows the row; a status that does not exist shows none.
+    nav(c->DBNavigator1, zui::NavButton::Prior);
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("BLOQUEADO"));
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    QCOMPARE(c->DBEdit18->text(), QStringLiteral("PEDRO SEM STATUS"));
+    QCOMPARE(c->DBLookupComboBox1->currentIndex(), -1);
+    nav(c->DBNavigator1, zui::NavButton::Prior);
+    QCOMPARE(c->DBLookupComboBox1->currentText(), QStringLiteral("LIBERADO"));
+
+    // Saved: the search list is read again and stands on its last row, the
+    // boxes on the table's first visitor.
+    nav(c->DBNavigator1, zui::NavButton::Edit);
+    type(c->DBEdit38, QStringLiteral("MOTO"));
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QCOMPARE(Row(QStringLiteral("SELECT DESCRICAO FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("DESCRICAO"),
+             QStringLiteral("MOTO"));
+    QCOMPARE(DM->dbFILTRO->recNo(), DM->dbFILTRO->recordCount());
+    QCOMPARE(c->DBEdit17->text(), QStringLiteral("1"));
+
+    // Refresh reloads the picture: a portrait stored meanwhile shows.
+    QImage portrait(40, 30, QImage::Format_RGB32);
+    portrait.fill(Qt::blue);
+    QVERIFY(portrait.save(photos.filePath(QStringLiteral("1.jpg")), "JPEG"));
+    QVERIFY(c->suiImagePanel1->picture().isNull());
+    nav(c->DBNavigator1, zui::NavButton::Refresh);
+    QCOMPARE(c->suiImagePanel1->picture().size(), portrait.size());
+}
+
+void TestRegistersWindow::closingRoads()
+{
+    start(QStringLiteral("sqlite"), sampleVisitors());
+    TFrmCadastro *c = cad();
+    FrmPrincipal->Visitante1->trigger();
+    // "Fechar" discards a visitor being typed and reads the search list again.
+    nav(c->DBNavigator1, zui::NavButton::Insert);
+    type(c->DBEdit18, QStringLiteral("NINGUÉM"));
+    DM->dbFILTRO->last();
+    QTest::mouseClick(c->Button12, Qt::LeftButton);
+    QVERIFY(!c->isVisible());
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    QCOMPARE(DM->dbFILTRO->recNo(), 1);
+    QVERIFY(!Row(QStringLiteral("SELECT * FROM dbVISITANTE WHERE NOME = 'NINGUÉM'")).found());
+
+    // The window manager's close runs none of that: the row stays pending.
+    FrmPrincipal->Visitante1->trigger();
+    nav(c->DBNavigator1, zui::NavButton::Insert);
+    type(c->DBEdit18, QStringLiteral("PENDENTE"));
+    DM->dbFILTRO->last();
+    QVERIFY(c->close());
+    QVERIFY(!c->isVisible());
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+    QVERIFY(DM->dbFILTRO->recNo() > 1);
+    // The active page and the picker survive closing.
+    FrmPrincipal->CadastrarAgenda1->trigger();
+    QCOMPARE(c->PageControl1->currentIndex(), 1);
+    DM->dbVISITANTE->cancel();
+}
+
+QTEST_MAIN(TestRegistersWindow)
+#include "tst_registers_window.moc"
