@@ -599,9 +599,10 @@ void TFrmCadastro::btBuscarClick()
 {
     zvideo::CameraView *master = FrmPrincipal->CameraMaster;
     FillComboFromList(cboVideoDevices, zvideo::VideoDeviceList(), master->VideoDevice());
-    // The card's lists are read from the first device of the list, whichever
-    // device is stored; the stored one is only shown.
-    master->setVideoDevice(0);
+    // The lists are the stored card's own: read from any other device they
+    // would not hold the stored positions, and a save right after the load
+    // would overwrite them with positions of that other device.
+    master->setVideoDevice(cfgInt(cameraColumn(1, "DISPOSITIVO")));
     fillCardLists();
     showMode(btDispositivo, cfgInt(QStringLiteral("DISPOSITIVO")));
     QCheckBox *const inUse[] = {btCam_Ativo, btCam_Ativo12, btCam_Ativo13, btCam_Ativo14};
