@@ -131,7 +131,6 @@ QGroupBox *settingsGroup(const QString &name, QComboBox *devices, QCheckBox *fou
     grid->addWidget(caption(QStringLiteral("Formato")), 3, 1);
     grid->addWidget(subtypes, 4, 0);
     grid->addWidget(standards, 4, 1);
-    grid->setRowStretch(5, 1);
     return group;
 }
 
@@ -315,7 +314,8 @@ void TFrmCadastro::buildCameraPage(int n)
 
     auto *left = new QVBoxLayout;
     left->addWidget(c.ativo);
-    left->addWidget(c.group, 1);
+    left->addWidget(c.group);
+    left->addStretch(1);
     auto *row = new QHBoxLayout(c.page);
     row->addLayout(left, 1);
     row->addLayout(buttonColumn({c.buscar, c.teste, c.salvar, c.dialog}));
@@ -356,7 +356,8 @@ void TFrmCadastro::buildCaptureCardPage()
 
     auto *left = new QVBoxLayout;
     left->addLayout(inputsInUse);
-    left->addWidget(GroupBox8, 1);
+    left->addWidget(GroupBox8);
+    left->addStretch(1);
     auto *row = new QHBoxLayout(card);
     row->addLayout(left, 1);
     row->addLayout(buttonColumn({btBuscar, btTeste, btSalvar, btnDeviceDialog}));

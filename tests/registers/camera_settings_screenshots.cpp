@@ -1,8 +1,9 @@
 // The register window's Configuração page over the console's synthetic
 // cameras, as an administrator sees it on an X display: first in the webcam
 // mode (camera page 1, webcam 1 running), then after choosing "Placa de
-// Captura" (the capture-card page). scripts/camera-settings-screenshots.sh
-// runs it under Xvfb and takes each picture when this program says it is ready.
+// Captura" (the capture-card page) with the card chosen and tried.
+// scripts/camera-settings-screenshots.sh runs it under Xvfb and takes each
+// picture when this program says it is ready.
 #include "consolesite.h"
 
 #include "console/principal.h"
@@ -10,6 +11,8 @@
 #include "registers/cadastro.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -43,6 +46,16 @@ int main(int argc, char *argv[])
         return 4;
     QRadioButton *card = FrmCadastro->btDispositivoPlaca;
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(8, card->height() / 2));
+    // The card chosen and tried: the console's four cells show its four inputs.
+    QComboBox *cards = FrmCadastro->cboVideoDevices;
+    const int cardAt = cards->findText(QStringLiteral("Synthetic Capture Card"));
+    while (cards->currentIndex() < cardAt)
+        QTest::keyClick(cards, Qt::Key_Down);
+    FrmCadastro->btCam_Ativo->setChecked(true);
+    FrmCadastro->btCam_Ativo12->setChecked(true);
+    QTest::mouseClick(FrmCadastro->btTeste, Qt::LeftButton);
+    if (!camerasShowing())
+        return 3;
     if (!pictureTaken(out, QStringLiteral("config-capture-card")))
         return 4;
     return 0;
