@@ -358,8 +358,13 @@ void TestCameraSettings::modeStoredAtOnce()
     QVERIFY(f->btDispositivoPlaca->isChecked());
     QVERIFY(!f->PageControl3->isVisible());
 
+    // A change of the general fields still pending is stored with the mode.
+    f->DBEdit48->selectAll();
+    QTest::keyClicks(f->DBEdit48, QStringLiteral("EDIFÍCIO AURORA"));
+    QCOMPARE(DM->dbCFG->state(), zdb::DataSetState::Edit);
     clickRadio(f->btDispositivoWebCam);
     QCOMPARE(stored().value("DISPOSITIVO"), QVariant("0"));
+    QCOMPARE(stored().value("EMPRESA"), QVariant("EDIFÍCIO AURORA"));
     QCOMPARE(DM->dbCFG->state(), zdb::DataSetState::Browse);
     QVERIFY(f->PageControl3->isVisible());
     QCOMPARE(f->PageControl3->currentWidget(), f->pnCam1);
