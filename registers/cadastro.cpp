@@ -100,6 +100,7 @@ void TFrmCadastro::buildShell()
     for (const auto &pg : pages)
         PageControl1->addTab(pg.page, QString::fromUtf8(pg.caption));
     PageControl1->setCurrentIndex(0);
+    createConfiguracaoPage();
 }
 
 void TFrmCadastro::connectShell()

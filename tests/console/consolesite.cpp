@@ -117,6 +117,14 @@ QString cardCamerasSettings(const QString &photoFolder)
         .arg(card);
 }
 
+QString withDevicePositions(QString text)
+{
+    const QStringList devices = zvideo::VideoDeviceList();
+    return text.replace(QStringLiteral("%W1"), QString::number(devices.indexOf("Synthetic Webcam 1")))
+        .replace(QStringLiteral("%W2"), QString::number(devices.indexOf("Synthetic Webcam 2")))
+        .replace(QStringLiteral("%CARD"), QString::number(devices.indexOf("Synthetic Capture Card")));
+}
+
 bool camerasShowing()
 {
     TFrmPrincipal *w = FrmPrincipal;

@@ -35,6 +35,9 @@ public:
 // Settings-file SQL that makes the synthetic capture card's four inputs the
 // four cameras (640x480), with photos in `photoFolder`.
 QString cardCamerasSettings(const QString &photoFolder);
+// Settings SQL naming the synthetic devices as %W1, %W2 and %CARD, turned into
+// their positions (which depend on the real devices listed before them).
+QString withDevicePositions(QString text);
 // Waits until the four console cameras show pictures.
 bool camerasShowing();
 

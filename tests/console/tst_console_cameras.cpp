@@ -24,16 +24,6 @@ using zvideo::CameraView;
 
 namespace {
 
-// Settings texts name devices as %W1, %W2 and %CARD; positions depend on
-// which real devices come first in the list.
-QString withPositions(QString text)
-{
-    const QStringList devices = zvideo::VideoDeviceList();
-    return text.replace(QStringLiteral("%W1"), QString::number(devices.indexOf("Synthetic Webcam 1")))
-        .replace(QStringLiteral("%W2"), QString::number(devices.indexOf("Synthetic Webcam 2")))
-        .replace(QStringLiteral("%CARD"), QString::number(devices.indexOf("Synthetic Capture Card")));
-}
-
 QStringList flags()
 {
     return {CameraActive.begin(), CameraActive.end()};
@@ -98,7 +88,7 @@ class TestConsoleCameras : public QObject {
         photos = photoFolder.isNull() ? folder->filePath(QStringLiteral("fotos")) : photoFolder;
         QString sql = QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1'").arg(photos);
         if (!settings.isEmpty())
-            sql += QStringLiteral(", ") + withPositions(settings);
+            sql += QStringLiteral(", ") + withDevicePositions(settings);
         site = std::make_unique<ConsoleSite>(engine, sampleVisitors(), true, sql + QStringLiteral(" WHERE ID_CFG = 1;"));
         QVERIFY(ConsoleSite::showMain());
         if (logIn) {
