@@ -2,7 +2,7 @@
 #include "console/principal.h"
 #include "data/ado.h"
 #include "data/dms.h"
-#include "data/passwords.h"
+#include "data/doormanlogin.h"
 #include "data/sharedstate.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
@@ -19,18 +19,6 @@
 namespace {
 
 const QString kLoggedOutCaption = QStringLiteral("Quelvaro - Informe seu usuário e senha para entrar no sistema");
-
-// A typed login matches only itself: LIKE's wildcards and the escape character are taken literally.
-QString literalPattern(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -58,20 +46,7 @@ void TFrmPrincipal::suiButton8Click()
         return;
     }
     zdb::Query *q = DM->dbLOGIN;
-    q->close();
-    q->sql().clear();
-    q->sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM dbZODAZADE ")
-             << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q->paramByName(QStringLiteral("Login")).setValue(literalPattern(Edit1->text()));
-    q->open();
-    // Of the rows with that login, the first whose stored hash the typed password opens.
-    bool found = false;
-    for (q->first(); !q->eof(); q->next()) {
-        found = passwords::verify(q->fieldByName(QStringLiteral("SENHA"))->asString(), Edit2->text());
-        if (found)
-            break;
-    }
-    if (!found) {
+    if (!doormanlogin::match(q, Edit1->text(), Edit2->text())) {
         zui::messageDlg(QStringLiteral("Digite um usuário ou senha válidos!"), zui::MsgType::Warning, zui::MbOk);
         return;
     }
