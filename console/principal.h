@@ -225,6 +225,11 @@ public:
     void suiButton10Click();
     void DBEdit5Change();
 
+    // The painting every listing grid of the desk shares: bands by record
+    // number, the current row yellow, yes/no columns as boxes; textColour is
+    // the colour a grid's colouring picked for the row, null for none.
+    static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -255,7 +260,6 @@ private:
     void openRegisterPage(int page);
     void clearFilterBoxes();
     void filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption, bool wholeText);
-    void commonPaint(const zui::GridCell &cell, const QColor *textColour);
 
     zui::KeyPreview *m_keyPreview = nullptr;
 
