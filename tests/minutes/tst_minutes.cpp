@@ -257,8 +257,11 @@ private slots:
             verifyPanels(false, false, false);
         }
 
+        // The author, his login typed in lower case, with Enter in the password box.
+        w->Edit3->setText(QStringLiteral("zuvededu"));
+        w->Edit4->setText(QStringLiteral("7095"));
         const QDateTime before = now();
-        confirmLogin(QStringLiteral("zuvededu"), QStringLiteral("7095"));
+        QTest::keyClick(w->Edit4, Qt::Key_Return);
         QVERIFY(site->boxes.isEmpty());
         QVERIFY(!w->Panel4->isVisible());
         QCOMPARE(w->Edit3->text(), QStringLiteral("zuvededu"));
@@ -280,6 +283,35 @@ private slots:
         QCOMPARE(row.moment("DATA_C"), QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
         goTo(2);
         verifyButtons(false, false);
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    }
+    void captions()
+    {
+        start();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Memorando (ATA Eletrônica)"));
+        QStringList titles;
+        for (const zui::GridColumn &c : w->DBGrid1->gridColumns())
+            titles << c.title + '=' + c.fieldName;
+        QCOMPARE(titles, QStringList({"ID=ID_ATA", "ID Port.=ID_ZODAZADE", "Data Lançamento=DATA",
+                                      "Contestado=CONSTESTA", "Zodazade Cont.=ID_ZODAZADE_C",
+                                      "Data Contestação=DATA_C", "Confirmado=CONFIRMADO"}));
+        QCOMPARE(w->suiButton1->text(), QStringLiteral("Desejo contestar o memorando acima!"));
+        QCOMPARE(w->suiButton3->text(), QStringLiteral("Desejo confirmar a contestação acima!"));
+        for (QLineEdit *password : {w->Edit2, w->Edit4}) {
+            password->setText(QStringLiteral("7095"));
+            QCOMPARE(password->displayText(), QStringLiteral("****"));
+        }
+        // The navigator offers no delete and no edit, and carries no hints.
+        for (int b = 0; b < zui::kNavButtons; ++b) {
+            const bool shown = b != int(NavButton::Delete) && b != int(NavButton::Edit);
+            QCOMPARE(w->DBNavigator1->button(NavButton(b))->isVisibleTo(w), shown);
+            QCOMPARE(w->DBNavigator1->button(NavButton(b))->toolTip(), QString());
+        }
     }
 
     // The buttons of each state, reached by the navigator and by the grid.
