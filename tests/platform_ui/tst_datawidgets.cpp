@@ -80,6 +80,20 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 0);
         status->cancel();
         QCOMPARE(grid.model()->rowCount(), 3);
+
+        // A click on another row while a new row is pending lands on the row
+        // clicked, whether the new row is dropped (unchanged) or saved where
+        // it stands (changed). Row 2 shows BLOQUEADO in both cases.
+        for (bool changed : {false, true}) {
+            status->first();
+            status->insert();
+            if (changed)
+                status->fieldByName("STATUS")->setAsString("NOVO");
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 1).center());
+            QCOMPARE(status->state(), DataSetState::Browse);
+            QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("BLOQUEADO"));
+            QCOMPARE(status->recordCount(), changed ? 4 : 3);
+        }
         status->close();
         QCOMPARE(grid.model()->rowCount(), 0);
     }
