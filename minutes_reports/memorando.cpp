@@ -79,6 +79,14 @@ void TFrmAta::DBEdit1Change()
     const minutes::Buttons b = minutes::buttonsFor(m);
     suiButton1->setVisible(b.contest);
     suiButton3->setVisible(b.confirm);
+    // Leaving a memorandum through the grid saves it without the navigator;
+    // its panels close with it, or their text boxes would write into the
+    // saved memorandum that comes into view instead.
+    if (ds->active() && ds->state() == zdb::DataSetState::Browse) {
+        Panel3->setEnabled(false);
+        Panel1->setEnabled(false);
+        Panel5->setEnabled(false);
+    }
 }
 
 void TFrmAta::DBNavigator1Click(zui::NavButton button)

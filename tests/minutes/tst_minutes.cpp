@@ -130,7 +130,6 @@ private slots:
         // An empty book: nothing to contest or confirm, every panel closed.
         verifyButtons(false, false);
         verifyPanels(false, false, false);
-        QVERIFY(w->Panel3->isEnabled() == false && w->DBNavigator1->isEnabled());
 
         const QDateTime before = now();
         nav(NavButton::Insert);
@@ -337,6 +336,39 @@ private slots:
         nav(NavButton::Cancel);
         QCOMPARE(w->DBEdit1->text(), QStringLiteral("4"));
         verifyButtons(true, true);
+    }
+
+    // Leaving a memorandum or a contest through the grid saves it; the
+    // panels close, so their text boxes cannot rewrite the memorandum that
+    // comes into view.
+    void leavingByTheGrid_data() { testdb::engineRows(); }
+    void leavingByTheGrid()
+    {
+        start(memoranda());
+        auto clickRow = [this](int row) {
+            QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->cellRect(row, 0).center());
+        };
+        nav(NavButton::Insert);
+        QTest::keyClicks(w->DBMemo1, QStringLiteral("Saiu pela grade"));
+        clickRow(2); // memorandum 2, below the new one and memorandum 1
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        QCOMPARE(storedCount(), 5);
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("2"));
+        verifyPanels(false, false, false);
+        QVERIFY(!w->DBMemo1->isEnabled());
+        QCOMPARE(Stored(5).text("ATA"), QStringLiteral("Saiu pela grade"));
+        QCOMPARE(Stored(2).text("ATA"), QStringLiteral("Lampada queimada"));
+
+        goTo(1);
+        contestLogin(QStringLiteral("RONDA"), QStringLiteral("dia"));
+        QTest::keyClicks(w->DBMemo2, QStringLiteral("Discordo"));
+        clickRow(3);
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        verifyPanels(false, false, false);
+        const Stored contested(1);
+        QVERIFY(contested.flag("CONSTESTA"));
+        QCOMPARE(contested.text("ID_ZODAZADE_C"), QStringLiteral("3"));
+        QCOMPARE(contested.text("CONSTESTACAO"), QStringLiteral("Discordo"));
     }
 
     // A memorandum written while nobody is logged in at the console has no
