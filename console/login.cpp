@@ -2,7 +2,6 @@
 #include "console/principal.h"
 #include "data/ado.h"
 #include "data/dms.h"
-#include "data/passwords.h"
 #include "data/sharedstate.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
@@ -46,14 +45,7 @@ void TFrmPrincipal::suiButton8Click()
         return;
     }
     zdb::Query *q = DM->dbLOGIN;
-    q->close();
-    q->sql().clear();
-    q->sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM dbZODAZADE ")
-             << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q->paramByName(QStringLiteral("Login")).setValue(passwords::literalLikePattern(Edit1->text()));
-    q->open();
-    // Of the rows with that login, the first whose stored hash the typed password opens.
-    if (!passwords::locateVerified(*q, QStringLiteral("SENHA"), Edit2->text())) {
+    if (!passwords::matchLogin(*q, QStringLiteral("dbZODAZADE"), Edit1->text(), Edit2->text())) {
         zui::messageDlg(QStringLiteral("Digite um usuário ou senha válidos!"), zui::MsgType::Warning, zui::MbOk);
         return;
     }

@@ -230,6 +230,11 @@ public:
     void suiButton10Click();
     void DBEdit5Change();
 
+    // The painting every listing grid of the desk shares: bands by record
+    // number, the current row yellow, yes/no columns as boxes; textColour is
+    // the colour a grid's colouring picked for the row, null for none.
+    static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

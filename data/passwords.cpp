@@ -55,4 +55,17 @@ bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString 
     return false;
 }
 
+bool matchLogin(zdb::Query &q, const QString &table, const QString &login, const QString &password)
+{
+    q.close();
+    q.sql().clear();
+    q.sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM %1 ").arg(table)
+            << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
+    q.paramByName(QStringLiteral("Login")).setValue(literalLikePattern(login));
+    q.open();
+    // Two logins may differ only in letter case: the password decides which
+    // of them this is.
+    return locateVerified(q, QStringLiteral("SENHA"), password);
+}
+
 } // namespace passwords

@@ -5,6 +5,7 @@
 
 namespace zdb {
 class DataSet;
+class Query;
 }
 
 namespace passwords {
@@ -23,5 +24,12 @@ QString literalLikePattern(const QString &text);
 // Moves `rows` to its first row whose hash in `hashField` the typed password
 // opens; false (the current row left anywhere) when none does.
 bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString &typed);
+
+// The desk's one login rule (doormen at the console and in the minutes book,
+// administrators in the register window): rebuilds `q` as the rows of
+// `table` (a table name of the program's own, never typed text) whose LOGIN
+// equals `login` ignoring case, and leaves it on the first whose stored hash
+// the typed password opens. False, with no row chosen, when none does.
+bool matchLogin(zdb::Query &q, const QString &table, const QString &login, const QString &password);
 
 } // namespace passwords

@@ -70,13 +70,7 @@ void TFrmCadastro::PageControl1Change()
 void TFrmCadastro::suiButton1Click()
 {
     zdb::Query *q = DM->dbSENHAS;
-    q->close();
-    q->sql().clear();
-    q->sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM dbSENHA ")
-             << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q->paramByName(QStringLiteral("Login")).setValue(passwords::literalLikePattern(Edit3->text()));
-    q->open();
-    if (!passwords::locateVerified(*q, QStringLiteral("SENHA"), Edit4->text())) {
+    if (!passwords::matchLogin(*q, QStringLiteral("dbSENHA"), Edit3->text(), Edit4->text())) {
         zui::messageDlg(QStringLiteral("Digite um usuário ou senha válidos!"), zui::MsgType::Warning, zui::MbOk);
         return;
     }

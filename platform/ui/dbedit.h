@@ -31,7 +31,9 @@ private:
 };
 
 // A list of the rows of a list dataset: it shows listField and gives the
-// chosen row's keyField. It is bound to no record: choosing writes nothing.
+// chosen row's keyField. Unbound, choosing writes nothing; bound to a record
+// field (setDataSource, setDataField), it shows the list row whose key the
+// field holds and a choice writes that key into the field.
 class DBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -43,10 +45,19 @@ public:
     QVariant keyValue() const;
     void setKeyValue(const QVariant &key);
 
+    void setDataSource(zdb::DataSource *source);
+    void setDataField(const QString &name);
+    zdb::Field *field() const; // the bound field; null when unbound or closed
+
 private:
     void reload();
+    void loadRecord();
+    void store(int index);
     QPointer<zdb::DataSource> m_source;
     QString m_keyField, m_listField;
+    QPointer<zdb::DataSource> m_dataSource;
+    QString m_dataField;
+    bool m_loading = false;
 };
 
 } // namespace zui

@@ -150,8 +150,10 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
                 if (!ds || !ds->active() || current.row() == ds->currentDisplayRow())
                     return;
                 int row = current.row();
-                if (ds->state() == zdb::DataSetState::Insert && row > ds->currentDisplayRow())
-                    --row; // the pending row goes away when the dataset moves
+                // Moving drops an unchanged pending row but saves a changed one
+                // where it stands, so only the first shifts the rows below it.
+                if (ds->state() == zdb::DataSetState::Insert && !ds->modified() && row > ds->currentDisplayRow())
+                    --row;
                 guard([ds, row] { ds->setRecNo(row + 1); });
             });
 }

@@ -1,5 +1,6 @@
 // Data-aware widgets over real datasets on both engines: the grid and its
-// painter, the edit box (probes and typing) and the look-up list.
+// painter, the edit box (probes and typing) and the look-up list, unbound and
+// bound to a record.
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/dbcontrols.h"
@@ -79,6 +80,20 @@ private slots:
         QCOMPARE(grid.currentIndex().row(), 0);
         status->cancel();
         QCOMPARE(grid.model()->rowCount(), 3);
+
+        // A click on another row while a new row is pending lands on the row
+        // clicked, whether the new row is dropped (unchanged) or saved where
+        // it stands (changed). Row 2 shows BLOQUEADO in both cases.
+        for (bool changed : {false, true}) {
+            status->first();
+            status->insert();
+            if (changed)
+                status->fieldByName("STATUS")->setAsString("NOVO");
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.cellRect(2, 1).center());
+            QCOMPARE(status->state(), DataSetState::Browse);
+            QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("BLOQUEADO"));
+            QCOMPARE(status->recordCount(), changed ? 4 : 3);
+        }
         status->close();
         QCOMPARE(grid.model()->rowCount(), 0);
     }
@@ -194,6 +209,40 @@ private slots:
         QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
         box.setKeyValue(QVariant());
         QVERIFY(box.keyValue().isNull());
+    }
+
+    // Bound to a record, the list shows the row whose key the field holds and
+    // a choice writes the key into the field.
+    void lookupBoundToRecord_data() { testdb::engineRows(); }
+    void lookupBoundToRecord()
+    {
+        openStatuses();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('ANA', 2), ('BIA', 3);"));
+        Table visitors(conn.get(), QStringLiteral("dbVISITANTE"));
+        visitors.open();
+        DataSource visitorSource(&visitors);
+        zui::DBLookupComboBox box;
+        box.setListSource(source.get());
+        box.setKeyField("ID_STATUS");
+        box.setListField("STATUS");
+        box.setDataSource(&visitorSource);
+        box.setDataField("ID_STATUS");
+        QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
+        visitors.next();
+        QCOMPARE(box.currentText(), QStringLiteral("SUSPENSO"));
+        visitors.insert();
+        QCOMPARE(box.currentIndex(), -1); // a new row holds no key
+        visitors.cancel();
+        QCOMPARE(box.currentText(), QStringLiteral("SUSPENSO"));
+
+        QTest::keyClick(&box, Qt::Key_Up);
+        QCOMPARE(box.currentText(), QStringLiteral("BLOQUEADO"));
+        QCOMPARE(visitors.state(), DataSetState::Edit);
+        QCOMPARE(visitors.fieldByName("ID_STATUS")->asInteger(), 2);
+        visitors.post();
+        QCOMPARE(visitors.fieldByName("NOME")->asString(), QStringLiteral("BIA"));
+        QCOMPARE(visitors.fieldByName("ID_STATUS")->asInteger(), 2);
+        QCOMPARE(status->state(), DataSetState::Browse); // the list is only read
     }
 
     // Memo, check box, radio group and date edit on a doorman's row.

@@ -1,0 +1,38 @@
+// Pictures of the minutes window on an X display, over a small SQLite desk:
+// a contested memorandum on view (the confirm button offered), then the
+// confirm login box open over the grid. Run under Xvfb by
+// scripts/minutes-screenshots.sh.
+#include "consolesite.h"
+#include "minutessample.h"
+#include "windowshot.h"
+
+#include "console/principal.h"
+#include "data/dms.h"
+#include "minutes_reports/memorando.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("screens"));
+    QDir().mkpath(out);
+    ConsoleSite site(QStringLiteral("sqlite"), doormen() + memoranda());
+    if (!ConsoleSite::showMain())
+        return 2;
+    site.login();
+    FrmPrincipal->AtaEletrnica1->trigger();
+    if (!QTest::qWaitForWindowExposed(FrmAta))
+        return 2;
+    FrmAta->activateWindow();
+    DM->dbATA->locate(QStringLiteral("ID_ATA"), 2);
+    bool ok = shootWindow(FrmAta, out + QStringLiteral("/minutes-contested.png"));
+    QTest::mouseClick(FrmAta->suiButton3, Qt::LeftButton);
+    FrmAta->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    FrmAta->Edit4->setText(QStringLiteral("7095"));
+    ok = shootWindow(FrmAta, out + QStringLiteral("/minutes-confirm-login.png")) && ok;
+    return ok ? 0 : 1;
+}
