@@ -1,5 +1,6 @@
 // Doorman login and logout.
 #include "console/principal.h"
+#include "data/passwords.h"
 #include "data/ado.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"

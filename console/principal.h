@@ -166,9 +166,11 @@ public:
     void DBGrid1DrawColumnCell(const zui::GridCell &cell);
     void DBGrid2DrawColumnCell(const zui::GridCell &cell);
     void DBGrid11DrawColumnCell(const zui::GridCell &cell);
-    // The painting every grid of the desk shares, and the visitor grids'
-    // colouring by permission read from column ruleColumn; the register
-    // window paints its grids with them too.
+    // The painting every listing grid of the desk shares (bands by record
+    // number, the current row yellow, yes/no columns as boxes; textColour is
+    // the colour a grid's colouring picked for the row, null for none), and
+    // the visitor grids' colouring by permission read from column
+    // ruleColumn; the register and minutes windows paint with them too.
     static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
     static void permissionPaint(const zui::GridCell &cell, int ruleColumn);
 
@@ -229,11 +231,6 @@ public:
     // Check-out (checkout.cpp).
     void suiButton10Click();
     void DBEdit5Change();
-
-    // The painting every listing grid of the desk shares: bands by record
-    // number, the current row yellow, yes/no columns as boxes; textColour is
-    // the colour a grid's colouring picked for the row, null for none.
-    static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
 
 protected:
     void showEvent(QShowEvent *event) override;
