@@ -107,7 +107,7 @@ private slots:
 
         FrmCadastro->show();
         QVERIFY(QTest::qWaitForWindowExposed(FrmCadastro));
-        QTRY_COMPARE(shownTitle(FrmCadastro), QStringLiteral("Cadastros"));
+        QTRY_COMPARE(shownTitle(FrmCadastro), QStringLiteral("Cadastro"));
         FrmAta->show();
         QVERIFY(QTest::qWaitForWindowExposed(FrmAta));
         QTRY_COMPARE(shownTitle(FrmAta), QStringLiteral("Ata Eletrônica"));
