@@ -110,7 +110,7 @@ private slots:
         QTRY_COMPARE(shownTitle(FrmCadastro), QStringLiteral("Cadastro"));
         FrmAta->show();
         QVERIFY(QTest::qWaitForWindowExposed(FrmAta));
-        QTRY_COMPARE(shownTitle(FrmAta), QStringLiteral("Ata Eletrônica"));
+        QTRY_COMPARE(shownTitle(FrmAta), QStringLiteral("Memorando (ATA Eletrônica)"));
     }
 
     // Real boxes, not the tests' hook: their captions as the screen shows them.
