@@ -1,7 +1,9 @@
 #include "registers/cadastro.h"
+#include "data/dms.h"
 #include "platform/ui/guard.h"
 #include "platform/video/cameraview.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 TFrmCadastro *FrmCadastro = nullptr;
@@ -44,6 +46,14 @@ TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
     lay->addWidget(suiButton27, 0, Qt::AlignHCenter);
     Panel6->setVisible(false);
     connect(suiButton27, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton27Click(); }); });
+    // The data module explains refused visitor saves on this window's error panel.
+    if (DM)
+        DM->visitorSaveErrorHook = [self = QPointer<TFrmCadastro>(this)](const QString &text) {
+            if (!self)
+                return;
+            self->Label46->setText(text);
+            self->Panel6->setVisible(true);
+        };
 }
 
 void TFrmCadastro::suiButton27Click() { Panel6->setVisible(false); }
