@@ -245,7 +245,8 @@ bool TFrmPrincipal::badgeQuestionSaysGoOn(bool *withoutBadge)
 void TFrmPrincipal::writeBadge(const QVariant &visitorId, const QString &badge)
 {
     zdb::Table *v = DM->dbVISITANTE;
-    if (!locateVisitorRow(visitorId))
+    // The visitor may have been registered at another desk after the table was read.
+    if (!v->readAndLocate(visitorId))
         throw std::runtime_error("visitor row not found");
     v->edit();
     v->fieldByName(QStringLiteral("CRACHA"))->setValue(integerOrNull(badge));

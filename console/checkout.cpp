@@ -40,7 +40,8 @@ void TFrmPrincipal::suiButton10Click()
     visit->post();
 
     zdb::Table *register_ = DM->dbVISITANTE;
-    if (!locateVisitorRow(visitor))
+    // The visitor may have been registered at another desk after the table was read.
+    if (!register_->readAndLocate(visitor))
         throw std::runtime_error("visitor row not found");
     register_->edit();
     register_->fieldByName(QStringLiteral("CRACHA"))->clear();

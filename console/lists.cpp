@@ -100,26 +100,15 @@ void TFrmPrincipal::Timer2Timer()
                                 : QString();
     if (!id.isEmpty()) {
         showPictureFile(suiImagePanel1, PhotoFolder + QLatin1Char('/') + current + QStringLiteral(".jpg"));
+        // The visitor may have been registered at another desk since the
+        // visitor table was read.
         if (DM->dbFILTRO->recordCount() > 0)
-            locateVisitorRow(current);
+            DM->dbVISITANTE->readAndLocate(current);
     }
     Label11->setText(current + kPortraitSuffix);
     Label11->adjustSize();
     LastSelectedVisitorId = id;
     Timer2->start();
-}
-
-bool TFrmPrincipal::locateVisitorRow(const QVariant &visitorId)
-{
-    zdb::Table *v = DM->dbVISITANTE;
-    if (v->locate(QStringLiteral("ID_VISITANTE"), visitorId))
-        return true;
-    // The visitor table holds the rows it last read: a visitor that another
-    // desk on the same database registered since then is not among them.
-    // A row being edited is saved first, as moving off it would save it.
-    v->checkBrowseMode();
-    v->requery();
-    return v->locate(QStringLiteral("ID_VISITANTE"), visitorId);
 }
 
 void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list)

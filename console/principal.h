@@ -251,9 +251,6 @@ private:
     bool badgeQuestionSaysGoOn(bool *withoutBadge);
     void writeBadge(const QVariant &visitorId, const QString &badge);
     void backToVisitor(const QVariant &visitorId);
-    // Makes the visitor's row current in dbVISITANTE, reading the table again
-    // when the row is not among those held; false when the database has none.
-    bool locateVisitorRow(const QVariant &visitorId);
     void setMenuEnabled(bool enabled);
     void openRegisterPage(int page);
     void clearFilterBoxes();
