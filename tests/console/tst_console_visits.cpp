@@ -911,27 +911,24 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
         return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITANTE = ") + visitor);
     };
 
-    // "Confirmar Previsão".
-    const QString carlos = registerElsewhere(QStringLiteral("CARLOS DA OUTRA PORTARIA"), QStringLiteral("NULL"));
-    filterByName(QStringLiteral("carlos"), carlos);
-    entry();
-    w->Edit11->setText(QStringLiteral("42"));
-    key(Qt::Key_C);
-    QVERIFY(!w->Panel6->isVisibleTo(w));
-    QVERIFY(visitOf(carlos).found());
-    QVERIFY(!visitOf(carlos).value("SAIDA_P").isNull());
-    QCOMPARE(badgeOf(carlos), QStringLiteral("42"));
-
-    // "Sem Previsão".
-    const QString dora = registerElsewhere(QStringLiteral("DORA DA OUTRA PORTARIA"), QStringLiteral("NULL"));
-    filterByName(QStringLiteral("dora"), dora);
-    entry();
-    w->Edit11->setText(QStringLiteral("43"));
-    key(Qt::Key_P);
-    QVERIFY(!w->Panel6->isVisibleTo(w));
-    QVERIFY(visitOf(dora).found());
-    QVERIFY(visitOf(dora).value("SAIDA_P").isNull());
-    QCOMPARE(badgeOf(dora), QStringLiteral("43"));
+    // Checked in by "Confirmar Previsão" (Ctrl+C), then by "Sem Previsão" (Ctrl+P).
+    const struct {
+        const char *name, *typed, *badge;
+        Qt::Key confirmation;
+    } entries[] = {{"CARLOS DA OUTRA PORTARIA", "carlos", "42", Qt::Key_C},
+                   {"DORA DA OUTRA PORTARIA", "dora", "43", Qt::Key_P}};
+    QString dora;
+    for (const auto &e : entries) {
+        dora = registerElsewhere(QString::fromUtf8(e.name), QStringLiteral("NULL"));
+        filterByName(QString::fromUtf8(e.typed), dora);
+        entry();
+        w->Edit11->setText(QString::fromUtf8(e.badge));
+        key(e.confirmation);
+        QVERIFY2(!w->Panel6->isVisibleTo(w), e.name);
+        QVERIFY2(visitOf(dora).found(), e.name);
+        QCOMPARE(visitOf(dora).value("SAIDA_P").isNull(), e.confirmation == Qt::Key_P);
+        QCOMPARE(badgeOf(dora), QString::fromUtf8(e.badge));
+    }
     const QString doraVisit = visitOf(dora).text("ID_VISITA");
 
     // Ester is registered and let in with badge 44 elsewhere; this desk's
