@@ -256,7 +256,7 @@ void TFrmPrincipal::writeBadge(const QVariant &visitorId, const QString &badge)
 void TFrmPrincipal::backToVisitor(const QVariant &visitorId)
 {
     DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitorId);
-    DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), visitorId);
+    DM->dbVISITANTE->readAndLocate(visitorId);
 }
 
 void TFrmPrincipal::Button6Click()
