@@ -718,7 +718,7 @@ bool Table::readAndLocate(const QVariant &key)
     const RowSet one = readRow(QVariant::fromValue(k));
     if (one.rowCount() == 0)
         return false;
-    // Held but deleted here, or hidden by a filter: only a whole read tells.
+    // A row held yet not found, or one a filter may hide: only a whole read tells.
     if (filtered() || findStoredRow(keyField->index(), k) >= 0)
         requery();
     else
