@@ -62,7 +62,7 @@ void TFrmPrincipal::connectCameras()
 {
     using Handler = void (TFrmPrincipal::*)();
     auto on = [this](zvideo::CameraView *view, auto signal, Handler handler) {
-        connect(view, signal, this, [this, handler] { zui::guard([&] { (this->*handler)(); }); });
+        zui::connectGuarded(view, signal, this, handler);
     };
     const struct {
         QFrame *cell;

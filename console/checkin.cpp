@@ -78,7 +78,7 @@ private:
 void TFrmPrincipal::connectCheckIn()
 {
     auto click = [this](QAbstractButton *b, void (TFrmPrincipal::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, handler] { zui::guard([&] { (this->*handler)(); }); });
+        zui::connectGuarded(b, &QAbstractButton::clicked, this, handler);
     };
     click(suiButton9, &TFrmPrincipal::suiButton9Click);
     click(Button1, &TFrmPrincipal::Button1Click);
@@ -105,8 +105,8 @@ void TFrmPrincipal::connectCheckIn()
         zui::guard([&] { keep = Edit11KeyPress(c); });
         return keep;
     });
-    connect(Edit11, &QLineEdit::textChanged, this, [this] { zui::guard([this] { Edit11Change(); }); });
-    connect(DBEdit6, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit6Change(); }); });
+    zui::connectGuarded(Edit11, &QLineEdit::textChanged, this, &TFrmPrincipal::Edit11Change);
+    zui::connectGuarded(DBEdit6, &QLineEdit::textChanged, this, &TFrmPrincipal::DBEdit6Change);
 }
 
 void TFrmPrincipal::suiButton9Click()
@@ -245,7 +245,8 @@ bool TFrmPrincipal::badgeQuestionSaysGoOn(bool *withoutBadge)
 void TFrmPrincipal::writeBadge(const QVariant &visitorId, const QString &badge)
 {
     zdb::Table *v = DM->dbVISITANTE;
-    if (!v->locate(QStringLiteral("ID_VISITANTE"), visitorId))
+    // The visitor may have been registered at another desk after the table was read.
+    if (!v->readAndLocate(visitorId))
         throw std::runtime_error("visitor row not found");
     v->edit();
     v->fieldByName(QStringLiteral("CRACHA"))->setValue(integerOrNull(badge));
@@ -255,7 +256,7 @@ void TFrmPrincipal::writeBadge(const QVariant &visitorId, const QString &badge)
 void TFrmPrincipal::backToVisitor(const QVariant &visitorId)
 {
     DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitorId);
-    DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), visitorId);
+    DM->dbVISITANTE->readAndLocate(visitorId);
 }
 
 void TFrmPrincipal::Button6Click()

@@ -10,10 +10,10 @@
 
 void TFrmPrincipal::connectCheckOut()
 {
-    connect(suiButton10, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton10Click(); }); });
-    connect(DBEdit5, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
+    zui::connectGuarded(suiButton10, &QPushButton::clicked, this, &TFrmPrincipal::suiButton10Click);
+    zui::connectGuarded(DBEdit5, &QLineEdit::textChanged, this, &TFrmPrincipal::DBEdit5Change);
     // A save keeps the id on the probe; the button must still follow the new exit time.
-    connect(DM->dsVISITA, &zdb::DataSource::stateChanged, this, [this] { zui::guard([this] { DBEdit5Change(); }); });
+    zui::connectGuarded(DM->dsVISITA, &zdb::DataSource::stateChanged, this, &TFrmPrincipal::DBEdit5Change);
     // The probe got its first id before it was watched.
     zui::guard([this] { DBEdit5Change(); });
 }
@@ -40,7 +40,8 @@ void TFrmPrincipal::suiButton10Click()
     visit->post();
 
     zdb::Table *register_ = DM->dbVISITANTE;
-    if (!register_->locate(QStringLiteral("ID_VISITANTE"), visitor))
+    // The visitor may have been registered at another desk after the table was read.
+    if (!register_->readAndLocate(visitor))
         throw std::runtime_error("visitor row not found");
     register_->edit();
     register_->fieldByName(QStringLiteral("CRACHA"))->clear();

@@ -200,6 +200,7 @@ void TFrmPrincipal::buildSearchArea()
     suiButton10 = new zui::SkinButton(QStringLiteral("Saída do Visitante"), Panel5);
     suiButton10->setObjectName(QStringLiteral("suiButton10"));
     suiButton10->setGeometry(134, 2, 130, 39);
+    suiButton10->setToolTip(QStringLiteral("Marca a saída do visitante.\nTecla Rápida (CTRL + S)"));
     suiButton10->hide();
     // Two captions side by side in 266 pixels: a smaller face keeps them whole.
     for (zui::SkinButton *b : {suiButton9, suiButton10})

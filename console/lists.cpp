@@ -21,7 +21,9 @@
 namespace {
 
 // Runs a handler whenever a page comes on view: when the tab is chosen and
-// when the window that holds it is shown.
+// when the window that holds it is first shown. Restoring the minimised
+// window shows the page again too, but spontaneously; that is no new view
+// and must not undo what the doorman chose on it.
 class ShowWatcher : public QObject {
 public:
     ShowWatcher(QWidget *page, std::function<void()> handler) : QObject(page), m_handler(std::move(handler))
@@ -32,7 +34,7 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show && !event->spontaneous())
             zui::guard(m_handler);
         return false;
     }
@@ -47,14 +49,14 @@ const QString kPortraitSuffix = QStringLiteral(" - IMAGEM DO FILTRO DE VISITANTE
 
 void TFrmPrincipal::connectLists()
 {
-    connect(Timer2, &QTimer::timeout, this, [this] { zui::guard([this] { Timer2Timer(); }); });
-    connect(tVISITAS, &QTimer::timeout, this, [this] { zui::guard([this] { tVISITASTimer(); }); });
-    connect(tNOLOCAL, &QTimer::timeout, this, [this] { zui::guard([this] { tNOLOCALTimer(); }); });
-    connect(tULTIMAS, &QTimer::timeout, this, [this] { zui::guard([this] { tULTIMASTimer(); }); });
+    zui::connectGuarded(Timer2, &QTimer::timeout, this, &TFrmPrincipal::Timer2Timer);
+    zui::connectGuarded(tVISITAS, &QTimer::timeout, this, &TFrmPrincipal::tVISITASTimer);
+    zui::connectGuarded(tNOLOCAL, &QTimer::timeout, this, &TFrmPrincipal::tNOLOCALTimer);
+    zui::connectGuarded(tULTIMAS, &QTimer::timeout, this, &TFrmPrincipal::tULTIMASTimer);
     new ShowWatcher(TabSheet1, [this] { TabSheet1Show(); });
     new ShowWatcher(TabSheet2, [this] { TabSheet2Show(); });
     new ShowWatcher(TabSheet3, [this] { TabSheet3Show(); });
-    connect(suiButton2, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton2Click(); }); });
+    zui::connectGuarded(suiButton2, &QPushButton::clicked, this, &TFrmPrincipal::suiButton2Click);
 }
 
 void TFrmPrincipal::showPictureFile(zui::ImagePanel *panel, const QString &path)
@@ -98,8 +100,10 @@ void TFrmPrincipal::Timer2Timer()
                                 : QString();
     if (!id.isEmpty()) {
         showPictureFile(suiImagePanel1, photoFile(current));
+        // The visitor may have been registered at another desk since the
+        // visitor table was read.
         if (DM->dbFILTRO->recordCount() > 0)
-            DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), current);
+            DM->dbVISITANTE->readAndLocate(current);
     }
     Label11->setText(current + kPortraitSuffix);
     Label11->adjustSize();
@@ -174,5 +178,4 @@ void TFrmPrincipal::suiButton2Click()
     q->paramByName(QStringLiteral("Final"))
         .setValue(DateTimePicker3->date().toString(format) + QLatin1Char(' ') + DateTimePicker4->time().toString(time));
     q->open();
-    q->fieldByName(QStringLiteral("TEMPO_V"))->displayFormat = QStringLiteral(" HH:nn");
 }

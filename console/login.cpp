@@ -24,10 +24,10 @@ const QString kLoggedOutCaption = QStringLiteral("Quelvaro - Informe seu usuári
 
 void TFrmPrincipal::connectLogin()
 {
-    connect(suiButton8, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton8Click(); }); });
+    zui::connectGuarded(suiButton8, &QPushButton::clicked, this, &TFrmPrincipal::suiButton8Click);
     for (QWidget *w : {static_cast<QWidget *>(Edit2), static_cast<QWidget *>(DBLookupComboBox1)})
-        zui::onKeyPress(w, [this](QChar c) { zui::guard([&] { Edit2KeyPress(c); }); });
-    connect(Logout1, &QAction::triggered, this, [this] { zui::guard([this] { Logout1Click(); }); });
+        zui::onKeyPress(w, zui::guarded(this, &TFrmPrincipal::Edit2KeyPress));
+    zui::connectGuarded(Logout1, &QAction::triggered, this, &TFrmPrincipal::Logout1Click);
     zui::setUpperCase(Edit1);
 
     // The boxes' first texts come from the desk's settings file beside the program.

@@ -62,7 +62,7 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
 
     ApplicationEvents1 = new zui::ApplicationEvents(this);
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));
-    m_keyPreview = new zui::KeyPreview(this, [this](QKeyEvent *key) { zui::guard([&] { FormKeyDown(key); }); });
+    m_keyPreview = new zui::KeyPreview(this, zui::guarded(this, &TFrmPrincipal::FormKeyDown));
     connectHandlers();
 
     setMinimumSize(270, 50);
@@ -90,7 +90,7 @@ TFrmPrincipal::~TFrmPrincipal()
 void TFrmPrincipal::connectHandlers()
 {
     auto on = [this](QAction *a, void (TFrmPrincipal::*handler)()) {
-        connect(a, &QAction::triggered, this, [this, handler] { zui::guard([&] { (this->*handler)(); }); });
+        zui::connectGuarded(a, &QAction::triggered, this, handler);
     };
     on(AtaEletrnica1, &TFrmPrincipal::AtaEletrnica1Click);
     on(Visitante1, &TFrmPrincipal::Visitante1Click);
@@ -104,10 +104,10 @@ void TFrmPrincipal::connectHandlers()
     on(Configurao1, &TFrmPrincipal::Configurao1Click);
     on(Sair1, &TFrmPrincipal::Sair1Click);
 
-    connect(Timer1, &QTimer::timeout, this, [this] { zui::guard([this] { Timer1Timer(); }); });
-    ApplicationEvents1->onActivate = [this] { zui::guard([this] { ApplicationEvents1Activate(); }); };
-    ApplicationEvents1->onDeactivate = [this] { zui::guard([this] { ApplicationEvents1Deactivate(); }); };
-    ApplicationEvents1->onMinimize = [this] { zui::guard([this] { ApplicationEvents1Minimize(); }); };
+    zui::connectGuarded(Timer1, &QTimer::timeout, this, &TFrmPrincipal::Timer1Timer);
+    ApplicationEvents1->onActivate = zui::guarded(this, &TFrmPrincipal::ApplicationEvents1Activate);
+    ApplicationEvents1->onDeactivate = zui::guarded(this, &TFrmPrincipal::ApplicationEvents1Deactivate);
+    ApplicationEvents1->onMinimize = zui::guarded(this, &TFrmPrincipal::ApplicationEvents1Minimize);
     ApplicationEvents1->onShowHint = [](zui::HintInfo &hint) { hint.hideTimeoutMs = kHintHideMs; };
     zui::setErrorDroppedHook([this] { ApplicationEvents1Exception(); });
     connectLogin();
@@ -177,7 +177,12 @@ void TFrmPrincipal::FormCreate()
     } formats[] = {{DM->dbVISITANTE, {"ENTRADA", "SAIDA", "PERIODO"}},
                    {DM->dbVISITAS, {"TEMPO_V"}},
                    {DM->dbVISITA, {"TEMPO_V"}},
-                   {DM->dbVISITANTE_R, {"ENTRADA", "SAIDA", "PERIODO"}}};
+                   {DM->dbVISITANTE_R, {"ENTRADA", "SAIDA", "PERIODO"}},
+                   // The search grid and the other two visit lists show the same times;
+                   // a field keeps its format when its query is rebuilt and reopened.
+                   {DM->dbFILTRO, {"ENTRADA", "SAIDA", "PERIODO"}},
+                   {DM->dbNOLOCAL, {"TEMPO_V"}},
+                   {DM->dbULTIMAS, {"TEMPO_V"}}};
     for (const auto &f : formats)
         for (const QString &name : f.fields)
             f.ds->fieldByName(name)->displayFormat = hoursMinutes;

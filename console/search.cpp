@@ -29,11 +29,11 @@ void TFrmPrincipal::connectSearch()
                  {Edit6, &TFrmPrincipal::Edit6KeyPress, &TFrmPrincipal::Edit6Click},
                  {Edit12, &TFrmPrincipal::Edit12KeyPress, nullptr}};
     for (const auto &b : boxes) {
-        zui::onKeyPress(b.box, [this, h = b.keyPress](QChar c) { zui::guard([&] { (this->*h)(c); }); });
+        zui::onKeyPress(b.box, zui::guarded(this, b.keyPress));
         if (b.click)
-            zui::onClick(b.box, [this, h = b.click] { zui::guard([&] { (this->*h)(); }); });
+            zui::onClick(b.box, zui::guarded(this, b.click));
     }
-    connect(suiButton1, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton1Click(); }); });
+    zui::connectGuarded(suiButton1, &QPushButton::clicked, this, &TFrmPrincipal::suiButton1Click);
 }
 
 void TFrmPrincipal::filterOnEnter(QLineEdit *box, QChar key, const QString &condition, const QString &caption,

@@ -3,16 +3,17 @@
 #include "data/designtexts.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
-#include "registers/cadastro.h"
 
 TDM *DM = nullptr;
 
-const QString TDM::kStatusMissingBeforePost =
+namespace {
+const QString kStatusMissingBeforePost =
     QStringLiteral("O STATUS do Visitante não foi cadastrado!\nInforme o Status corretamente!");
-const QString TDM::kDuplicateKeyword =
+const QString kDuplicateKeyword =
     QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!");
-const QString TDM::kStatusMissingOnInsert =
+const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
+} // namespace
 
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
 {
@@ -143,14 +144,17 @@ void TDM::dbVISITANTEAfterEdit(zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); }
 
 void TDM::showSaveError(const QString &text)
 {
-    if (!FrmCadastro)
-        return;
-    FrmCadastro->Label46->setText(text);
-    FrmCadastro->Panel6->setVisible(true);
+    if (visitorSaveErrorHook)
+        visitorSaveErrorHook(text);
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
 {
+    // A cleared keyword box is no keyword: kept as "" it would collide, under
+    // the unique keyword index, with every other visitor whose box was cleared.
+    zdb::Field *keyword = ds.fieldByName(QStringLiteral("PALAVRA"));
+    if (!keyword->isNull() && keyword->asString().trimmed().isEmpty())
+        keyword->clear();
     if (ds.fieldByName(QStringLiteral("ID_STATUS"))->asString().isEmpty())
         showSaveError(kStatusMissingBeforePost);
 }

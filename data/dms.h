@@ -27,6 +27,9 @@ public:
 
     // What the console does after every save of a visit (its camera shots).
     std::function<void()> visitSavedHook;
+    // Where a refused visitor save is explained: the register window's error
+    // panel, which sets this hook when it is created.
+    std::function<void(const QString &text)> visitorSaveErrorHook;
 
     // Component order.
     zdb::Table *dbLOCAL, *dbZODAZADE, *dbSENHA, *dbVISITA, *dbVISITANTE, *dbAGENDA, *dbATA;
@@ -42,11 +45,6 @@ public:
 
     // Every dataset, in component order.
     const std::vector<zdb::DataSet *> &components() const { return m_components; }
-
-    // The texts the visitor save rules put on the register window's panel.
-    static const QString kStatusMissingBeforePost;
-    static const QString kDuplicateKeyword;
-    static const QString kStatusMissingOnInsert;
 
 private:
     zdb::Table *table(const char *name, const char *tableName, zdb::Connection *c);

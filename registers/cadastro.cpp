@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+#include <QPointer>
 
 TFrmCadastro *FrmCadastro = nullptr;
 
@@ -108,6 +109,14 @@ void TFrmCadastro::connectShell()
     connect(Button12, &QPushButton::clicked, this, [this] { zui::guard([this] { Button12Click(); }); });
     // Every change of page, by a tab or by program, fits the lock to it.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { zui::guard([this] { PageControl1Change(); }); });
+    // The data module explains refused visitor saves on this window's error panel.
+    if (DM)
+        DM->visitorSaveErrorHook = [self = QPointer<TFrmCadastro>(this)](const QString &text) {
+            if (!self)
+                return;
+            self->Label46->setText(text);
+            self->Panel6->setVisible(true);
+        };
 }
 
 void TFrmCadastro::FormCreate()

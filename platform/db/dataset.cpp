@@ -602,6 +602,28 @@ void DataSet::putStoredRow(long long row, const RowSet &one)
         m_rows.stores[c].set(std::size_t(row), one.value(0, int(c)));
 }
 
+void DataSet::insertStoredRowInOrder(const RowSet &one, int keyColumn)
+{
+    putStoredRow(-1, one);
+    const std::size_t added = m_rows.rowCount() - 1;
+    if (!m_useOrder) {
+        m_order.resize(added);
+        for (std::size_t i = 0; i < added; ++i)
+            m_order[i] = std::uint32_t(i);
+        m_useOrder = true;
+    }
+    const ColumnStore &keys = m_rows.stores[std::size_t(keyColumn)];
+    const qlonglong key = keys.value(added).toLongLong();
+    const auto at = std::find_if(m_order.begin(), m_order.end(), [&](std::uint32_t r) {
+        return !keys.isNull(r) && keys.value(r).toLongLong() > key;
+    });
+    // The current row stays the same row, whatever its position becomes.
+    if (m_current >= 0 && at - m_order.begin() <= m_current)
+        ++m_current;
+    m_order.insert(at, std::uint32_t(added));
+    emit dataChanged();
+}
+
 qlonglong DataSet::largestStored(int column) const
 {
     qlonglong best = std::numeric_limits<qlonglong>::min();
@@ -682,6 +704,26 @@ bool Table::catchUp()
     m_mark = mark;
     m_logPos = log.size();
     return true;
+}
+
+bool Table::readAndLocate(const QVariant &key)
+{
+    if (locate(m_key, key))
+        return true;
+    Field *keyField = findField(m_key);
+    bool whole = false;
+    const qlonglong k = key.toLongLong(&whole);
+    if (!keyField || !whole)
+        return false;
+    const RowSet one = readRow(QVariant::fromValue(k));
+    if (one.rowCount() == 0)
+        return false;
+    // A row held yet not found, or one a filter may hide: only a whole read tells.
+    if (filtered() || findStoredRow(keyField->index(), k) >= 0)
+        requery();
+    else
+        insertStoredRowInOrder(one, keyField->index());
+    return locate(m_key, key);
 }
 
 RowSet Table::readRow(const QVariant &key)

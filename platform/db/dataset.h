@@ -109,6 +109,9 @@ protected:
     long long findStoredRow(int column, qlonglong key) const;
     // Replaces, adds (row < 0) or, when `one` is empty, drops a stored row.
     void putStoredRow(long long row, const RowSet &one);
+    // Adds a row read from the database among the rows held, where a whole
+    // read ordered by keyColumn would list it.
+    void insertStoredRowInOrder(const RowSet &one, int keyColumn);
     qlonglong largestStored(int column) const;
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -159,6 +162,10 @@ public:
     Table(Connection *connection, const QString &tableName, QObject *parent = nullptr);
     QString tableName() const { return m_table; }
     QString keyFieldName() const override { return m_key; }
+    // Makes the row of that key current. A row the rows held lack (saved
+    // through another connection since they were read) is read alone from
+    // the database first; false when the database has none either.
+    bool readAndLocate(const QVariant &key);
 
 protected:
     RowSet fetch() override;

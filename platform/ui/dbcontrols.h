@@ -27,6 +27,7 @@ public:
     void setDataSource(zdb::DataSource *source);
     zdb::DataSource *dataSource() const { return m_source; }
     void setDataField(const QString &name);
+    QString dataField() const { return m_fieldName; }
     zdb::Field *field() const;     // null without an open dataset or such a field
     bool onRow() const;            // the dataset has a current row
     void write(const QVariant &value);

@@ -1,51 +1,22 @@
 #include "platform/ui/dbedit.h"
 #include "platform/db/displayformat.h"
-#include "platform/ui/guard.h"
 
 namespace zui {
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { guard([&] { store(text); }); });
-}
-
-void DBEdit::setDataSource(zdb::DataSource *source)
-{
-    if (m_source)
-        disconnect(m_source, nullptr, this, nullptr);
-    m_source = source;
-    if (source) {
-        connect(source, &zdb::DataSource::dataChanged, this, &DBEdit::load);
-        connect(source, &zdb::DataSource::currentChanged, this, &DBEdit::load);
-        connect(source, &zdb::DataSource::stateChanged, this, &DBEdit::load);
-        connect(source, &zdb::DataSource::fieldChanged, this, [this](zdb::Field *f) {
-            if (f == field())
-                load();
-        });
-    }
-    load();
-}
-
-void DBEdit::setDataField(const QString &name)
-{
-    m_fieldName = name;
-    load();
-}
-
-zdb::Field *DBEdit::field() const
-{
-    zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
-    return ds && ds->active() && !m_fieldName.isEmpty() ? ds->findField(m_fieldName) : nullptr;
+    m_link = new FieldLink(this, [this] { load(); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!isReadOnly())
+            m_link->write(m_mask.isEmpty() ? text : zdb::maskedValue(m_mask, text));
+    });
 }
 
 void DBEdit::load()
 {
-    if (m_loading)
-        return;
-    m_loading = true;
-    zdb::Field *f = field();
+    zdb::Field *f = m_link->field();
     zdb::DataSet *ds = f ? f->dataSet() : nullptr;
-    const bool onRow = ds && ds->currentDisplayRow() >= 0;
+    const bool onRow = m_link->onRow();
     const QString mask = f ? f->editMask : QString();
     if (mask != m_mask) {
         m_mask = mask;
@@ -56,25 +27,6 @@ void DBEdit::load()
     const QString text = !onRow ? QString() : editing ? f->asString() : f->displayText();
     if (text != QLineEdit::text())
         setText(text);
-    m_loading = false;
-}
-
-void DBEdit::store(const QString &text)
-{
-    zdb::Field *f = field();
-    if (!f || isReadOnly())
-        return;
-    zdb::DataSet *ds = f->dataSet();
-    m_loading = true;
-    try {
-        if (ds->state() == zdb::DataSetState::Browse)
-            ds->edit();
-        f->setAsString(m_mask.isEmpty() ? text : zdb::maskedValue(m_mask, text));
-    } catch (...) {
-        m_loading = false;
-        throw;
-    }
-    m_loading = false;
 }
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)

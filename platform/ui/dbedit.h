@@ -1,6 +1,7 @@
 #pragma once
 // Data-aware edit boxes and the look-up list.
 #include "platform/db/datasource.h"
+#include "platform/ui/dbcontrols.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,19 +16,17 @@ class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget *parent = nullptr);
-    void setDataSource(zdb::DataSource *source);
-    zdb::DataSource *dataSource() const { return m_source; }
-    void setDataField(const QString &name);
-    QString dataField() const { return m_fieldName; }
-    zdb::Field *field() const;
+    void setDataSource(zdb::DataSource *source) { m_link->setDataSource(source); }
+    zdb::DataSource *dataSource() const { return m_link->dataSource(); }
+    void setDataField(const QString &name) { m_link->setDataField(name); }
+    QString dataField() const { return m_link->dataField(); }
+    zdb::Field *field() const { return m_link->field(); }
+    FieldLink *link() const { return m_link; }
 
 private:
     void load();
-    void store(const QString &text);
-    QPointer<zdb::DataSource> m_source;
-    QString m_fieldName;
+    FieldLink *m_link;
     QString m_mask;
-    bool m_loading = false;
 };
 
 // A list of the rows of a list dataset: it shows listField and gives the

@@ -3,12 +3,28 @@
 // handler must never take the desk down. Until the main window exists an error
 // is shown in the standard error box; from then on it is dropped, only the
 // taskbar being given back to the user.
-#include <functional>
+#include <QObject>
 #include <exception>
+#include <functional>
 
 namespace zui {
 
 void guard(const std::function<void()> &handler);
+
+// A handler of `receiver` that runs through guard() when called.
+template <typename Receiver, typename... Args>
+auto guarded(Receiver *receiver, void (Receiver::*handler)(Args...))
+{
+    return [receiver, handler](Args... args) { guard([&] { (receiver->*handler)(args...); }); };
+}
+
+// Connects a signal to a handler of `receiver` that runs through guard();
+// the signal's arguments are not passed on.
+template <typename Sender, typename Signal, typename Receiver>
+QMetaObject::Connection connectGuarded(Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)())
+{
+    return QObject::connect(sender, signal, receiver, guarded(receiver, handler));
+}
 
 // What to do with an error that reached the application.
 void handleApplicationError(std::exception_ptr error);

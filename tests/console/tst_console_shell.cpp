@@ -11,6 +11,7 @@
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -276,6 +277,28 @@ private slots:
         QTest::qWait(9000);
         QVERIFY(QToolTip::isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 2000);
+    }
+    // The hints of the entry and exit buttons and of the forecast panel's buttons.
+    void buttonHints()
+    {
+        start();
+        const struct {
+            const char *button;
+            QString hint;
+        } hints[] = {
+            {"suiButton9", QStringLiteral("Marca a entrada do visitante\nTecla Rápida (CTRL + E)")},
+            {"suiButton10", QStringLiteral("Marca a saída do visitante.\nTecla Rápida (CTRL + S)")},
+            {"Button6", QStringLiteral("Confirma a previsão selecionada \nnos tempos acima e fecha a Janela.\n"
+                                       "Tecla Rápida (CTRL + C)")},
+            {"Button12", QStringLiteral("Fecha a janela marcando a entrada \ndo visitante sem previsão para a saída.\n"
+                                        "Tecla Rápida (CTRL + P)")},
+            {"Button13", QStringLiteral("Fechar Janela e Cancelar Entrada!\nTecla Rápida (ESC).")},
+        };
+        for (const auto &h : hints) {
+            auto *button = FrmPrincipal->findChild<QAbstractButton *>(QString::fromLatin1(h.button));
+            QVERIFY2(button, h.button);
+            QCOMPARE(button->toolTip(), h.hint);
+        }
     }
 };
 

@@ -168,6 +168,11 @@ private slots:
     void refusedSaveKeepsThePanel();
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
     void killedDeskKeepsWholeVisits();
+    void visitorsOfAnotherDesk_data() { engineRows(); }
+    void visitorsOfAnotherDesk();
+    void timeColumnsAfterReopen_data() { engineRows(); }
+    void timeColumnsAfterReopen();
+    void restoringKeepsThePeriod();
 };
 
 void TestConsoleVisits::listsFollowTheSelection()
@@ -694,10 +699,10 @@ void TestConsoleVisits::wholeRoad()
     QVERIFY(w->DBEdit5->text().isEmpty());
     QVERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
     // The default forecast, then "2 Horas" clicked a minute later counts from the click.
-    QCOMPARE(w->Panel8->text(), zdb::dateTimeText(t0.addSecs(8 * 3600)));
+    QCOMPARE(w->Panel8->text(), t0.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 18:00:00"));
     zdb::setClockOverride(t0.addSecs(60));
     QTest::mouseClick(w->Button4, Qt::LeftButton);
-    const QString forecast = zdb::dateTimeText(t0.addSecs(60 + 2 * 3600));
+    const QString forecast = t0.date().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 12:01:00");
     QCOMPARE(w->Panel8->text(), forecast);
     // The authorised destinations 2 and 3; the doorman takes the second.
     QCOMPARE(DM->dbDESTINOS->recordCount(), 2);
@@ -884,3 +889,148 @@ void TestConsoleVisits::killedDeskKeepsWholeVisits()
 
 QTEST_MAIN(TestConsoleVisits)
 #include "tst_console_visits.moc"
+
+// Two desks on one database: the visitors below are registered, and one of
+// them checked in, by the other desk (a connection of its own) after this
+// desk read its visitor table.
+void TestConsoleVisits::visitorsOfAnotherDesk()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    auto registerElsewhere = [&](const QString &name, const QString &badge) {
+        testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITANTE (NOME, CRACHA, ID_STATUS, DATA_ALTERADO)"
+                                                 " VALUES ('%1', %2, 1, '%3');")
+                                      .arg(name, badge, sqlMoment(t0.addDays(-1))));
+        return Row(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE NOME = '%1'").arg(name)).text("ID_VISITANTE");
+    };
+    auto badgeOf = [](const QString &visitor) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = ") + visitor).text("CRACHA");
+    };
+    auto visitOf = [](const QString &visitor) {
+        return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITANTE = ") + visitor);
+    };
+
+    // Checked in by "Confirmar Previsão" (Ctrl+C), then by "Sem Previsão" (Ctrl+P).
+    const struct {
+        const char *name, *typed, *badge;
+        Qt::Key confirmation;
+    } entries[] = {{"CARLOS DA OUTRA PORTARIA", "carlos", "42", Qt::Key_C},
+                   {"DORA DA OUTRA PORTARIA", "dora", "43", Qt::Key_P}};
+    QString dora;
+    for (const auto &e : entries) {
+        dora = registerElsewhere(QString::fromUtf8(e.name), QStringLiteral("NULL"));
+        filterByName(QString::fromUtf8(e.typed), dora);
+        entry();
+        w->Edit11->setText(QString::fromUtf8(e.badge));
+        key(e.confirmation);
+        QVERIFY2(!w->Panel6->isVisibleTo(w), e.name);
+        QVERIFY2(visitOf(dora).found(), e.name);
+        QCOMPARE(visitOf(dora).value("SAIDA_P").isNull(), e.confirmation == Qt::Key_P);
+        QCOMPARE(badgeOf(dora), QString::fromUtf8(e.badge));
+    }
+    const QString doraVisit = visitOf(dora).text("ID_VISITA");
+
+    // Ester is registered and let in with badge 44 elsewhere; this desk's
+    // visit table reads her visit when Dora leaves.
+    const QString ester = registerElsewhere(QStringLiteral("ESTER DA OUTRA PORTARIA"), QStringLiteral("44"));
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, 1, 1, 1, 1, '%2', '%2');")
+                                  .arg(ester, sqlMoment(t0.addSecs(-3600))));
+    const QString esterVisit = visitOf(ester).text("ID_VISITA");
+    w->PageControl1->setCurrentIndex(0);
+    QTRY_COMPARE(w->DBEdit5->text(), doraVisit);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY(!visitOf(dora).value("SAIDA").isNull());
+    QCOMPARE(badgeOf(dora), QString());
+
+    // Her exit from "Visitantes no local" takes her badge back.
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY(DM->dbNOLOCAL->locate(QStringLiteral("ID_VISITA"), esterVisit));
+    QTRY_COMPARE(w->DBEdit5->text(), esterVisit);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY(!visitOf(ester).value("SAIDA").isNull());
+    QCOMPARE(badgeOf(ester), QString());
+    QVERIFY(site->boxes.isEmpty());
+}
+
+// The time columns of the search grid and of the three visit lists read
+// " HH:nn", also once their queries have been rebuilt or reopened.
+void TestConsoleVisits::timeColumnsAfterReopen()
+{
+    QFETCH(QString, engine);
+    const QDate day = QDate::currentDate();
+    const QString visit = QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                         " ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, TEMPO_V) VALUES (1, 1, 1, 1, 1,"
+                                         " '%1', '%1', %2, '1899-12-30 %3');");
+    start(engine,
+          QStringLiteral("UPDATE dbVISITANTE SET ENTRADA = '1899-12-30 08:30:00', SAIDA = '1899-12-30 18:00:00',"
+                         " PERIODO = '1899-12-30 09:30:00' WHERE ID_VISITANTE = 1;") +
+              visit.arg(sqlMoment(QDateTime(day, QTime(7, 0))), QStringLiteral("'%1'").arg(sqlMoment(QDateTime(day, QTime(9, 5)))),
+                        QStringLiteral("02:05:00")) +
+              visit.arg(sqlMoment(QDateTime(day, QTime(9, 0))), QStringLiteral("NULL"), QStringLiteral("01:15:00")));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto column = [](zui::DBGrid *grid, int col) {
+        QStringList out;
+        for (int row = 0; row < grid->dataModel()->rowCount(); ++row)
+            out << grid->displayText(row, col);
+        out.sort();
+        return out;
+    };
+    auto check = [&] {
+        QCOMPARE(w->DBEdit1->text(), QStringLiteral("1"));
+        QCOMPARE(w->DBGrid1->gridColumns()[8].fieldName, QStringLiteral("ENTRADA"));
+        QCOMPARE(column(w->DBGrid1, 8), QStringList{" 08:30"});
+        QCOMPARE(column(w->DBGrid1, 9), QStringList{" 18:00"});
+        QCOMPARE(column(w->DBGrid1, 10), QStringList{" 09:30"});
+        QCOMPARE(w->DBGrid2->gridColumns()[8].fieldName, QStringLiteral("TEMPO_V"));
+        QCOMPARE(column(w->DBGrid2, 8), (QStringList{" 01:15", " 02:05"}));
+        QCOMPARE(column(w->DBGrid4, 8), QStringList{" 01:15"});
+        QCOMPARE(column(w->DBGrid5, 8), (QStringList{" 01:15", " 02:05"}));
+    };
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    check();
+    if (QTest::currentTestFailed())
+        return;
+    // The search rebuilds its query; the lists are requeried, rebuilt and reopened.
+    filterByName(QStringLiteral("joão"), QStringLiteral("1"));
+    for (zdb::DataSet *ds : std::initializer_list<zdb::DataSet *>{DM->dbVISITAS, DM->dbNOLOCAL, DM->dbULTIMAS}) {
+        ds->close();
+        ds->open();
+    }
+    w->PageControl1->setCurrentIndex(1);
+    w->PageControl1->setCurrentIndex(0);
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    check();
+}
+
+// Restoring the minimised desk is no new view of the period page: the
+// period the doorman chose stays and the search is not run again.
+void TestConsoleVisits::restoringKeepsThePeriod()
+{
+    start(QStringLiteral("sqlite"));
+    TFrmPrincipal *w = FrmPrincipal;
+    QCOMPARE(w->PageControl1->currentIndex(), 2);
+    w->DateTimePicker1->setDate(QDate(2020, 1, 1));
+    w->DateTimePicker3->setDate(QDate(2020, 1, 31));
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    QCOMPARE(DM->dbULTIMAS->recordCount(), 0);
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                  .arg(sqlMoment(t0)));
+    w->setWindowState(Qt::WindowMinimized);
+    QTest::qWait(50);
+    w->setWindowState(Qt::WindowNoState);
+    QTest::qWait(50);
+    QVERIFY(w->TabSheet3->isVisible());
+    QCOMPARE(w->DateTimePicker1->date(), QDate(2020, 1, 1));
+    QCOMPARE(w->DateTimePicker3->date(), QDate(2020, 1, 31));
+    QCOMPARE(DM->dbULTIMAS->recordCount(), 0);
+    // The page coming on view again is: today, and the search runs.
+    w->PageControl1->setCurrentIndex(0);
+    w->PageControl1->setCurrentIndex(2);
+    QCOMPARE(w->DateTimePicker1->date(), t0.date());
+    QCOMPARE(DM->dbULTIMAS->recordCount(), 1);
+}

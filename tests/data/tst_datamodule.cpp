@@ -301,7 +301,8 @@ private slots:
         v->fieldByName("ID_STATUS")->setAsString("1");
         v->fieldByName("PALAVRA")->setAsString("AZUL");
         zui::guard([&] { v->post(); });
-        QCOMPARE(FrmCadastro->Label46->text(), TDM::kDuplicateKeyword);
+        QCOMPARE(FrmCadastro->Label46->text(),
+                 QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!"));
         QVERIFY(!FrmCadastro->Panel6->isHidden());
         QCOMPARE(v->state(), zdb::DataSetState::Insert);
         QCOMPARE(v->fieldByName("NOME")->asString(), QStringLiteral("SEGUNDO"));
@@ -320,8 +321,9 @@ private slots:
         };
         zui::guard([&] { v->post(); });
         v->beforePost = rule;
-        QCOMPARE(beforeText, TDM::kStatusMissingBeforePost);
-        QCOMPARE(FrmCadastro->Label46->text(), TDM::kStatusMissingOnInsert);
+        QCOMPARE(beforeText, QStringLiteral("O STATUS do Visitante não foi cadastrado!\nInforme o Status corretamente!"));
+        QCOMPARE(FrmCadastro->Label46->text(),
+                 QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!"));
         QCOMPARE(v->state(), zdb::DataSetState::Insert);
         v->cancel();
 
@@ -331,7 +333,7 @@ private slots:
         v->fieldByName("ID_STATUS")->clear();
         zui::guard([&] { v->post(); });
         const QString own = FrmCadastro->Label46->text();
-        QVERIFY(own != TDM::kStatusMissingOnInsert && own != TDM::kStatusMissingBeforePost);
+        QVERIFY(!own.contains(QStringLiteral("Status do Visitante"), Qt::CaseInsensitive));
         QVERIFY2(own.contains("ID_STATUS", Qt::CaseInsensitive), qPrintable(own));
         v->cancel();
 
@@ -344,6 +346,41 @@ private slots:
         v->cancel();
         QCOMPARE(v->fieldByName("DATA_ALTERADO")->asString(), QStringLiteral("01/01/2020 10:00:00"));
         QVERIFY(v->fieldByName("ID_ALTERADO")->isNull());
+    }
+
+    // A keyword box cleared in the register is stored as no keyword, so that
+    // any number of visitors can be without one under the unique keyword index.
+    void clearedKeywordIsNoKeyword_data() { testdb::engineRows(); }
+    void clearedKeywordIsNoKeyword()
+    {
+        startEngine();
+        zdb::Table *v = DM->dbVISITANTE;
+        const struct {
+            const char *name, *typed;
+        } visitors[] = {{"PRIMEIRO", ""}, {"SEGUNDO", ""}, {"TERCEIRO", "   "}, {"QUARTO", "AZUL"}};
+        for (const auto &typed : visitors) {
+            v->insert();
+            v->fieldByName("NOME")->setAsString(typed.name);
+            v->fieldByName("ID_STATUS")->setAsString("1");
+            v->fieldByName("PALAVRA")->setAsString(typed.typed);
+            zui::guard([&] { v->post(); });
+            QVERIFY2(v->state() == zdb::DataSetState::Browse, typed.name);
+        }
+        // The keyword of a saved visitor cleared later.
+        QVERIFY(v->locate("NOME", "QUARTO"));
+        v->edit();
+        v->fieldByName("PALAVRA")->setAsString("");
+        zui::guard([&] { v->post(); });
+        QCOMPARE(v->state(), zdb::DataSetState::Browse);
+        QVERIFY(FrmCadastro->Panel6->isHidden());
+
+        zdb::Query stored(v->connection());
+        stored.sql() << QStringLiteral("SELECT NOME FROM dbVISITANTE WHERE PALAVRA IS NULL ORDER BY NOME");
+        stored.open();
+        QStringList names;
+        for (stored.first(); !stored.eof(); stored.next())
+            names << stored.fieldByName("NOME")->asString();
+        QCOMPARE(names, QStringList({"PRIMEIRO", "QUARTO", "SEGUNDO", "TERCEIRO"}));
     }
 
     void memorandumStamps_data() { testdb::engineRows(); }

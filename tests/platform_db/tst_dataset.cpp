@@ -161,6 +161,37 @@ private slots:
         QVERIFY(!t.locate(QStringLiteral("ID_STATUS"), key));
     }
 
+    // A row another connection saved after the read is read alone, into the
+    // place a whole read would give it; the rows held stay as they were read.
+    void readAndLocate_data() { testdb::engineRows(); }
+    void readAndLocate()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('B', TRUE), ('C', TRUE),"
+                                           " ('D', TRUE); DELETE FROM dbSTATUS WHERE ID_STATUS = 3;"));
+        Table t(conn.get(), QStringLiteral("dbSTATUS"));
+        t.open();
+        QVERIFY(t.locate(QStringLiteral("ID_STATUS"), 4));
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbSTATUS (ID_STATUS, STATUS, PERMITIDO) VALUES (3, 'NOVO', FALSE),"
+                                           " (9, 'ULTIMO', TRUE); UPDATE dbSTATUS SET STATUS = 'MUDADO' WHERE ID_STATUS = 2;"));
+        QVERIFY(!t.locate(QStringLiteral("ID_STATUS"), 3));
+        QCOMPARE(t.fieldByName(QStringLiteral("ID_STATUS"))->asInteger(), 4);
+
+        QVERIFY(t.readAndLocate(3));
+        QCOMPARE(t.fieldByName(QStringLiteral("STATUS"))->asString(), QStringLiteral("NOVO"));
+        QCOMPARE(t.fieldByName(QStringLiteral("PERMITIDO"))->value(), QVariant(false));
+        QCOMPARE(t.recNo(), 3);
+        QVERIFY(!t.readAndLocate(42));
+        QCOMPARE(t.fieldByName(QStringLiteral("ID_STATUS"))->asInteger(), 3);
+        QVERIFY(t.readAndLocate(9));
+        QCOMPARE(t.recNo(), 5);
+        QCOMPARE(t.recordCount(), 5);
+        QStringList order;
+        for (t.first(); !t.eof(); t.next())
+            order << t.fieldByName(QStringLiteral("ID_STATUS"))->asString() + t.fieldByName(QStringLiteral("STATUS"))->asString();
+        QCOMPARE(order, (QStringList{"1LIBERADO", "2B", "3NOVO", "4D", "9ULTIMO"}));
+    }
+
     void refusedSaveKeepsRow_data() { testdb::engineRows(); }
     void refusedSaveKeepsRow()
     {

@@ -179,6 +179,15 @@ private slots:
         QVERIFY(status->locate("ID_STATUS", 2));
         QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
 
+        // A masked box stores what was typed with the mask's literals.
+        status->fieldByName("STATUS")->editMask = QStringLiteral("!\\(99\\)0000-0000;1;_");
+        status->refresh();
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClicks(&edit, "1133334444");
+        QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("(11)3333-4444"));
+        status->cancel();
+
         // No row: empty.
         status->setFilter("ID_STATUS = 99");
         status->setFiltered(true);
