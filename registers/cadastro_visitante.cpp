@@ -181,7 +181,10 @@ void TFrmCadastro::buildSaveErrorPanel()
     QPalette p = Panel6->palette();
     p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x00));
     Panel6->setPalette(p);
-    Label46 = new QLabel(TDM::kDuplicateKeyword, Panel6);
+    // The design-time text; the data module sets the text of each refusal.
+    Label46 = new QLabel(QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova "
+                                        "Palavra e salve novamente!"),
+                         Panel6);
     Label46->setObjectName(QStringLiteral("Label46"));
     Label46->setGeometry(8, 8, 460, 60);
     Label46->setAlignment(Qt::AlignCenter);

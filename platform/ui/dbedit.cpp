@@ -1,5 +1,6 @@
 #include "platform/ui/dbedit.h"
 #include "platform/db/displayformat.h"
+#include "platform/ui/guard.h"
 
 namespace zui {
 
