@@ -44,6 +44,8 @@ TFrmCadastro::TFrmCadastro(QWidget *parent) : QWidget(parent, Qt::Window)
     lay->addWidget(suiButton27, 0, Qt::AlignHCenter);
     Panel6->setVisible(false);
     connect(suiButton27, &QPushButton::clicked, this, [this] { zui::guard([this] { suiButton27Click(); }); });
+
+    createRelatorioPage();
 }
 
 void TFrmCadastro::suiButton27Click() { Panel6->setVisible(false); }
