@@ -90,6 +90,7 @@ QDateEdit *dateBox(const char *name, const QDate &date)
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setCalendarPopup(true);
+    d->setMinimumWidth(120);
     return d;
 }
 
@@ -98,6 +99,7 @@ QTimeEdit *timeBox(const char *name, const QTime &time)
     auto *t = new QTimeEdit(time);
     t->setObjectName(QString::fromLatin1(name));
     t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    t->setMinimumWidth(90);
     return t;
 }
 
@@ -287,11 +289,11 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
     DBGrid8 = resultGrid("DBGrid8", DM->dsRELATORIO,
                          {{QStringLiteral("ID"), QStringLiteral("ID_VISITA"), 40},
                           {QStringLiteral("Visitante"), QStringLiteral("NOME"), 160},
-                          {QStringLiteral("Data da Entrada"), QStringLiteral("ENTRADA"), 120},
+                          {QStringLiteral("Data da Entrada"), QStringLiteral("ENTRADA"), 140},
                           {QStringLiteral("Zodazade Ent."), QStringLiteral("NOME_1"), 100},
-                          {QStringLiteral("Data da Saída"), QStringLiteral("SAIDA"), 120},
+                          {QStringLiteral("Data da Saída"), QStringLiteral("SAIDA"), 140},
                           {QStringLiteral("Zodazade Sai."), QStringLiteral("NOME_2"), 100},
-                          {QStringLiteral("Previsão Saída"), QStringLiteral("SAIDA_P"), 120},
+                          {QStringLiteral("Previsão Saída"), QStringLiteral("SAIDA_P"), 140},
                           {QStringLiteral("Atraso!"), QStringLiteral("ATRASO"), 50},
                           {QStringLiteral("T. Visita"), QStringLiteral("TEMPO_V"), 60},
                           {QStringLiteral("Local"), QStringLiteral("DESCRICAO"), 100},
