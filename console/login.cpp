@@ -4,6 +4,7 @@
 #include "data/dms.h"
 #include "data/passwords.h"
 #include "data/sharedstate.h"
+#include "platform/db/sqltext.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
@@ -19,18 +20,6 @@
 namespace {
 
 const QString kLoggedOutCaption = QStringLiteral("Quelvaro - Informe seu usuário e senha para entrar no sistema");
-
-// A typed login matches only itself: LIKE's wildcards and the escape character are taken literally.
-QString literalPattern(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -62,7 +51,7 @@ void TFrmPrincipal::suiButton8Click()
     q->sql().clear();
     q->sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM dbZODAZADE ")
              << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q->paramByName(QStringLiteral("Login")).setValue(literalPattern(Edit1->text()));
+    q->paramByName(QStringLiteral("Login")).setValue(zdb::likeLiteral(Edit1->text()));
     q->open();
     // Of the rows with that login, the first whose stored hash the typed password opens.
     bool found = false;

@@ -1,5 +1,6 @@
 #include "registers/relatoriofilters.h"
 #include "data/designtexts.h"
+#include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
 
@@ -164,13 +165,7 @@ QStringList pickerQuery(PickerColumn column)
 
 QString containsPattern(const QString &typed)
 {
-    QString out = QStringLiteral("%");
-    for (QChar c : typed) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out + QLatin1Char('%');
+    return QLatin1Char('%') + zdb::likeLiteral(typed) + QLatin1Char('%');
 }
 
 } // namespace relatorio
