@@ -1,5 +1,6 @@
 #include "data/passwords.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sqltext.h"
 
 #include <sodium.h>
 #include <stdexcept>
@@ -36,17 +37,6 @@ QString hash(const QString &plain)
     return QString::fromLatin1(out);
 }
 
-QString literalLikePattern(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
-}
-
 bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString &typed)
 {
     for (rows.first(); !rows.eof(); rows.next())
@@ -61,7 +51,7 @@ bool matchLogin(zdb::Query &q, const QString &table, const QString &login, const
     q.sql().clear();
     q.sql() << QStringLiteral(" SELECT * ") << QStringLiteral(" FROM %1 ").arg(table)
             << QStringLiteral(" WHERE LOGIN LIKE :Login ESCAPE '\\' ");
-    q.paramByName(QStringLiteral("Login")).setValue(literalLikePattern(login));
+    q.paramByName(QStringLiteral("Login")).setValue(zdb::likeLiteral(login));
     q.open();
     // Two logins may differ only in letter case: the password decides which
     // of them this is.

@@ -17,10 +17,6 @@ bool verify(const QString &storedHash, const QString &typed);
 // A new hash of plain, for the registers that save passwords.
 QString hash(const QString &plain);
 
-// A LIKE pattern (escape character '\\') that matches exactly `text`,
-// ignoring only letter case: typed wildcards are taken literally.
-QString literalLikePattern(const QString &text);
-
 // Moves `rows` to its first row whose hash in `hashField` the typed password
 // opens; false (the current row left anywhere) when none does.
 bool locateVerified(zdb::DataSet &rows, const QString &hashField, const QString &typed);

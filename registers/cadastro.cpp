@@ -102,6 +102,7 @@ void TFrmCadastro::buildShell()
         PageControl1->addTab(pg.page, QString::fromUtf8(pg.caption));
     PageControl1->setCurrentIndex(0);
     createConfiguracaoPage();
+    createRelatorioPage();
 }
 
 void TFrmCadastro::connectShell()

@@ -98,7 +98,8 @@ void TFrmCadastro::connectPortrait()
     const std::pair<QPushButton *, Handler> handlers[] = {{Button1, &TFrmCadastro::Button1Click},
                                                           {Button3, &TFrmCadastro::Button3Click},
                                                           {Button5, &TFrmCadastro::Button5Click},
-                                                          {Button4, &TFrmCadastro::Button4Click}};
+                                                          {Button4, &TFrmCadastro::Button4Click},
+                                                          {BitBtn1, &TFrmCadastro::BitBtn1Click}};
     for (const auto &[button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, [this, h = handler] { zui::guard([&] { (this->*h)(); }); });
     connect(DBEdit17, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit17Change(); }); });

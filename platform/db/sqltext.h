@@ -27,4 +27,8 @@ bool tableNamedOnce(const QString &sql, const QString &table);
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 
+// A LIKE pattern matching exactly `text`: its "%", "_" and "\" stand for
+// themselves under ESCAPE '\'.
+QString likeLiteral(const QString &text);
+
 } // namespace zdb

@@ -1,0 +1,80 @@
+// The register window's report page with a result on each inner page, then
+// the visits report it previews. scripts/report-page-screenshots.sh runs it
+// under Xvfb and takes each picture of the whole screen when told it is ready.
+#include "consolesite.h"
+#include "reportpagefixture.h"
+
+#include "data/dms.h"
+#include "platform/ui/dbedit.h"
+#include "registers/cadastro.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTest>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = app.arguments().value(1, QStringLiteral("screens"));
+    QDir().mkpath(out);
+    ConsoleSite site(QStringLiteral("sqlite"), reportPageFixture());
+    TFrmCadastro *w = FrmCadastro;
+    // The window's size of the finished register window.
+    w->resize(1035, 756);
+    w->PageControl1->setGeometry(0, 0, 1035, 756);
+    w->PageControl1->setCurrentIndex(7);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        return 2;
+
+    // Visits of the visitors whose name holds "ana", entered in March, one hour or longer.
+    QTest::keyClicks(w->Edit1, QStringLiteral("ana"));
+    w->CheckBox1->setChecked(false);
+    w->CheckBox2->setChecked(true);
+    w->DateTimePicker1->setDate(QDate(2024, 3, 1));
+    w->DateTimePicker3->setDate(QDate(2024, 3, 31));
+    w->CheckBox7->setChecked(true);
+    w->ComboBox1->setCurrentText(QStringLiteral(">="));
+    QTest::mouseClick(w->Button6, Qt::LeftButton);
+    w->CheckBox1->setChecked(true);
+    if (!pictureTaken(out, QStringLiteral("report-page-visitas")))
+        return 3;
+
+    w->PageControl2->setCurrentIndex(1);
+    w->CheckBox9->setChecked(true);
+    w->Memo1->setPlainText(QStringLiteral("1, 2, 4"));
+    QTest::mouseClick(w->Button7, Qt::LeftButton);
+    if (!pictureTaken(out, QStringLiteral("report-page-visitantes")))
+        return 3;
+
+    w->PageControl2->setCurrentIndex(2);
+    QTest::mouseClick(w->Button11, Qt::LeftButton);
+    DM->dbRELATORIO2->first();
+    if (!pictureTaken(out, QStringLiteral("report-page-memorando")))
+        return 3;
+
+    w->PageControl2->setCurrentIndex(0);
+    w->CheckBox1->setChecked(false);
+    w->CheckBox2->setChecked(false);
+    w->CheckBox7->setChecked(false);
+    QTest::mouseClick(w->Button6, Qt::LeftButton);
+    bool shot = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(top); d && d->isVisible()) {
+                shot = pictureTaken(out, QStringLiteral("report-page-preview"));
+                d->accept();
+            }
+    });
+    QTest::mouseClick(w->Button8, Qt::LeftButton);
+    return shot ? 0 : 3;
+}
