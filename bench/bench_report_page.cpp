@@ -1,7 +1,7 @@
 // The register window's report page over a large desk: "Buscar" of the visits
 // for a one-month period by entry, then "Visualizar Impressão": the time until
-// the layout's first page is made, and until the viewer is up (the page viewer
-// of the report window shows itself once every page is made). Each against the
+// the layout's first page is made, and until the preview window shows it (the
+// window shows pages while the rest are still being made). Each against the
 // raw engine reading the same statement (its parameters written in as
 // literals) through its C API.
 // One figure a line:  figure desk_value raw_value unit ratio
@@ -14,6 +14,7 @@
 #include "data/dms.h"
 #include "data/program.h"
 #include "minutes_reports/imp.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/report/qrpreview.h"
 #include "platform/report/qrprinter.h"
 #include "platform/ui/messagebox.h"
@@ -22,7 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,18 +106,26 @@ int main(int argc, char *argv[])
             if (count >= 1 && firstPage == 0)
                 firstPage = msSince(t);
         });
-        QTimer::singleShot(0, [&] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *d = qobject_cast<QDialog *>(top); d && d->isVisible()) {
-                    auto *view = d->findChild<zrep::TQRPreview *>(QStringLiteral("QRPreview"));
-                    if (view) {
-                        view->repaint();
-                        printer = view->qrPrinter();
-                    }
+        // The preview window shows the pages while they are made: "up" is
+        // its first page on screen; it is closed once every page is made.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<TQRStandardPreview *>(top);
+                if (!window || !window->isVisible())
+                    continue;
+                printer = window->QRPreview->qrPrinter();
+                if (viewerUp == 0 && printer && printer->pageCount() >= 1) {
+                    window->QRPreview->repaint();
                     viewerUp = msSince(t);
-                    d->accept();
                 }
+                if (printer && printer->status() == zrep::PrinterState::Finished) {
+                    poll.stop();
+                    window->ExitButton->click();
+                }
+            }
         });
+        poll.start(1);
         t.restart();
         w->Button8->click();
         QObject::disconnect(made);
