@@ -2,28 +2,22 @@
 // cameras, as an administrator sees it on an X display: first in the webcam
 // mode (camera page 1, webcam 1 running), then after choosing "Placa de
 // Captura" (the capture-card page) with the card chosen and tried.
-// scripts/camera-settings-screenshots.sh runs it under Xvfb and takes each
-// picture when this program says it is ready.
+// scripts/camera-settings-screenshots.sh runs the scene under Xvfb and takes
+// each picture when the scene says it is ready.
 #include "consolesite.h"
 
 #include "console/principal.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-int main(int argc, char *argv[])
+int cameraSettingsScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     const QStringList devices = zvideo::VideoDeviceList();
     const QString settings =

@@ -1,7 +1,8 @@
 // The desk's layouts over a small sample desk, for looking at by eye: each
-// layout exported as a PDF file into the folder given, then the visits and
-// the badges shown in the page viewer, each held until a picture of the
-// screen is taken (scripts/report-screenshots.sh).
+// layout exported as a PDF file into the folder given, then (unless the
+// program was given --no-screens) the visits and the badges shown in the page
+// viewer, each held until a picture of the screen is taken
+// (scripts/report-screenshots.sh).
 #include "consolesite.h"
 
 #include "data/designtexts.h"
@@ -95,11 +96,8 @@ bool showAndPicture(const QString &layout, const QString &out, const QString &na
 
 } // namespace
 
-int main(int argc, char *argv[])
+int reportLayoutScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("report-pages"));
-    QDir().mkpath(out);
     QTemporaryDir files;
     picture(files.filePath(QStringLiteral("principal.jpg")), QColor(20, 60, 140), QStringLiteral("LOGO"));
     picture(files.filePath(QStringLiteral("1.jpg")), QColor(150, 110, 80), QStringLiteral("FOTO 1"));
@@ -131,7 +129,7 @@ int main(int argc, char *argv[])
     }
     if (!ok)
         return 1;
-    if (app.arguments().contains(QStringLiteral("--no-screens")))
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-screens")))
         return 0;
     if (!showAndPicture(QStringLiteral("QuickRep15"), out, QStringLiteral("report-visits-viewer")))
         return 4;
