@@ -36,6 +36,10 @@ int cameraSettingsScene(const QString &out)
     FrmPrincipal->Configurao1Click();
     if (!QTest::qWaitForWindowExposed(FrmCadastro))
         return 3;
+    // The page stays behind the lock panel until an administrator logs in.
+    FrmCadastro->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    FrmCadastro->Edit4->setText(QStringLiteral("7095"));
+    QTest::mouseClick(FrmCadastro->suiButton1, Qt::LeftButton);
     if (!pictureTaken(out, QStringLiteral("config-webcam")))
         return 4;
     QRadioButton *card = FrmCadastro->btDispositivoPlaca;

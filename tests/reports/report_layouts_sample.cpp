@@ -8,10 +8,10 @@
 #include "data/designtexts.h"
 #include "data/dms.h"
 #include "minutes_reports/imp.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/report/exportqr.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
@@ -80,15 +80,16 @@ void picture(const QString &path, QColor colour, const QString &text)
     image.save(path, "JPG", 95);
 }
 
-// Shows the layout in the viewer and closes the viewer once its picture is taken.
+// Shows the layout in the preview window and closes the window once its
+// picture is taken (the preview holds the caller until then).
 bool showAndPicture(const QString &layout, const QString &out, const QString &name)
 {
     bool taken = false;
     QTimer::singleShot(500, [&] {
         taken = pictureTaken(out, name);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *viewer = qobject_cast<QDialog *>(w); viewer && viewer->isVisible())
-                viewer->accept();
+            if (auto *viewer = qobject_cast<TQRStandardPreview *>(w); viewer && viewer->isVisible())
+                viewer->close();
     });
     FrmImp->previewLayout(layout);
     return taken;
