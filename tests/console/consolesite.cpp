@@ -96,6 +96,12 @@ int ConsoleSite::saveOpenVisit()
     return int(v->fieldByName("ID_VISITA")->asInteger());
 }
 
+Row::Row(const QString &sql) : q(std::make_unique<zdb::Query>(DM->dbVISITA->connection()))
+{
+    q->sql() << sql;
+    q->open();
+}
+
 bool pictureTaken(const QString &folder, const QString &name)
 {
     QTest::qWait(1300); // one tick of the clock timer, and fresh pictures
