@@ -47,6 +47,9 @@ bool camerasShowing();
 // `folder` and waits until the picture has been taken.
 bool pictureTaken(const QString &folder, const QString &name);
 
+// A photo file holding a whole JPEG: start and end markers, and it decodes.
+bool wholeJpeg(const QString &path);
+
 // One row read from the desk's database itself, not from a dataset's snapshot.
 struct Row {
     std::unique_ptr<zdb::Query> q;

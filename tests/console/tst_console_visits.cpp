@@ -45,15 +45,6 @@ QString sqlMoment(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy
 
 int count(const QString &sql) { return Row(sql).value("N").toInt(); }
 
-bool wholeJpeg(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && !QImage::fromData(bytes).isNull();
-}
-
 void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) { QTest::keyClick(FrmPrincipal, Qt::Key(k), mods); }
 
 } // namespace
