@@ -9,6 +9,7 @@
 // QT_QPA_PLATFORM=xcb is set (under xvfb-run, for instance).
 #include "webcams.h"
 #include "benchdesk.h"
+#include "bgrxjpeg.h"
 
 #include "console/principal.h"
 #include "data/ado.h"
@@ -33,8 +34,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -99,26 +98,7 @@ double maximum(const std::vector<double> &v)
 // keep theirs: written to a temporary file, flushed, renamed into place.
 size_t encodeWithLibjpeg(const QImage &frame, const char *fileName)
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(frame.width());
-    c.image_height = JDIMENSION(frame.height());
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 100, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uchar *>(frame.constScanLine(int(c.next_scanline)));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
+    const auto [out, size] = encodeBgrxJpeg(frame, 100);
     if (fileName) {
         const std::string temporary = std::string(fileName) + ".tmp";
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

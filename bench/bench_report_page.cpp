@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
                 if (!window || !window->isVisible())
                     continue;
                 printer = window->QRPreview->qrPrinter();
-                if (viewerUp == 0 && printer && printer->pageCount() >= 1) {
+                if (viewerUp == 0 && firstPage > 0) {
                     window->QRPreview->repaint();
                     viewerUp = msSince(t);
                 }

@@ -8,6 +8,7 @@
 //
 //   bench_reports [sqlite|postgresql] [visits=10000] [visitors=100]
 #include "benchdesk.h"
+#include "bgrxjpeg.h"
 
 #include "data/ado.h"
 #include "data/designtexts.h"
@@ -25,7 +26,6 @@
 #include <QPicture>
 #include <QTimer>
 #include <cstdio>
-#include <jpeglib.h>
 #include <zlib.h>
 
 namespace {
@@ -111,26 +111,7 @@ QByteArray rawFlate(const QImage &picture)
 
 QByteArray rawJpeg(const QImage &picture)
 {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(picture.width());
-    c.image_height = JDIMENSION(picture.height());
-    c.input_components = 4;
-    c.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, JpegQuality, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = const_cast<uchar *>(picture.constScanLine(int(c.next_scanline)));
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
+    const auto [out, size] = encodeBgrxJpeg(picture, JpegQuality);
     QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
     free(out);
     return bytes;

@@ -71,17 +71,6 @@ void setColour(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 
-zui::DBGrid *grid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
-                  const std::vector<zui::GridColumn> &columns)
-{
-    auto *g = new zui::DBGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(geometry);
-    g->setDataSource(source);
-    g->setColumns(columns);
-    return g;
-}
-
 const std::vector<zui::GridColumn> kVisitColumns = {
     {QStringLiteral("ID"), QStringLiteral("ID_VISITA"), 40},
     {QStringLiteral("Visitante"), QStringLiteral("NOME"), 100},
@@ -207,20 +196,20 @@ void TFrmPrincipal::buildSearchArea()
         b->setStyleSheet(QStringLiteral("zui--SkinButton { font-size: 10px; padding: 0px; }"));
     Panel5->hide();
 
-    DBGrid1 = grid("DBGrid1", GroupBox1, {8, 62, 1008, 141}, DM->dsFILTRO,
-                   {{QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
-                    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 150},
-                    {QStringLiteral("Palavra"), QStringLiteral("PALAVRA"), 60},
-                    {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
-                    {QStringLiteral("R.G."), QStringLiteral("RG"), 60},
-                    {QStringLiteral("CPF"), QStringLiteral("CPF"), 80},
-                    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 120},
-                    {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
-                    {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
-                    {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},
-                    {QStringLiteral("Período"), QStringLiteral("PERIODO"), 50},
-                    {QStringLiteral("Status"), QStringLiteral("STATUS"), 120},
-                    {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 50}});
+    DBGrid1 = zui::makeGrid("DBGrid1", GroupBox1, {8, 62, 1008, 141}, DM->dsFILTRO,
+                            {{QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
+                             {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 150},
+                             {QStringLiteral("Palavra"), QStringLiteral("PALAVRA"), 60},
+                             {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
+                             {QStringLiteral("R.G."), QStringLiteral("RG"), 60},
+                             {QStringLiteral("CPF"), QStringLiteral("CPF"), 80},
+                             {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 120},
+                             {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
+                             {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
+                             {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},
+                             {QStringLiteral("Período"), QStringLiteral("PERIODO"), 50},
+                             {QStringLiteral("Status"), QStringLiteral("STATUS"), 120},
+                             {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 50}});
 
     setTabOrder(Edit12, Edit3);
     setTabOrder(Edit3, Edit4);
@@ -264,8 +253,8 @@ void TFrmPrincipal::buildListsArea()
     TabSheet3 = page("TabSheet3", QStringLiteral("Últimas Visitas (Período)"),
                      hint + QStringLiteral("de todos os visitante no período selecionado."));
     const QRect full(2, 2, 676, 212);
-    DBGrid2 = grid("DBGrid2", TabSheet1, full, DM->dsVISITAS, kVisitColumns);
-    DBGrid4 = grid("DBGrid4", TabSheet2, full, DM->dsNOLOCAL, kVisitColumns);
+    DBGrid2 = zui::makeGrid("DBGrid2", TabSheet1, full, DM->dsVISITAS, kVisitColumns);
+    DBGrid4 = zui::makeGrid("DBGrid4", TabSheet2, full, DM->dsNOLOCAL, kVisitColumns);
 
     GroupBox3 = new QGroupBox(TabSheet3);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
@@ -301,7 +290,7 @@ void TFrmPrincipal::buildListsArea()
     suiButton2 = new zui::SkinButton(QStringLiteral("Buscar"), GroupBox3);
     suiButton2->setObjectName(QStringLiteral("suiButton2"));
     suiButton2->setGeometry(576, 8, 94, 26);
-    DBGrid5 = grid("DBGrid5", TabSheet3, {2, 42, 676, 172}, DM->dsULTIMAS, kVisitColumns);
+    DBGrid5 = zui::makeGrid("DBGrid5", TabSheet3, {2, 42, 676, 172}, DM->dsULTIMAS, kVisitColumns);
 
     PageControl1->setCurrentIndex(2);
 }
@@ -448,12 +437,12 @@ void TFrmPrincipal::buildForecastPanel()
     RadioGroup2Todos = new QRadioButton(QStringLiteral("Todos os Destinos"), RadioGroup2);
     RadioGroup2Todos->setGeometry(258, 10, 236, 22);
 
-    DBGrid11 = grid("DBGrid11", Panel6, {2, 364, 500, 342}, DM->dsDESTINOS,
-                    {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
-                     {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 130},
-                     {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 100},
-                     {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 90},
-                     {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 90}});
+    DBGrid11 = zui::makeGrid("DBGrid11", Panel6, {2, 364, 500, 342}, DM->dsDESTINOS,
+                             {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
+                              {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 130},
+                              {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 100},
+                              {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 90},
+                              {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 90}});
     setTabOrder(Edit11, Button1);
     Panel6->hide();
 }

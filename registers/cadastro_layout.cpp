@@ -24,17 +24,6 @@ zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *paren
     return e;
 }
 
-zui::DBGrid *dbGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
-                    const std::vector<zui::GridColumn> &columns)
-{
-    auto *g = new zui::DBGrid(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(geometry);
-    g->setDataSource(source);
-    g->setColumns(columns);
-    return g;
-}
-
 zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source)
 {
     auto *n = new zui::DBNavigator(parent);

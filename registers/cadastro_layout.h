@@ -19,9 +19,6 @@ QLabel *caption(const QString &text, QWidget *parent, int x, int y);
 zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
                     zdb::DataSource *source, const char *field);
 
-zui::DBGrid *dbGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
-                    const std::vector<zui::GridColumn> &columns);
-
 zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source);
 
 // Binds a look-up box, already given its list (listSource), to field of

@@ -19,7 +19,7 @@ void navigatorAndGrid(TFrmCadastro *w, QWidget *pg, int y, zdb::DataSource *src,
                       const std::vector<zui::GridColumn> &columns)
 {
     *nav = navigator(navName, pg, {6, y, kPageWidth, 25}, src);
-    *grid = dbGrid(gridName, pg, {6, y + 29, kPageWidth, kPageBottom - y - 29}, src, columns);
+    *grid = zui::makeGrid(gridName, pg, {6, y + 29, kPageWidth, kPageBottom - y - 29}, src, columns);
     (*grid)->setDrawColumnCell([w](const zui::GridCell &cell) { w->DBGrid4DrawColumnCell(cell); });
 }
 

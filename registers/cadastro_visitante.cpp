@@ -122,19 +122,19 @@ void TFrmCadastro::buildVisitorPage()
     stamp->addWidget(DBLookupComboBox11, 1);
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);
-    DBGrid1 = dbGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO,
-                     {{QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
-                      {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 64},
-                      {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 200},
-                      {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
-                      {QStringLiteral("CPF"), QStringLiteral("CPF"), 100},
-                      {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 110},
-                      {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 90},
-                      {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 56},
-                      {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 56},
-                      {QStringLiteral("Período"), QStringLiteral("PERIODO"), 56},
-                      {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
-                      {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 56}});
+    DBGrid1 = zui::makeGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO,
+                            {{QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
+                             {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 64},
+                             {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 200},
+                             {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
+                             {QStringLiteral("CPF"), QStringLiteral("CPF"), 100},
+                             {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 110},
+                             {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 90},
+                             {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 56},
+                             {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 56},
+                             {QStringLiteral("Período"), QStringLiteral("PERIODO"), 56},
+                             {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
+                             {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 56}});
     DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
     DBEdit18->setFocus();
 }
@@ -157,12 +157,12 @@ void TFrmCadastro::buildPicker()
     Label47->setGeometry(8, 6, 532, 40);
     Label47->setAlignment(Qt::AlignCenter);
     Label47->setStyleSheet(QStringLiteral("color: yellow; font-weight: bold;"));
-    DBGrid12 = dbGrid("DBGrid12", Panel5, {8, 50, 532, 350}, DM->dsDESTINOS,
-                      {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
-                       {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 150},
-                       {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 110},
-                       {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 105},
-                       {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 105}});
+    DBGrid12 = zui::makeGrid("DBGrid12", Panel5, {8, 50, 532, 350}, DM->dsDESTINOS,
+                             {{QStringLiteral("ID"), QStringLiteral("ID_DESTINO"), 40},
+                              {QStringLiteral("Descrição"), QStringLiteral("DESCRICAO"), 150},
+                              {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 110},
+                              {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 105},
+                              {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 105}});
     DBGrid12->setMultiSelect(true);
     Button13 = new QPushButton(QStringLiteral("Fechar"), Panel5);
     Button13->setObjectName(QStringLiteral("Button13"));

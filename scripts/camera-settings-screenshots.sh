@@ -4,5 +4,5 @@
 # capture-card mode; written to build/screens/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/screen-pictures.sh registers_camera_settings_screenshots "${1:-$(pwd)/build/screens}" \
+exec scripts/screen-pictures.sh camera-settings "${1:-$(pwd)/build/screens}" \
   config-webcam config-capture-card

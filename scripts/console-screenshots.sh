@@ -4,9 +4,4 @@
 # (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-OUT=${1:-$(pwd)/build/screens}
-cmake --build build --target screenshots >/dev/null
-mkdir -p "$OUT"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  command -v twm >/dev/null && { LANG=C twm -f scripts/twmrc 2>/dev/null & sleep 1; }
-  build/tools/screenshots console "$0"' "$OUT"
+exec scripts/window-pictures.sh console "${1:-$(pwd)/build/screens}"

@@ -4,9 +4,4 @@
 # manager (for the title bar), written to build/screens/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-OUT=${1:-$(pwd)/build/screens}
-cmake --build build --target minutes_screenshots >/dev/null
-mkdir -p "$OUT"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  command -v twm >/dev/null && { LANG=C twm -f scripts/twmrc 2>/dev/null & sleep 1; }
-  build/bin/minutes_screenshots "$0"' "$OUT"
+exec scripts/window-pictures.sh minutes "${1:-$(pwd)/build/screens}"

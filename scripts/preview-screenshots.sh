@@ -4,5 +4,5 @@
 # page of badges, written to build/screens/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/screen-pictures.sh report_preview_screenshots "${1:-$(pwd)/build/screens}" \
+exec scripts/screen-pictures.sh preview "${1:-$(pwd)/build/screens}" \
   preview-visits preview-search-export preview-badges

@@ -4,5 +4,5 @@
 # build/screens/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec scripts/screen-pictures.sh report_page_screenshots "${1:-$(pwd)/build/screens}" \
+exec scripts/screen-pictures.sh report-page "${1:-$(pwd)/build/screens}" \
   report-page-visitas report-page-visitantes report-page-memorando report-page-preview

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=${1:-$(pwd)/build/screens/reports}
-scripts/screen-pictures.sh report_layouts_sample "$OUT" report-visits-viewer report-badges-viewer
+scripts/screen-pictures.sh reports "$OUT" report-visits-viewer report-badges-viewer
 for pdf in "$OUT"/*.PDF; do
   pdftoppm -r 60 -png "$pdf" "${pdf%.PDF}"
   echo "wrote ${pdf%.PDF}-*.png"

@@ -1,6 +1,4 @@
 #include "platform/ui/dbcontrols.h"
-
-#include <QGridLayout>
 #include "platform/ui/guard.h"
 
 #include <QGridLayout>

@@ -1,5 +1,6 @@
 #include "platform/ui/dbedit.h"
 #include "platform/db/displayformat.h"
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/guard.h"
 
 namespace zui {
@@ -32,63 +33,25 @@ void DBEdit::load()
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {
-    connect(this, &QComboBox::activated, this, [this](int index) { guard([&] { store(index); }); });
+    m_link = new FieldLink(this, [this] { loadRecord(); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            m_link->write(itemData(index));
+    });
 }
 
-void DBLookupComboBox::setDataSource(zdb::DataSource *source)
-{
-    if (m_dataSource)
-        disconnect(m_dataSource, nullptr, this, nullptr);
-    m_dataSource = source;
-    if (source) {
-        connect(source, &zdb::DataSource::dataChanged, this, &DBLookupComboBox::loadRecord);
-        connect(source, &zdb::DataSource::currentChanged, this, &DBLookupComboBox::loadRecord);
-        connect(source, &zdb::DataSource::stateChanged, this, &DBLookupComboBox::loadRecord);
-        connect(source, &zdb::DataSource::fieldChanged, this, [this](zdb::Field *f) {
-            if (f == field())
-                loadRecord();
-        });
-    }
-    loadRecord();
-}
+void DBLookupComboBox::setDataSource(zdb::DataSource *source) { m_link->setDataSource(source); }
 
-void DBLookupComboBox::setDataField(const QString &name)
-{
-    m_dataField = name;
-    loadRecord();
-}
+void DBLookupComboBox::setDataField(const QString &name) { m_link->setDataField(name); }
 
-zdb::Field *DBLookupComboBox::field() const
-{
-    zdb::DataSet *ds = m_dataSource ? m_dataSource->dataSet() : nullptr;
-    return ds && ds->active() && !m_dataField.isEmpty() ? ds->findField(m_dataField) : nullptr;
-}
+zdb::Field *DBLookupComboBox::field() const { return m_link->field(); }
 
+// Unbound, the box keeps whatever was chosen in it.
 void DBLookupComboBox::loadRecord()
 {
-    if (m_loading || !m_dataSource)
+    if (!m_link->dataSource())
         return;
-    zdb::Field *f = field();
-    const bool onRow = f && f->dataSet()->currentDisplayRow() >= 0;
-    setKeyValue(onRow ? f->value() : QVariant());
-}
-
-void DBLookupComboBox::store(int index)
-{
-    zdb::Field *f = field();
-    if (!f || index < 0)
-        return;
-    zdb::DataSet *ds = f->dataSet();
-    m_loading = true;
-    try {
-        if (ds->state() == zdb::DataSetState::Browse)
-            ds->edit();
-        f->setValue(itemData(index));
-    } catch (...) {
-        m_loading = false;
-        throw;
-    }
-    m_loading = false;
+    setKeyValue(m_link->onRow() ? m_link->field()->value() : QVariant());
 }
 
 void DBLookupComboBox::setListSource(zdb::DataSource *source)
@@ -114,7 +77,8 @@ void DBLookupComboBox::reload()
             addItem(shown->displayText(ds->displayValue(row, shown->index())), ds->displayValue(row, key->index()));
     }
     setCurrentIndex(keep.isNull() ? -1 : findData(keep));
-    loadRecord();
+    if (!m_link->loading())
+        loadRecord();
 }
 
 QVariant DBLookupComboBox::keyValue() const { return currentIndex() < 0 ? QVariant() : currentData(); }

@@ -9,6 +9,8 @@
 
 namespace zui {
 
+class FieldLink;
+
 // Shows one field of the current row; empty when there is no current row.
 // Its textChanged signal is the notice that the row or the value changed.
 // Typing (unless read-only) puts the dataset in edit state and writes the field.
@@ -51,12 +53,9 @@ public:
 private:
     void reload();
     void loadRecord();
-    void store(int index);
     QPointer<zdb::DataSource> m_source;
     QString m_keyField, m_listField;
-    QPointer<zdb::DataSource> m_dataSource;
-    QString m_dataField;
-    bool m_loading = false;
+    FieldLink *m_link;
 };
 
 } // namespace zui

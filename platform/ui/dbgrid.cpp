@@ -240,4 +240,15 @@ void drawCheckBox(QPainter *painter, const QRect &rect, bool checked, const QWid
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, painter, widget);
 }
 
+DBGrid *makeGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
+                 const std::vector<GridColumn> &columns)
+{
+    auto *g = new DBGrid(parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(geometry);
+    g->setDataSource(source);
+    g->setColumns(columns);
+    return g;
+}
+
 } // namespace zui

@@ -103,6 +103,11 @@ private:
     bool m_multiSelect = false;
 };
 
+// A grid as the windows lay theirs out: named, at a fixed place, showing
+// columns of source.
+DBGrid *makeGrid(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source,
+                 const std::vector<GridColumn> &columns);
+
 // A yes/no box as grids draw them, into rect.
 void drawCheckBox(QPainter *painter, const QRect &rect, bool checked, const QWidget *widget);
 

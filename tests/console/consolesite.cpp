@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -94,6 +95,21 @@ int ConsoleSite::saveOpenVisit()
     v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
     v->post();
     return int(v->fieldByName("ID_VISITA")->asInteger());
+}
+
+bool wholeJpeg(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && !QImage::fromData(bytes).isNull();
+}
+
+Row::Row(const QString &sql) : q(std::make_unique<zdb::Query>(DM->dbVISITA->connection()))
+{
+    q->sql() << sql;
+    q->open();
 }
 
 bool pictureTaken(const QString &folder, const QString &name)

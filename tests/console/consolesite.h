@@ -4,8 +4,10 @@
 // windows, message boxes answered by a hook and recorded.
 #include "testdb.h"
 
+#include "platform/db/dataset.h"
 #include "platform/ui/messagebox.h"
 
+#include <QDateTime>
 #include <QList>
 #include <memory>
 
@@ -44,6 +46,19 @@ bool camerasShowing();
 // For the picture programs: says the screen is ready for picture `name` in
 // `folder` and waits until the picture has been taken.
 bool pictureTaken(const QString &folder, const QString &name);
+
+// A photo file holding a whole JPEG: start and end markers, and it decodes.
+bool wholeJpeg(const QString &path);
+
+// One row read from the desk's database itself, not from a dataset's snapshot.
+struct Row {
+    std::unique_ptr<zdb::Query> q;
+    explicit Row(const QString &sql);
+    bool found() const { return !q->isEmpty(); }
+    QString text(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asString(); }
+    QVariant value(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->value(); }
+    QDateTime moment(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asDateTime(); }
+};
 
 // The visitors and visits the search and painting suites work on.
 QString sampleVisitors();

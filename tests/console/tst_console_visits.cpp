@@ -43,31 +43,7 @@ QString withPositions(QString text)
 // Storage text of a moment as both engines take it in a statement.
 QString sqlMoment(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-// One row read from the database itself, not from a dataset's snapshot.
-struct Row {
-    std::unique_ptr<zdb::Query> q;
-    explicit Row(const QString &sql)
-    {
-        q = std::make_unique<zdb::Query>(DM->dbVISITA->connection());
-        q->sql() << sql;
-        q->open();
-    }
-    bool found() const { return !q->isEmpty(); }
-    QString text(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asString(); }
-    QVariant value(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->value(); }
-    QDateTime moment(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asDateTime(); }
-};
-
 int count(const QString &sql) { return Row(sql).value("N").toInt(); }
-
-bool wholeJpeg(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9") && !QImage::fromData(bytes).isNull();
-}
 
 void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) { QTest::keyClick(FrmPrincipal, Qt::Key(k), mods); }
 

@@ -11,15 +11,10 @@
 #include "minutes_reports/memorando.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QTest>
 
-int main(int argc, char *argv[])
+int minutesScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     ConsoleSite site(QStringLiteral("sqlite"), doormen() + memoranda());
     if (!ConsoleSite::showMain())
         return 2;

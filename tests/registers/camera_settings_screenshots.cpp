@@ -2,28 +2,22 @@
 // cameras, as an administrator sees it on an X display: first in the webcam
 // mode (camera page 1, webcam 1 running), then after choosing "Placa de
 // Captura" (the capture-card page) with the card chosen and tried.
-// scripts/camera-settings-screenshots.sh runs it under Xvfb and takes each
-// picture when this program says it is ready.
+// scripts/camera-settings-screenshots.sh runs the scene under Xvfb and takes
+// each picture when the scene says it is ready.
 #include "consolesite.h"
 
 #include "console/principal.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
-int main(int argc, char *argv[])
+int cameraSettingsScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     const QStringList devices = zvideo::VideoDeviceList();
     const QString settings =
@@ -42,6 +36,10 @@ int main(int argc, char *argv[])
     FrmPrincipal->Configurao1Click();
     if (!QTest::qWaitForWindowExposed(FrmCadastro))
         return 3;
+    // The page stays behind the lock panel until an administrator logs in.
+    FrmCadastro->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    FrmCadastro->Edit4->setText(QStringLiteral("7095"));
+    QTest::mouseClick(FrmCadastro->suiButton1, Qt::LeftButton);
     if (!pictureTaken(out, QStringLiteral("config-webcam")))
         return 4;
     QRadioButton *card = FrmCadastro->btDispositivoPlaca;

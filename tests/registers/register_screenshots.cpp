@@ -3,8 +3,8 @@
 // webcam of camera 1, then the destinations picker with two destinations
 // chosen, the save-error panel of a keyword in use, and the doormen page
 // once an administrator logged in.
-// scripts/register-screenshots.sh runs it under Xvfb and takes each
-// picture of the whole screen when this program says it is ready.
+// scripts/register-screenshots.sh runs the scene under Xvfb and takes each
+// picture of the whole screen when the scene says it is ready.
 #include "consolesite.h"
 
 #include "console/principal.h"
@@ -12,17 +12,11 @@
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
-int main(int argc, char *argv[])
+int registerScene(const QString &out)
 {
-    qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1");
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     QTemporaryDir photos;
     const int webcam = int(zvideo::VideoDeviceList().indexOf(QStringLiteral("Synthetic Webcam 1")));
     ConsoleSite site(QStringLiteral("sqlite"),

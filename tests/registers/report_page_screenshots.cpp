@@ -1,17 +1,18 @@
 // The register window's report page with a result on each inner page, then
-// the visits report it previews. scripts/report-page-screenshots.sh runs it
-// under Xvfb and takes each picture of the whole screen when told it is ready.
+// the visits report it previews. scripts/report-page-screenshots.sh runs the
+// scene under Xvfb and takes each picture of the whole screen when told it is
+// ready.
 #include "consolesite.h"
 #include "reportpagefixture.h"
 
 #include "data/dms.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/ui/dbedit.h"
 #include "registers/cadastro.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,20 +22,18 @@
 #include <QTimer>
 #include <QTest>
 
-int main(int argc, char *argv[])
+int reportPageScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("screens"));
-    QDir().mkpath(out);
     ConsoleSite site(QStringLiteral("sqlite"), reportPageFixture());
     TFrmCadastro *w = FrmCadastro;
-    // The window's size of the finished register window.
-    w->resize(1035, 756);
-    w->PageControl1->setGeometry(0, 0, 1035, 756);
     w->PageControl1->setCurrentIndex(7);
     w->show();
     if (!QTest::qWaitForWindowExposed(w))
         return 2;
+    // The page lies behind the administrator lock.
+    w->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    w->Edit4->setText(QStringLiteral("7095"));
+    QTest::mouseClick(w->suiButton1, Qt::LeftButton);
 
     // Visits of the visitors whose name holds "ana", entered in March, one hour or longer.
     QTest::keyClicks(w->Edit1, QStringLiteral("ana"));
@@ -68,12 +67,11 @@ int main(int argc, char *argv[])
     w->CheckBox7->setChecked(false);
     QTest::mouseClick(w->Button6, Qt::LeftButton);
     bool shot = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(500, [&] {
+        shot = pictureTaken(out, QStringLiteral("report-page-preview"));
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QDialog *>(top); d && d->isVisible()) {
-                shot = pictureTaken(out, QStringLiteral("report-page-preview"));
-                d->accept();
-            }
+            if (auto *viewer = qobject_cast<TQRStandardPreview *>(top); viewer && viewer->isVisible())
+                viewer->close();
     });
     QTest::mouseClick(w->Button8, Qt::LeftButton);
     return shot ? 0 : 3;

@@ -60,15 +60,6 @@ bool inPictureState(TFrmCadastro *c)
            !c->Button3->isVisibleTo(c) && !c->Button4->isVisibleTo(c) && !c->Button5->isVisibleTo(c);
 }
 
-bool wholeJpeg(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    return bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9");
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);

@@ -23,20 +23,6 @@ namespace {
 
 const QString kRefused = QStringLiteral("Digite um usuário ou senha válidos!");
 
-// One row read from the database itself, not from a dataset's snapshot.
-struct Row {
-    std::unique_ptr<zdb::Query> q;
-    explicit Row(const QString &sql)
-    {
-        q = std::make_unique<zdb::Query>(DM->dbVISITANTE->connection());
-        q->sql() << sql;
-        q->open();
-    }
-    bool found() const { return !q->isEmpty(); }
-    QString text(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->asString(); }
-    QVariant value(const char *f) const { return q->fieldByName(QString::fromLatin1(f))->value(); }
-};
-
 TFrmCadastro *cad() { return FrmCadastro; }
 bool covered() { return cad()->Panel1->isVisibleTo(cad()); }
 

@@ -1,16 +1,17 @@
 // The desk's layouts over a small sample desk, for looking at by eye: each
-// layout exported as a PDF file into the folder given, then the visits and
-// the badges shown in the page viewer, each held until a picture of the
-// screen is taken (scripts/report-screenshots.sh).
+// layout exported as a PDF file into the folder given, then (unless the
+// program was given --no-screens) the visits and the badges shown in the page
+// viewer, each held until a picture of the screen is taken
+// (scripts/report-screenshots.sh).
 #include "consolesite.h"
 
 #include "data/designtexts.h"
 #include "data/dms.h"
 #include "minutes_reports/imp.h"
+#include "minutes_reports/qrprev.h"
 #include "platform/report/exportqr.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
@@ -79,15 +80,16 @@ void picture(const QString &path, QColor colour, const QString &text)
     image.save(path, "JPG", 95);
 }
 
-// Shows the layout in the viewer and closes the viewer once its picture is taken.
+// Shows the layout in the preview window and closes the window once its
+// picture is taken (the preview holds the caller until then).
 bool showAndPicture(const QString &layout, const QString &out, const QString &name)
 {
     bool taken = false;
     QTimer::singleShot(500, [&] {
         taken = pictureTaken(out, name);
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *viewer = qobject_cast<QDialog *>(w); viewer && viewer->isVisible())
-                viewer->accept();
+            if (auto *viewer = qobject_cast<TQRStandardPreview *>(w); viewer && viewer->isVisible())
+                viewer->close();
     });
     FrmImp->previewLayout(layout);
     return taken;
@@ -95,11 +97,8 @@ bool showAndPicture(const QString &layout, const QString &out, const QString &na
 
 } // namespace
 
-int main(int argc, char *argv[])
+int reportLayoutScene(const QString &out)
 {
-    QApplication app(argc, argv);
-    const QString out = app.arguments().value(1, QStringLiteral("report-pages"));
-    QDir().mkpath(out);
     QTemporaryDir files;
     picture(files.filePath(QStringLiteral("principal.jpg")), QColor(20, 60, 140), QStringLiteral("LOGO"));
     picture(files.filePath(QStringLiteral("1.jpg")), QColor(150, 110, 80), QStringLiteral("FOTO 1"));
@@ -131,7 +130,7 @@ int main(int argc, char *argv[])
     }
     if (!ok)
         return 1;
-    if (app.arguments().contains(QStringLiteral("--no-screens")))
+    if (QCoreApplication::arguments().contains(QStringLiteral("--no-screens")))
         return 0;
     if (!showAndPicture(QStringLiteral("QuickRep15"), out, QStringLiteral("report-visits-viewer")))
         return 4;
