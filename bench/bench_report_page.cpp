@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
                     window->QRPreview->repaint();
                     viewerUp = msSince(t);
                 }
-                if (printer && printer->status() == zrep::PrinterState::Finished) {
+                if (viewerUp > 0 && printer->status() == zrep::PrinterState::Finished) {
                     poll.stop();
                     window->ExitButton->click();
                 }
