@@ -48,7 +48,7 @@ PreparedReport sampleReport()
         PageItem wrapped = textItem(QRectF(10, 30, 30, 20), QStringLiteral("um texto longo que quebra em linhas"), FontSpec());
         wrapped.wordWrap = true;
         page.items << wrapped;
-        // Three lines of text in a box one line high: cut at the box.
+        // A text of several lines in a box about one line high: cut at the box.
         PageItem cut = textItem(CutBox, QStringLiteral("CONDOMÍNIO DAS PALMEIRAS IMPERIAIS"), bold, Qt::AlignHCenter);
         cut.wordWrap = true;
         page.items << cut;
