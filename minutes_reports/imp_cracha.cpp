@@ -49,12 +49,9 @@ void TFrmImp::buildBadges()
     b.width = 97.1;
     b.frame = Frame::box(3 * MmPerPoint);
 
-    auto *company = b.add<WrappedText>(QRectF(1.3, 2.1, 73.6, 7.1), QStringLiteral("EMPRESA"), serif(18, true), DM->dbCFG);
-    company->name = QStringLiteral("company");
-    company->transparent = true;
-    company->wordWrap = true;
-    company->autoStretch = true;
-    company->alignment = Qt::AlignHCenter;
+    // The badge is a card of fixed size: a long company name wraps and is
+    // cut at its box, so it never runs over the title below it.
+    addCompany(b, QRectF(1.3, 2.1, 73.6, 7.1));
     QRImage1 = b.add<Picture>(QRectF(75.7, 2.1, 19.6, 14.0));
     QRImage1->name = QStringLiteral("QRImage1");
     addText(b, QRectF(1.3, 11.6, 73.6, 4.5), QStringLiteral("CRACHÁ DE IDENTIFICAÇÃO"),

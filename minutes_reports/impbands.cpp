@@ -113,11 +113,4 @@ QString StayText::content(const PrintContext &context) const
     return imprules::stayText(field->isNull() ? QDateTime() : field->asDateTime());
 }
 
-LaidOut WrappedText::layOut(const PrintContext &context, double bandWidth) const
-{
-    LaidOut out = DataText::layOut(context, bandWidth);
-    out.grownBy = 0;
-    return out;
-}
-
 } // namespace impbands

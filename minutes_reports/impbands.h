@@ -42,12 +42,4 @@ public:
     QString content(const zrep::PrintContext &context) const override;
 };
 
-// A text wrapped inside a box of fixed width whose band does not grow: a long
-// text takes more lines below its box instead of pushing the band taller.
-class WrappedText : public zrep::DataText {
-public:
-    using zrep::DataText::DataText;
-    zrep::LaidOut layOut(const zrep::PrintContext &context, double bandWidth) const override;
-};
-
 } // namespace impbands

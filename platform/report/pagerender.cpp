@@ -38,6 +38,9 @@ void drawText(QPainter &p, const PageItem &item)
         return;
     p.setFont(fontFor(item.font));
     p.setPen(item.font.color);
+    // Drawn without Qt::TextDontClip, a text never leaves its box: the lines
+    // past its bottom are not drawn and one only partly inside is cut at the
+    // edge. A box that grew with its text holds all of it.
     p.drawText(box, textFlags(item.alignment, item.wordWrap), item.text);
 }
 

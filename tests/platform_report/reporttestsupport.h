@@ -5,6 +5,8 @@
 #include "platform/report/pageitems.h"
 
 #include <QFile>
+#include <QImage>
+#include <QtMath>
 #include <QProcess>
 #include <QTest>
 #include <initializer_list>
@@ -62,6 +64,18 @@ inline const zrep::PageItem *findText(const zrep::ReportPage &page, const QStrin
         if (item.kind == zrep::ItemKind::Text && item.text == text)
             return &item;
     return nullptr;
+}
+
+// Pixels darker than mid-grey inside `mm` (millimetres from the paper's
+// corner) of a page drawn at `dpi`.
+inline int inkIn(const QImage &image, const QRectF &mm, double dpi)
+{
+    const double perMm = dpi / 25.4;
+    int ink = 0;
+    for (int y = qFloor(mm.top() * perMm); y < qCeil(mm.bottom() * perMm); ++y)
+        for (int x = qFloor(mm.left() * perMm); x < qCeil(mm.right() * perMm); ++x)
+            ink += image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
+    return ink;
 }
 
 inline QByteArray readAll(const QString &path)

@@ -24,6 +24,8 @@ QImage photo(QColor colour)
     return image;
 }
 
+const QRectF CutBox(150, 10, 60, 8);
+
 // Two landscape pages with every kind of item; the logo is the same picture
 // on both, the photo differs.
 PreparedReport sampleReport()
@@ -46,6 +48,10 @@ PreparedReport sampleReport()
         PageItem wrapped = textItem(QRectF(10, 30, 30, 20), QStringLiteral("um texto longo que quebra em linhas"), FontSpec());
         wrapped.wordWrap = true;
         page.items << wrapped;
+        // A text of several lines in a box about one line high: cut at the box.
+        PageItem cut = textItem(CutBox, QStringLiteral("CONDOMÍNIO DAS PALMEIRAS IMPERIAIS"), bold, Qt::AlignHCenter);
+        cut.wordWrap = true;
+        page.items << cut;
         page.items << lineItem(QPointF(10, 60), QPointF(200, 60), 0.35);
         page.items << rectangleItem(QRectF(10, 70, 50, 20), 1.06, Qt::white);
         page.items << checkBoxItem(QRectF(70, 70, 10, 3), n == 1, 0.35);
@@ -101,6 +107,9 @@ private slots:
                          a.items[i].picture.convertToFormat(QImage::Format_RGB32));
             }
             QCOMPARE(renderPageImage(b, 50), renderPageImage(a, 50));
+            const QImage drawn = renderPageImage(b, 150);
+            QVERIFY(inkIn(drawn, CutBox, 150) > 0);
+            QCOMPARE(inkIn(drawn, CutBox.translated(0, CutBox.height() + 0.35), 150), 0);
         }
     }
 

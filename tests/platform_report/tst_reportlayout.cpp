@@ -354,6 +354,62 @@ private slots:
         QCOMPARE(measureText(longText, big, 73.6, true).height(), l->box.height());
     }
 
+    // A wrapped text whose box does not grow keeps to its box: the line only
+    // partly inside is cut at the edge and nothing is drawn below it. A
+    // growing one takes the room its lines need.
+    void wrappedTextsAndTheirBox_data()
+    {
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("sized");
+        QTest::addColumn<double>("width"); // of the box as printed
+        QTest::newRow("fixed box") << false << false << 73.6;
+        QTest::newRow("fixed height, as wide as the band") << false << true << 194.0;
+        QTest::newRow("growing box") << true << false << 73.6;
+    }
+    void wrappedTextsAndTheirBox()
+    {
+        QFETCH(bool, grows);
+        QFETCH(bool, sized);
+        QFETCH(double, width);
+        FontSpec big;
+        big.family = QStringLiteral("Times New Roman");
+        big.pointSize = 18;
+        big.bold = true;
+        const QString longText =
+            QStringLiteral("ASSOCIAÇÃO DOS PROPRIETÁRIOS DO CONDOMÍNIO RESIDENCIAL JARDIM DAS PALMEIRAS IMPERIAIS");
+        const double lineHeight = measureText(QStringLiteral("C"), big, 73.6, true).height();
+        const double designed = 1.5 * lineHeight; // room for one line and the top of the next
+        Report report;
+        Band *title = report.titleBand(60);
+        TextElement *name = title->add<TextElement>(QRectF(1.3, 2.1, 73.6, designed), longText, big);
+        name->wordWrap = name->transparent = true;
+        name->autoStretch = grows;
+        name->autoSize = sized;
+        name->alignment = Qt::AlignHCenter;
+        name->alignToBand = BandAlign::Center;
+        report.prepare();
+
+        const ReportPage page = *report.qrPrinter()->pagePicture(1);
+        const PageItem *item = findText(page, longText);
+        QVERIFY(item);
+        QVERIFY(qAbs(item->box.width() - width) < 1e-6);
+        const double needed = measureText(longText, big, width, true).height();
+        QVERIFY2(needed > designed, "the text needs more lines than its box holds");
+        QCOMPARE(item->box.height(), grows ? needed : designed);
+
+        const double dpi = 150;
+        const QImage image = renderPageImage(page, dpi);
+        const double left = item->box.left(), bottom = item->box.top() + designed;
+        QVERIFY2(inkIn(image, QRectF(left, item->box.top(), width, lineHeight), dpi) > 0, "the first line is drawn");
+        QVERIFY2(inkIn(image, QRectF(left, item->box.top() + lineHeight, width, designed - lineHeight), dpi) > 0,
+                 "the line half inside the box shows its top part");
+        const int below = inkIn(image, QRectF(left, bottom + 0.35, width, lineHeight), dpi);
+        if (grows)
+            QVERIFY2(below > 0, "a growing text goes on below its designed box");
+        else
+            QCOMPARE(below, 0);
+    }
+
     void beforePrintHidesAndChanges()
     {
         auto rows = numberedRows(QStringLiteral("xxxxxx"));

@@ -10,6 +10,7 @@
 #include "minutes_reports/qrprev.h"
 #include "platform/db/moment.h"
 #include "platform/report/exportqr.h"
+#include "platform/report/pagerender.h"
 #include "platform/report/qrpreview.h"
 #include "reporttestsupport.h"
 #include "testdb.h"
@@ -483,10 +484,15 @@ private slots:
         const QList<ReportPage> badges = prepare("QuickRep4");
         const PageItem *badge = findText(badges[0], company);
         QVERIFY(badge);
-        QCOMPARE(badge->box.left(), Left + 1.3);
-        QCOMPARE(badge->box.width(), 73.6);
+        QCOMPARE(badge->box, QRectF(Left + 1.3, Top + 2.1, 73.6, 7.1));
         QVERIFY(badge->wordWrap);
-        QVERIFY2(badge->box.height() > 2 * 6, "wrapped inside the badge's company box");
+        // Wrapped and cut inside the badge's company box: its first line shows,
+        // and nothing of the next lines between the box and the red title.
+        const double dpi = 150;
+        const QImage drawn = renderPageImage(badges[0], dpi);
+        QVERIFY(reporttest::inkIn(drawn, badge->box, dpi) > 0);
+        QCOMPARE(reporttest::inkIn(drawn, QRectF(Left + 1.3, Top + 9.2 + 0.35, 73.6, 11.6 - 9.2 - 0.35 - 0.1), dpi), 0);
+        QVERIFY2(reporttest::inkIn(drawn, QRectF(Left + 1.3, Top + 11.6, 73.6, 4.5), dpi) > 0, "the title is drawn");
         QVERIFY(!pictureAt(badges[0], Left + 75.7, Top + 2.1).isNull());
         // The badge keeps its height: the next one starts 61.6 mm below.
         QCOMPARE(textAt(badges[0], Left + 2.9, Top + BadgeHeight + 41.5), name(2));
