@@ -45,6 +45,49 @@ void DataSet::requireActive() const
 {
     if (m_state == DataSetState::Inactive)
         throw closedError();
+    look();
+}
+
+bool DataSet::lookQuietly() const
+{
+    try {
+        look();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void DataSet::readNow()
+{
+    m_unread = false;
+    try {
+        takeRows(fetch());
+    } catch (...) {
+        m_unread = true;
+        throw;
+    }
+    const int count = recordCount();
+    m_current = count > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = count == 0;
+}
+
+bool DataSet::deferRead()
+{
+    std::vector<ColumnInfo> columns;
+    if (!describeColumns(columns))
+        return false;
+    RowSet none;
+    for (const ColumnInfo &c : columns) {
+        none.columns.push_back(c);
+        none.stores.emplace_back(c.type);
+    }
+    takeRows(std::move(none));
+    m_unread = true;
+    m_current = -1;
+    m_eof = m_bof = true;
+    return true;
 }
 
 void DataSet::setState(DataSetState s)
@@ -59,19 +102,29 @@ void DataSet::open()
 {
     if (active())
         return;
-    RowSet rs = fetch();
-    takeRows(std::move(rs));
-    setState(DataSetState::Browse);
-    first();
-    emit dataChanged();
+    if (deferRead()) {
+        setState(DataSetState::Browse);
+        emit dataChanged();
+        emit currentChanged();
+    } else {
+        takeRows(fetch());
+        setState(DataSetState::Browse);
+        first();
+        emit dataChanged();
+    }
     if (afterOpen)
         afterOpen(*this);
+}
+
+void DataSet::replaceRows(RowSet &&rs)
+{
+    m_rows = std::move(rs);
 }
 
 void DataSet::takeRows(RowSet &&rs)
 {
     applyColumnNames(rs.columns);
-    m_rows = std::move(rs);
+    replaceRows(std::move(rs));
     m_dead.assign(m_rows.rowCount(), false);
     for (Field *f : m_fields)
         f->m_column = -1;
@@ -95,7 +148,8 @@ void DataSet::close()
 {
     if (!active())
         return;
-    m_rows = RowSet();
+    m_unread = false;
+    replaceRows(RowSet());
     m_order.clear();
     m_useOrder = false;
     m_buffer.clear();
@@ -114,7 +168,7 @@ void DataSet::requery()
 {
     if (active() && m_state != DataSetState::Browse)
         cancel();
-    if (active() && catchUp()) {
+    if (active() && !m_unread && catchUp()) {
         // Same rows as reading everything again, got by reading what changed.
         rebuildOrder();
         m_current = -1;
@@ -122,13 +176,19 @@ void DataSet::requery()
         emit dataChanged();
         return;
     }
-    RowSet rs = fetch();
     const bool wasActive = active();
-    takeRows(std::move(rs));
-    setState(DataSetState::Browse);
-    m_current = -1;
-    first();
-    emit dataChanged();
+    if (deferRead()) {
+        setState(DataSetState::Browse);
+        emit dataChanged();
+        emit currentChanged();
+    } else {
+        RowSet rs = fetch();
+        takeRows(std::move(rs));
+        setState(DataSetState::Browse);
+        m_current = -1;
+        first();
+        emit dataChanged();
+    }
     if (!wasActive && afterOpen)
         afterOpen(*this);
 }
@@ -197,12 +257,17 @@ void DataSet::rebuildOrder()
 void DataSet::applyFilterChange()
 {
     checkBrowseMode();
-    if (filterReadsRows())
+    // Rows not read yet are read with the new filter; rows the database
+    // filtered are read again at the next look.
+    if (!m_unread && filterReadsRows() && !deferRead())
         takeRows(fetch());
     else
         rebuildOrder();
     m_current = -1;
-    first();
+    if (m_unread)
+        emit currentChanged();
+    else
+        first();
     emit dataChanged();
 }
 
@@ -226,11 +291,13 @@ int DataSet::recordCount() const
 {
     if (!active())
         return 0;
+    look();
     return m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
 }
 
 int DataSet::recNo() const
 {
+    look();
     if (m_state == DataSetState::Insert)
         return m_insertAt + 1;
     return m_current < 0 ? 0 : m_current + 1;
@@ -358,11 +425,15 @@ Field *DataSet::fieldByName(const QString &name)
 
 int DataSet::displayRowCount() const
 {
+    if (!active() || !lookQuietly())
+        return 0;
     return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
 }
 
 int DataSet::currentDisplayRow() const
 {
+    if (!lookQuietly())
+        return -1;
     if (m_state == DataSetState::Insert)
         return m_insertAt;
     return m_current;
@@ -370,7 +441,7 @@ int DataSet::currentDisplayRow() const
 
 QVariant DataSet::displayValue(int row, int column) const
 {
-    if (!active() || column < 0 || row < 0 || row >= displayRowCount())
+    if (!active() || column < 0 || row < 0 || !lookQuietly() || row >= displayRowCount())
         return QVariant();
     if (m_state == DataSetState::Insert) {
         if (row == m_insertAt)
@@ -645,6 +716,13 @@ RowSet Table::fetch()
                                          [](const QString &) { return QVariant(); });
 }
 
+bool Table::describeColumns(std::vector<ColumnInfo> &out)
+{
+    for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
+        out.push_back({o.name, o.type});
+    return true;
+}
+
 bool Table::catchUp()
 {
     Driver &d = connection()->driver();
@@ -819,6 +897,23 @@ QString Query::pushedCondition(const QString &text)
         return QStringLiteral("%1.%2 = %3").arg(o.table, o.column).arg(value);
     }
     return {};
+}
+
+bool Query::describeColumns(std::vector<ColumnInfo> &out)
+{
+    const QString text = sqlText();
+    // A value that cannot be bound fails at the open, as it did when the
+    // open read the rows.
+    for (const Parameter &p : m_params)
+        if (zdb::parameterNames(text).contains(p.name, Qt::CaseInsensitive))
+            (void)p.bound();
+    if (m_describedText != text) {
+        m_described = connection()->driver().describe(text);
+        m_describedText = text;
+    }
+    for (const ColumnOrigin &o : m_described)
+        out.push_back({o.name, o.type});
+    return true;
 }
 
 bool Query::filterReadsRows()

@@ -254,7 +254,7 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     std::vector<std::pair<quint32, int>> missing;
     const int n = PQnfields(d);
     for (int c = 0; c < n; ++c) {
-        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}});
+        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c))});
         const quint32 oid = PQftable(d, c);
         const int col = PQftablecol(d, c);
         if (oid != 0 && col > 0 && !m_origins.contains({oid, col}))

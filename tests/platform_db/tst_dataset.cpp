@@ -403,6 +403,130 @@ private slots:
         QCOMPARE(dump(held), expected);
     }
 
+    // Open and requery leave the rows for the first look: what another desk
+    // committed before that look shows, what it committed after shows at the
+    // next requery.
+    void firstLookReadsThen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("lookedFirst");
+        QTest::addColumn<QStringList>("atLook");
+        const QStringList before = {"10=A", "20=B"};
+        const struct {
+            const char *change;
+            QStringList after;
+        } changes[] = {{"INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'C')", {"10=A", "20=B", "30=C"}},
+                       {"UPDATE dbLOCAL SET DESCRICAO = 'X' WHERE ID_LOCAL = 20", {"10=A", "20=X"}},
+                       {"DELETE FROM dbLOCAL WHERE ID_LOCAL = 10", {"20=B"}}};
+        for (const QString &e : testdb::engines())
+            for (const auto &c : changes)
+                for (bool looked : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(e, QString::fromLatin1(c.change).section(' ', 0, 0),
+                                                                          looked ? "after the look" : "before the look")))
+                        << e << QString::fromLatin1(c.change) << looked << (looked ? before : c.after);
+    }
+    void firstLookReadsThen()
+    {
+        openDesk();
+        QFETCH(QString, change);
+        QFETCH(bool, lookedFirst);
+        QFETCH(QStringList, atLook);
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL; INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
+                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            return rows;
+        };
+        Table table(conn.get(), QStringLiteral("dbLOCAL"));
+        Query query(conn.get());
+        query.sql() << QStringLiteral("SELECT ID_LOCAL, DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL");
+        for (DataSet *ds : std::initializer_list<DataSet *>{&table, &query}) {
+            ds->open();
+            QVERIFY(!ds->rowsRead());
+            // The columns are known before any row is read.
+            QCOMPARE(ds->findField(QStringLiteral("DESCRICAO"))->dataType(), FieldType::Text);
+            if (lookedFirst)
+                QCOMPARE(ds->recordCount(), 2);
+        }
+        testdb::exec(*desk, change);
+        QCOMPARE(dump(table), atLook);
+        QCOMPARE(dump(query), atLook);
+        table.requery();
+        query.requery();
+        Table fresh(conn.get(), QStringLiteral("dbLOCAL"));
+        fresh.open();
+        const QStringList whole = dump(fresh);
+        QCOMPARE(dump(table), whole);
+        QCOMPARE(dump(query), whole);
+    }
+
+    // A statement rebuilt, filtered or closed before anyone looked is never
+    // run: this one fails as soon as it reads a row.
+    void rebuildBeforeLookReadsNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("step");
+        for (const QString &e : testdb::engines())
+            for (const char *step : {"rebuild", "close", "requery with a new text"})
+                QTest::newRow(qPrintable(e + " " + step)) << e << QString::fromLatin1(step);
+    }
+    void rebuildBeforeLookReadsNothing()
+    {
+        openDesk();
+        QFETCH(QString, step);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A')"));
+        const QStringList failing = {QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO LIKE 'a' ESCAPE 'xy'")};
+        Query probe(conn.get());
+        probe.setSql(failing);
+        probe.open();
+        QVERIFY_THROWS_EXCEPTION(DbError, probe.recordCount());
+
+        Query q(conn.get());
+        q.setSql(failing);
+        q.open();
+        if (step == "close") {
+            q.close();
+            QCOMPARE(q.recordCount(), 0);
+            return;
+        }
+        if (step == "rebuild")
+            q.close();
+        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10")});
+        if (step == "rebuild")
+            q.open();
+        else
+            q.requery();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+    }
+
+    // A filter the database applies, changed before the first look, reads
+    // only the rows of the last filter.
+    void filterBeforeLook_data() { testdb::engineRows(); }
+    void filterBeforeLook()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL")});
+        q.setFiltered(true);
+        q.open();
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QVERIFY(!q.rowsRead());
+        q.setFilter(QStringLiteral("ID_LOCAL = 20"));
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.rows().rowCount(), std::size_t(1));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("B"));
+        // Changed after the look: read again at the next look.
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+    }
+
     // What a grid reads: rows by position without moving the current row,
     // the filter applied, and a pending insert or edit shown in its place.
     void displayRows_data() { testdb::engineRows(); }
