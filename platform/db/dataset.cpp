@@ -3,6 +3,9 @@
 #include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <limits>
 #include <QSet>
@@ -10,6 +13,7 @@
 namespace zdb {
 
 namespace {
+constexpr std::size_t kTrimAfterBytes = 8u << 20;
 DbError closedError() { return DbError(QStringLiteral("Cannot perform this operation on a closed dataset")); }
 } // namespace
 
@@ -61,6 +65,7 @@ bool DataSet::lookQuietly() const
 void DataSet::readNow()
 {
     m_unread = false;
+    m_headRead = false;
     try {
         takeRows(fetch());
     } catch (...) {
@@ -71,6 +76,33 @@ void DataSet::readNow()
     m_current = count > 0 ? 0 : -1;
     m_bof = true;
     m_eof = count == 0;
+}
+
+void DataSet::lookAtCurrent() const
+{
+    if (!m_unread || m_headRead || m_state != DataSetState::Browse)
+        return;
+    auto *self = const_cast<DataSet *>(this);
+    // A filter applied to the rows held needs them all.
+    RowSet head;
+    bool ok = false;
+    if (!m_filtered || m_filterText.trimmed().isEmpty() || self->filterReadsRows()) {
+        try {
+            ok = self->fetchHead(head);
+        } catch (const DbError &) {
+            ok = false; // the whole read tells
+        }
+    }
+    if (!ok || head.columns.size() != m_rows.columns.size()) {
+        look();
+        return;
+    }
+    head.columns = m_rows.columns;
+    self->replaceRows(std::move(head));
+    self->m_dead.assign(m_rows.rowCount(), false);
+    self->rebuildOrder();
+    self->m_headRead = true;
+    self->m_current = (m_useOrder ? m_order.size() : m_rows.rowCount()) > 0 ? 0 : -1;
 }
 
 bool DataSet::deferRead()
@@ -85,6 +117,7 @@ bool DataSet::deferRead()
     }
     takeRows(std::move(none));
     m_unread = true;
+    m_headRead = false;
     m_current = -1;
     m_eof = m_bof = true;
     return true;
@@ -118,7 +151,14 @@ void DataSet::open()
 
 void DataSet::replaceRows(RowSet &&rs)
 {
+    const std::size_t dropped = m_rows.bytes();
     m_rows = std::move(rs);
+    // The allocator keeps freed memory for the process; a desk that dropped
+    // a large snapshot would hold on to it for the rest of the day.
+#ifdef __GLIBC__
+    if (dropped >= kTrimAfterBytes)
+        malloc_trim(0);
+#endif
 }
 
 void DataSet::takeRows(RowSet &&rs)
@@ -149,6 +189,7 @@ void DataSet::close()
     if (!active())
         return;
     m_unread = false;
+    m_headRead = false;
     replaceRows(RowSet());
     m_order.clear();
     m_useOrder = false;
@@ -432,12 +473,26 @@ int DataSet::displayRowCount() const
 
 int DataSet::currentDisplayRow() const
 {
-    if (!lookQuietly())
+    try {
+        lookAtCurrent();
+    } catch (const std::exception &) {
         return -1;
+    }
     if (m_state == DataSetState::Insert)
         return m_insertAt;
     return m_current;
 }
+
+namespace {
+// The statement with its first row alone: the text without a closing ";".
+QString firstRowOnly(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    return text + QStringLiteral("\nLIMIT 1");
+}
+} // namespace
 
 QVariant DataSet::displayValue(int row, int column) const
 {
@@ -463,11 +518,13 @@ QVariant DataSet::storedValue(int column) const
 
 QVariant DataSet::currentValue(int column) const
 {
-    requireActive();
+    if (m_state == DataSetState::Inactive)
+        throw closedError();
     if (column < 0)
         return QVariant();
     if (m_state == DataSetState::Insert || m_state == DataSetState::Edit)
         return m_buffer[std::size_t(column)];
+    lookAtCurrent();
     return storedValue(column);
 }
 
@@ -916,6 +973,23 @@ bool Query::describeColumns(std::vector<ColumnInfo> &out)
     return true;
 }
 
+bool Query::fetchHead(RowSet &out)
+{
+    const QString text = sqlText();
+    const QString condition = pushedCondition(text);
+    out = connection()->driver().select(firstRowOnly(condition.isEmpty() ? text : addCondition(text, condition)),
+                                        [this](const QString &name) { return boundValue(name); });
+    return true;
+}
+
+QVariant Query::boundValue(const QString &name) const
+{
+    for (const Parameter &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.bound();
+    return QVariant();
+}
+
 bool Query::filterReadsRows()
 {
     return m_pushed || !pushedCondition(sqlText()).isEmpty();
@@ -929,12 +1003,7 @@ RowSet Query::fetch()
     const QString condition = pushedCondition(text);
     m_pushed = !condition.isEmpty();
     return connection()->driver().select(m_pushed ? addCondition(text, condition) : text,
-                                         [this](const QString &name) -> QVariant {
-                                             for (const Parameter &p : m_params)
-                                                 if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-                                                     return p.bound();
-                                             return QVariant();
-                                         });
+                                         [this](const QString &name) { return boundValue(name); });
 }
 
 } // namespace zdb

@@ -107,6 +107,9 @@ protected:
     // The columns fetch() would give, without reading a row; false when
     // only reading can tell.
     virtual bool describeColumns(std::vector<ColumnInfo> &) { return false; }
+    // The first row alone, for a look at the current row before anything
+    // needs the rest; false when the dataset cannot read it apart.
+    virtual bool fetchHead(RowSet &) { return false; }
     // Whether a change of filter must read the rows again (the filter was
     // given to the database rather than applied to rows held).
     virtual bool filterReadsRows() { return false; }
@@ -149,6 +152,8 @@ private:
     // by the next action.
     bool lookQuietly() const;
     void readNow();
+    // Reads the first row alone when only the current row is looked at.
+    void lookAtCurrent() const;
     // Takes the columns and leaves the rows for the first look; false when
     // the dataset cannot describe itself.
     bool deferRead();
@@ -173,6 +178,7 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_unread = false;
+    bool m_headRead = false; // m_rows holds the first row alone
 };
 
 // A whole table; saves go to it by its key "ID_" + the name without "db".
@@ -232,12 +238,14 @@ public:
 protected:
     RowSet fetch() override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
+    bool fetchHead(RowSet &out) override;
     bool filterReadsRows() override;
 
 private:
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
+    QVariant boundValue(const QString &name) const;
 
     QStringList m_sql;
     std::vector<Parameter> m_params;

@@ -527,6 +527,31 @@ private slots:
         QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
     }
 
+    // A look at the current row alone reads the first row, filtered or not;
+    // anything that needs more rows reads them all.
+    void currentRowAlone_data() { testdb::engineRows(); }
+    void currentRowAlone()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL DESC;")});
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("B"));
+        QCOMPARE(q.currentDisplayRow(), 0);
+        QVERIFY(!q.rowsRead());
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(q.rowsRead());
+        q.setFiltered(true);
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+        q.setFilter(QStringLiteral("ID_LOCAL = 99"));
+        QCOMPARE(q.currentDisplayRow(), -1);
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QString());
+        QVERIFY(q.isEmpty());
+    }
+
     // What a grid reads: rows by position without moving the current row,
     // the filter applied, and a pending insert or edit shown in its place.
     void displayRows_data() { testdb::engineRows(); }
