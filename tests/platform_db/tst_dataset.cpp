@@ -552,6 +552,47 @@ private slots:
         QVERIFY(q.isEmpty());
     }
 
+    // Between two actions the desk holds no read open: SQLite's log can be
+    // reset and PostgreSQL's vacuum is not held back by our snapshot.
+    void noReadHeldBetweenActions_data() { testdb::engineRows(); }
+    void noReadHeldBetweenActions()
+    {
+        openDesk();
+        QFETCH(QString, engine);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Table table(conn.get(), QStringLiteral("dbLOCAL"));
+        Query head(conn.get()), unread(conn.get());
+        head.setSql({QStringLiteral("SELECT * FROM dbLOCAL ORDER BY ID_LOCAL")});
+        unread.setSql(head.sql());
+        table.open();
+        table.next();
+        head.open();
+        QCOMPARE(head.fieldByName(QStringLiteral("ID_LOCAL"))->asInteger(), 1);
+        unread.open();
+        table.edit();
+        table.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("AA"));
+        table.post();
+
+        Connection other;
+        other.setConnectionString(desk->connectionString);
+        Query probe(&other);
+        if (engine == QLatin1String("sqlite")) {
+            probe.sql() << QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)");
+            probe.open();
+            QCOMPARE(probe.fields().front()->asInteger(), 0); // not busy: no reader holds the log
+        } else {
+            Query pid(conn.get());
+            pid.sql() << QStringLiteral("SELECT pg_backend_pid() AS PID");
+            pid.open();
+            probe.sql() << QStringLiteral("SELECT state, backend_xmin IS NULL AS NOSNAPSHOT FROM pg_stat_activity "
+                                          "WHERE pid = %1").arg(pid.fieldByName(QStringLiteral("PID"))->asInteger());
+            probe.open();
+            QCOMPARE(probe.fieldByName(QStringLiteral("STATE"))->asString(), QStringLiteral("idle"));
+            QVERIFY(probe.fieldByName(QStringLiteral("NOSNAPSHOT"))->asBoolean());
+        }
+    }
+
     // What a grid reads: rows by position without moving the current row,
     // the filter applied, and a pending insert or edit shown in its place.
     void displayRows_data() { testdb::engineRows(); }
