@@ -19,6 +19,7 @@
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -206,6 +207,8 @@ int measure(const QString &engine, int visitors, int visits, bool road, const QS
     w->suiButton1Click();
     QCoreApplication::processEvents();
 
+    // Badge numbers of this run alone: the kept desk remembers earlier runs.
+    const qint64 badges = 1000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
     std::vector<double> in, out, rawIn, rawOut;
     for (int r = 0; r < 100; ++r) {
         const int visitor = 1 + (1000 + 7919 * r) % visitors;
@@ -215,7 +218,7 @@ int measure(const QString &engine, int visitors, int visits, bool road, const QS
         }
         w->Timer2Timer();
         w->suiButton9Click();
-        w->Edit11->setText(QString::number(500000 + r));
+        w->Edit11->setText(QString::number(badges + r));
         t.start();
         w->Button6Click();
         QCoreApplication::processEvents();
@@ -236,7 +239,7 @@ int measure(const QString &engine, int visitors, int visits, bool road, const QS
         const int other = 1 + (5000 + 7919 * r) % visitors;
         const QString now = QStringLiteral("2026-12-12 10:00:%1").arg(10 + r);
         QStringList ins = {QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1, DATA_ALTERADO = '%2', ID_ALTERADO = 1 "
-                                          "WHERE ID_VISITANTE = %3").arg(700000 + r).arg(now).arg(other),
+                                          "WHERE ID_VISITANTE = %3").arg(badges + 500 + r).arg(now).arg(other),
                            QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
                                           "ZODAZADEFECHOU, DATA, ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')")
                                .arg(other).arg(now)};

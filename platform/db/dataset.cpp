@@ -76,6 +76,7 @@ void DataSet::readNow()
     m_current = count > 0 ? 0 : -1;
     m_bof = true;
     m_eof = count == 0;
+    emit rowsArrived();
 }
 
 void DataSet::lookAtCurrent() const

@@ -101,6 +101,9 @@ signals:
     void dataChanged();        // whole contents changed (open, close, requery, filter)
     void currentChanged();     // another row became current
     void fieldChanged(zdb::Field *field);
+    // The rows an open or requery left for later were read (by whatever
+    // looked first); a view that showed none while waiting shows them now.
+    void rowsArrived();
 
 protected:
     virtual RowSet fetch() = 0;
