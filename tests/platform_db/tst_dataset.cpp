@@ -6,6 +6,9 @@
 #include "testdb.h"
 
 #include <QtTest>
+#include <functional>
+#include <QTemporaryDir>
+#include <QProcess>
 
 using namespace zdb;
 
@@ -591,6 +594,66 @@ private slots:
             QCOMPARE(probe.fieldByName(QStringLiteral("STATE"))->asString(), QStringLiteral("idle"));
             QVERIFY(probe.fieldByName(QStringLiteral("NOSNAPSHOT"))->asBoolean());
         }
+    }
+
+    // The server restarted under a running desk: the save that meets the
+    // drop fails with the server's message and keeps its row; once the
+    // server is back the same save goes through, and nothing saved is lost.
+    void serverRestartUnderDesk()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        QTemporaryDir tmp;
+        // The server runs as its own user, which must reach the cluster's folder.
+        QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup);
+        const QString dir = tmp.filePath(QStringLiteral("pg"));
+        auto cluster = [&](const char *command) {
+            return QProcess::execute(QStringLiteral("bash"), {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"),
+                                                              QString::fromLatin1(command), dir}) == 0;
+        };
+        QVERIFY(cluster("start"));
+        const std::unique_ptr<void, std::function<void(void *)>> stopAtEnd(reinterpret_cast<void *>(1),
+                                                                          [&](void *) { cluster("stop"); });
+        QMap<QString, QString> env;
+        QFile envFile(dir + QStringLiteral("/conn.env"));
+        QVERIFY(envFile.open(QIODevice::ReadOnly));
+        for (const QString &line : QString::fromUtf8(envFile.readAll()).split(QLatin1Char('\n')))
+            env.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        Connection c;
+        c.setConnectionString(QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;User ID=%3;Password=%4;Initial Catalog=postgres;")
+                                  .arg(env.value("ZELMORA_TEST_PG_HOST"), env.value("ZELMORA_TEST_PG_PORT"),
+                                       env.value("ZELMORA_TEST_PG_USER"), env.value("ZELMORA_TEST_PG_PASSWORD")));
+        c.driver().execute(QStringLiteral("CREATE TABLE dbLOCAL (ID_LOCAL SERIAL PRIMARY KEY, DESCRICAO VARCHAR(50))"),
+                           [](const QString &) { return QVariant(); });
+        Table t(&c, QStringLiteral("dbLOCAL"));
+        t.open();
+        t.insert();
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("ANTES"));
+        t.post();
+
+        QVERIFY(cluster("stop"));
+        t.insert();
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("DEPOIS"));
+        QString message;
+        try {
+            t.post();
+        } catch (const DbError &e) {
+            message = e.message();
+            QCOMPARE(e.kind(), DbError::Kind::Connection);
+        }
+        QVERIFY2(!message.isEmpty(), "the save with the server down did not fail");
+        QCOMPARE(t.state(), DataSetState::Insert);
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("DEPOIS"));
+
+        QVERIFY(cluster("resume"));
+        t.post();
+        t.requery();
+        QStringList saved;
+        for (t.first(); !t.eof(); t.next())
+            saved << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+        QCOMPARE(saved, (QStringList{"ANTES", "DEPOIS"}));
     }
 
     // What a grid reads: rows by position without moving the current row,
