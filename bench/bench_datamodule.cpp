@@ -70,9 +70,12 @@ int main(int argc, char *argv[])
     t.start();
     try {
         for (zdb::DataSet *ds : DM->components())
-            if (ds != DM->dbCFG)
+            if (ds != DM->dbCFG) {
                 ds->open();
+                ds->recordCount(); // rows are read at the first look: look at once
+            }
         DM->dbVISITA->requery();
+        DM->dbVISITA->recordCount();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "open failed: %s\n", e.what());
         return 1;
@@ -84,8 +87,9 @@ int main(int argc, char *argv[])
         QElapsedTimer one;
         one.start();
         ds->requery();
-        std::printf("requery %-12s %8.1f ms (%d rows)\n", qPrintable(ds->objectName()), double(one.nsecsElapsed()) / 1e6,
-                    ds->recordCount());
+        const int rows = ds->recordCount();
+        const double ms = double(one.nsecsElapsed()) / 1e6;
+        std::printf("requery %-12s %8.1f ms (%d rows)\n", qPrintable(ds->objectName()), ms, rows);
     }
     std::size_t heldBytes = 0;
     for (zdb::DataSet *ds : DM->components())

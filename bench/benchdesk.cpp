@@ -82,6 +82,24 @@ void fillSqlite(const QString &file, int visitors, int visits)
     sqlite3_close(db);
 }
 
+QMap<QByteArray, QByteArray> pgItems(const BenchDesk &d)
+{
+    QFile env(d.pgDir + "/conn.env");
+    env.open(QIODevice::ReadOnly);
+    QMap<QByteArray, QByteArray> kv;
+    for (const QByteArray &line : env.readAll().split('\n'))
+        if (line.contains('='))
+            kv.insert(line.left(line.indexOf('=')), line.mid(line.indexOf('=') + 1));
+    return kv;
+}
+
+QByteArray pgBase(const BenchDesk &d)
+{
+    const QMap<QByteArray, QByteArray> kv = pgItems(d);
+    return "host=" + kv["ZELMORA_TEST_PG_HOST"] + " port=" + kv["ZELMORA_TEST_PG_PORT"] + " user=" +
+           kv["ZELMORA_TEST_PG_USER"] + " password=" + kv["ZELMORA_TEST_PG_PASSWORD"];
+}
+
 PGconn *pgConnect(const QByteArray &conninfo)
 {
     PGconn *c = PQconnectdb(conninfo.constData());
@@ -114,24 +132,19 @@ void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArr
     PQclear(r);
 }
 
+void writePgConnectionFile(const BenchDesk &d);
+
 void fillPostgres(BenchDesk &d, int visitors, int visits)
 {
-    d.pgDir = d.dir.filePath("pg");
+    d.pgDir = QDir(d.base).filePath("pg");
     // The server runs as its own user, which must reach the cluster's folder.
-    QFile::setPermissions(d.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFile::setPermissions(d.base, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                             QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
                                             QFileDevice::ExeGroup);
     const int rc = QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "start", d.pgDir});
     if (rc != 0)
         die("cannot start the PostgreSQL cluster");
-    QFile env(d.pgDir + "/conn.env");
-    env.open(QIODevice::ReadOnly);
-    QMap<QByteArray, QByteArray> kv;
-    for (const QByteArray &line : env.readAll().split('\n'))
-        if (line.contains('='))
-            kv.insert(line.left(line.indexOf('=')), line.mid(line.indexOf('=') + 1));
-    const QByteArray base = "host=" + kv["ZELMORA_TEST_PG_HOST"] + " port=" + kv["ZELMORA_TEST_PG_PORT"] + " user=" +
-                            kv["ZELMORA_TEST_PG_USER"] + " password=" + kv["ZELMORA_TEST_PG_PASSWORD"];
+    const QByteArray base = pgBase(d);
     PGconn *admin = pgConnect(base + " dbname=postgres");
     pgRun(admin, "CREATE DATABASE \"ZUVEDEDU\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
     PQfinish(admin);
@@ -159,6 +172,12 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
            });
     pgRun(c, "ANALYZE");
     PQfinish(c);
+    writePgConnectionFile(d);
+}
+
+void writePgConnectionFile(const BenchDesk &d)
+{
+    const QMap<QByteArray, QByteArray> kv = pgItems(d);
     const QString cfg = QStringLiteral("Provider=PostgreSQL;\r\nData Source=%1:%2;\r\nUser ID=%3;\r\nPassword=%4;\r\n"
                                        "Initial Catalog=ZUVEDEDU;")
                             .arg(QString::fromUtf8(kv["ZELMORA_TEST_PG_HOST"]), QString::fromUtf8(kv["ZELMORA_TEST_PG_PORT"]),
@@ -166,6 +185,33 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
     QFile f(QDir(d.folder).filePath("Zelmoracfg.txt"));
     f.open(QIODevice::WriteOnly);
     f.write(cfg.toUtf8());
+}
+
+
+void makeSettings(BenchDesk *d)
+{
+    {
+        sqlite3 *cfg = nullptr;
+        sqlite3_open(QDir(d->folder).filePath("ZELMORA_ZODAZADE.db").toUtf8().constData(), &cfg);
+        sqliteRun(cfg, script("CONFIGURACAO.sql").constData());
+        const QByteArray photos = "UPDATE dbCFG SET LOCAL_FOTO = '" + QDir(d->folder).filePath("FOTOS").toUtf8() + "'";
+        sqliteRun(cfg, photos.constData());
+        sqlite3_close(cfg);
+        QDir(d->folder).mkpath("FOTOS");
+    }
+}
+
+void fill(BenchDesk *d, const QString &engine, int visitors, int visits)
+{
+    if (engine == "postgresql") {
+        fillPostgres(*d, visitors, visits);
+    } else {
+        d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
+        fillSqlite(d->sqliteFile, visitors, visits);
+        QFile f(QDir(d->folder).filePath("Zelmoracfg.txt"));
+        f.open(QIODevice::WriteOnly);
+        f.write("Provider=SQLite;\r\nData Source=" + d->sqliteFile.toUtf8() + ";");
+    }
 }
 
 } // namespace
@@ -180,24 +226,34 @@ std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, in
 {
     auto d = std::make_unique<BenchDesk>();
     d->engine = engine;
-    d->folder = d->dir.path();
-    {
-        sqlite3 *cfg = nullptr;
-        sqlite3_open(QDir(d->folder).filePath("ZELMORA_ZODAZADE.db").toUtf8().constData(), &cfg);
-        sqliteRun(cfg, script("CONFIGURACAO.sql").constData());
-        const QByteArray photos = "UPDATE dbCFG SET LOCAL_FOTO = '" + QDir(d->folder).filePath("FOTOS").toUtf8() + "'";
-        sqliteRun(cfg, photos.constData());
-        sqlite3_close(cfg);
-        QDir(d->folder).mkpath("FOTOS");
+    d->folder = d->base = d->dir.path();
+    makeSettings(d.get());
+    fill(d.get(), engine, visitors, visits);
+    return d;
+}
+
+std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    auto d = std::make_unique<BenchDesk>();
+    d->engine = engine;
+    d->base = d->folder = QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+    const QString ready = QDir(d->base).filePath(QStringLiteral("ready"));
+    if (!QFile::exists(ready)) {
+        QDir(d->base).removeRecursively();
+        QDir().mkpath(d->base);
+        makeSettings(d.get());
+        fill(d.get(), engine, visitors, visits);
+        QFile(ready).open(QIODevice::WriteOnly);
+        return d;
     }
     if (engine == "postgresql") {
-        fillPostgres(*d, visitors, visits);
+        d->pgDir = QDir(d->base).filePath("pg");
+        if (QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "resume", d->pgDir}) != 0)
+            die("cannot start the kept PostgreSQL cluster");
+        d->pgConninfo = pgBase(*d) + " dbname=ZUVEDEDU";
+        writePgConnectionFile(*d);
     } else {
         d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
-        fillSqlite(d->sqliteFile, visitors, visits);
-        QFile f(QDir(d->folder).filePath("Zelmoracfg.txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write("Provider=SQLite;\r\nData Source=" + d->sqliteFile.toUtf8() + ";");
     }
     return d;
 }

@@ -13,11 +13,17 @@ struct BenchDesk {
     QByteArray pgConninfo;         // PostgreSQL
     QString pgDir;
     QTemporaryDir dir;
+    QString base;                  // where the databases live: dir, or a kept folder
     ~BenchDesk();
 };
 
 // `visitors` visitors and `visits` visits, one a minute, one in a thousand still open.
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits);
+
+// The same desk kept in `cacheRoot` (one folder per engine and size) and
+// reused by the next run: making a million visits takes longer than the
+// measures themselves.
+std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot);
 
 // Runs statements on the desk's settings file (dbCFG); false when they fail.
 bool runSettingsSql(const BenchDesk &desk, const QString &sql);

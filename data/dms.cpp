@@ -1,6 +1,7 @@
 #include "data/dms.h"
 #include "data/ado.h"
 #include "data/designtexts.h"
+#include "data/indexes.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
 
@@ -115,6 +116,9 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
 
 void TDM::DataModuleCreate()
 {
+    // A database made by an older script lacks indexes the lookups need.
+    if (zdb::Connection *db = dbVISITA->connection(); db && db->isOpen())
+        createMissingIndexes(*db);
     // Queries first, then tables, each in component order; the first failure
     // ends the opening and leaves the rest closed.
     for (bool queries : {true, false}) {

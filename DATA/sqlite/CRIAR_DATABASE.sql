@@ -84,6 +84,8 @@ CREATE TABLE dbVISITANTE (
 );
 -- Visitors without a keyword do not collide with each other.
 CREATE UNIQUE INDEX IX_dbVISITANTE ON dbVISITANTE (PALAVRA);
+-- The badge check looks a badge number up at every key typed.
+CREATE INDEX IX_dbVISITANTE_CRACHA ON dbVISITANTE (CRACHA);
 
 CREATE TABLE dbVISITA (
   ID_VISITA INTEGER PRIMARY KEY AUTOINCREMENT,

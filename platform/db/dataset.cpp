@@ -3,6 +3,9 @@
 #include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <algorithm>
 #include <limits>
 #include <QSet>
@@ -10,6 +13,7 @@
 namespace zdb {
 
 namespace {
+constexpr std::size_t kTrimAfterBytes = 8u << 20;
 DbError closedError() { return DbError(QStringLiteral("Cannot perform this operation on a closed dataset")); }
 } // namespace
 
@@ -45,6 +49,79 @@ void DataSet::requireActive() const
 {
     if (m_state == DataSetState::Inactive)
         throw closedError();
+    look();
+}
+
+bool DataSet::lookQuietly() const
+{
+    try {
+        look();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void DataSet::readNow()
+{
+    m_unread = false;
+    m_headRead = false;
+    try {
+        takeRows(fetch());
+    } catch (...) {
+        m_unread = true;
+        throw;
+    }
+    const int count = recordCount();
+    m_current = count > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = count == 0;
+    emit rowsArrived();
+}
+
+void DataSet::lookAtCurrent() const
+{
+    if (!m_unread || m_headRead || m_state != DataSetState::Browse)
+        return;
+    auto *self = const_cast<DataSet *>(this);
+    // A filter applied to the rows held needs them all.
+    RowSet head;
+    bool ok = false;
+    if (!m_filtered || m_filterText.trimmed().isEmpty() || self->filterReadsRows()) {
+        try {
+            ok = self->fetchHead(head);
+        } catch (const DbError &) {
+            ok = false; // the whole read tells
+        }
+    }
+    if (!ok || head.columns.size() != m_rows.columns.size()) {
+        look();
+        return;
+    }
+    head.columns = m_rows.columns;
+    self->replaceRows(std::move(head));
+    self->m_dead.assign(m_rows.rowCount(), false);
+    self->rebuildOrder();
+    self->m_headRead = true;
+    self->m_current = (m_useOrder ? m_order.size() : m_rows.rowCount()) > 0 ? 0 : -1;
+}
+
+bool DataSet::deferRead()
+{
+    std::vector<ColumnInfo> columns;
+    if (!describeColumns(columns))
+        return false;
+    RowSet none;
+    for (const ColumnInfo &c : columns) {
+        none.columns.push_back(c);
+        none.stores.emplace_back(c.type);
+    }
+    takeRows(std::move(none));
+    m_unread = true;
+    m_headRead = false;
+    m_current = -1;
+    m_eof = m_bof = true;
+    return true;
 }
 
 void DataSet::setState(DataSetState s)
@@ -59,19 +136,36 @@ void DataSet::open()
 {
     if (active())
         return;
-    RowSet rs = fetch();
-    takeRows(std::move(rs));
-    setState(DataSetState::Browse);
-    first();
-    emit dataChanged();
+    if (deferRead()) {
+        setState(DataSetState::Browse);
+        emit dataChanged();
+        emit currentChanged();
+    } else {
+        takeRows(fetch());
+        setState(DataSetState::Browse);
+        first();
+        emit dataChanged();
+    }
     if (afterOpen)
         afterOpen(*this);
+}
+
+void DataSet::replaceRows(RowSet &&rs)
+{
+    const std::size_t dropped = m_rows.bytes();
+    m_rows = std::move(rs);
+    // The allocator keeps freed memory for the process; a desk that dropped
+    // a large snapshot would hold on to it for the rest of the day.
+#ifdef __GLIBC__
+    if (dropped >= kTrimAfterBytes)
+        malloc_trim(0);
+#endif
 }
 
 void DataSet::takeRows(RowSet &&rs)
 {
     applyColumnNames(rs.columns);
-    m_rows = std::move(rs);
+    replaceRows(std::move(rs));
     m_dead.assign(m_rows.rowCount(), false);
     for (Field *f : m_fields)
         f->m_column = -1;
@@ -95,7 +189,9 @@ void DataSet::close()
 {
     if (!active())
         return;
-    m_rows = RowSet();
+    m_unread = false;
+    m_headRead = false;
+    replaceRows(RowSet());
     m_order.clear();
     m_useOrder = false;
     m_buffer.clear();
@@ -114,7 +210,7 @@ void DataSet::requery()
 {
     if (active() && m_state != DataSetState::Browse)
         cancel();
-    if (active() && catchUp()) {
+    if (active() && !m_unread && catchUp()) {
         // Same rows as reading everything again, got by reading what changed.
         rebuildOrder();
         m_current = -1;
@@ -122,13 +218,19 @@ void DataSet::requery()
         emit dataChanged();
         return;
     }
-    RowSet rs = fetch();
     const bool wasActive = active();
-    takeRows(std::move(rs));
-    setState(DataSetState::Browse);
-    m_current = -1;
-    first();
-    emit dataChanged();
+    if (deferRead()) {
+        setState(DataSetState::Browse);
+        emit dataChanged();
+        emit currentChanged();
+    } else {
+        RowSet rs = fetch();
+        takeRows(std::move(rs));
+        setState(DataSetState::Browse);
+        m_current = -1;
+        first();
+        emit dataChanged();
+    }
     if (!wasActive && afterOpen)
         afterOpen(*this);
 }
@@ -197,12 +299,17 @@ void DataSet::rebuildOrder()
 void DataSet::applyFilterChange()
 {
     checkBrowseMode();
-    if (filterReadsRows())
+    // Rows not read yet are read with the new filter; rows the database
+    // filtered are read again at the next look.
+    if (!m_unread && filterReadsRows() && !deferRead())
         takeRows(fetch());
     else
         rebuildOrder();
     m_current = -1;
-    first();
+    if (m_unread)
+        emit currentChanged();
+    else
+        first();
     emit dataChanged();
 }
 
@@ -226,11 +333,13 @@ int DataSet::recordCount() const
 {
     if (!active())
         return 0;
+    look();
     return m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
 }
 
 int DataSet::recNo() const
 {
+    look();
     if (m_state == DataSetState::Insert)
         return m_insertAt + 1;
     return m_current < 0 ? 0 : m_current + 1;
@@ -358,19 +467,37 @@ Field *DataSet::fieldByName(const QString &name)
 
 int DataSet::displayRowCount() const
 {
+    if (!active() || !lookQuietly())
+        return 0;
     return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
 }
 
 int DataSet::currentDisplayRow() const
 {
+    try {
+        lookAtCurrent();
+    } catch (const std::exception &) {
+        return -1;
+    }
     if (m_state == DataSetState::Insert)
         return m_insertAt;
     return m_current;
 }
 
+namespace {
+// The statement with its first row alone: the text without a closing ";".
+QString firstRowOnly(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(';')))
+        text = text.chopped(1).trimmed();
+    return text + QStringLiteral("\nLIMIT 1");
+}
+} // namespace
+
 QVariant DataSet::displayValue(int row, int column) const
 {
-    if (!active() || column < 0 || row < 0 || row >= displayRowCount())
+    if (!active() || column < 0 || row < 0 || !lookQuietly() || row >= displayRowCount())
         return QVariant();
     if (m_state == DataSetState::Insert) {
         if (row == m_insertAt)
@@ -392,11 +519,13 @@ QVariant DataSet::storedValue(int column) const
 
 QVariant DataSet::currentValue(int column) const
 {
-    requireActive();
+    if (m_state == DataSetState::Inactive)
+        throw closedError();
     if (column < 0)
         return QVariant();
     if (m_state == DataSetState::Insert || m_state == DataSetState::Edit)
         return m_buffer[std::size_t(column)];
+    lookAtCurrent();
     return storedValue(column);
 }
 
@@ -667,6 +796,13 @@ RowSet Table::fetch()
                                          [](const QString &) { return QVariant(); });
 }
 
+bool Table::describeColumns(std::vector<ColumnInfo> &out)
+{
+    for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
+        out.push_back({o.name, o.type});
+    return true;
+}
+
 bool Table::catchUp()
 {
     Driver &d = connection()->driver();
@@ -863,6 +999,40 @@ QString Query::pushedCondition(const QString &text)
     return {};
 }
 
+bool Query::describeColumns(std::vector<ColumnInfo> &out)
+{
+    const QString text = sqlText();
+    // A value that cannot be bound fails at the open, as it did when the
+    // open read the rows.
+    for (const Parameter &p : m_params)
+        if (zdb::parameterNames(text).contains(p.name, Qt::CaseInsensitive))
+            (void)p.bound();
+    if (m_describedText != text) {
+        m_described = connection()->driver().describe(text);
+        m_describedText = text;
+    }
+    for (const ColumnOrigin &o : m_described)
+        out.push_back({o.name, o.type});
+    return true;
+}
+
+bool Query::fetchHead(RowSet &out)
+{
+    const QString text = sqlText();
+    const QString condition = pushedCondition(text);
+    out = connection()->driver().select(firstRowOnly(condition.isEmpty() ? text : addCondition(text, condition)),
+                                        [this](const QString &name) { return boundValue(name); });
+    return true;
+}
+
+QVariant Query::boundValue(const QString &name) const
+{
+    for (const Parameter &p : m_params)
+        if (p.name.compare(name, Qt::CaseInsensitive) == 0)
+            return p.bound();
+    return QVariant();
+}
+
 bool Query::filterReadsRows()
 {
     return m_pushed || !pushedCondition(sqlText()).isEmpty();
@@ -876,12 +1046,7 @@ RowSet Query::fetch()
     const QString condition = pushedCondition(text);
     m_pushed = !condition.isEmpty();
     return connection()->driver().select(m_pushed ? addCondition(text, condition) : text,
-                                         [this](const QString &name) -> QVariant {
-                                             for (const Parameter &p : m_params)
-                                                 if (p.name.compare(name, Qt::CaseInsensitive) == 0)
-                                                     return p.bound();
-                                             return QVariant();
-                                         });
+                                         [this](const QString &name) { return boundValue(name); });
 }
 
 } // namespace zdb

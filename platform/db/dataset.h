@@ -1,7 +1,7 @@
 #pragma once
-// Datasets: a static snapshot of rows taken at open and requery, a current
-// row, browse / insert / edit states with post and cancel, and the events the
-// data module hangs its rules on.
+// Datasets: a static snapshot of rows taken at the first look after an open
+// or requery, a current row, browse / insert / edit states with post and
+// cancel, and the events the data module hangs its rules on.
 #include "platform/db/connection.h"
 #include "platform/db/field.h"
 #include "platform/db/rowset.h"
@@ -42,8 +42,8 @@ public:
     void next();
     void prior();
     void moveBy(int distance);
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
+    bool eof() const { look(); return m_eof; }
+    bool bof() const { look(); return m_bof; }
     // From 1; 0 when there is no current row.
     int recNo() const;
     void setRecNo(int n);
@@ -86,6 +86,10 @@ public:
 
     // Rows read by the last open, for measuring.
     const RowSet &rows() const { return m_rows; }
+    // Open and requery only learn the columns; the rows are read when
+    // something first needs them (a row, a count, a grid's paint, a locate).
+    // False while that read is still to come.
+    bool rowsRead() const { return !active() || !m_unread; }
 
     // Event handlers of the data module (one each, as the class library had).
     std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
@@ -97,9 +101,18 @@ signals:
     void dataChanged();        // whole contents changed (open, close, requery, filter)
     void currentChanged();     // another row became current
     void fieldChanged(zdb::Field *field);
+    // The rows an open or requery left for later were read (by whatever
+    // looked first); a view that showed none while waiting shows them now.
+    void rowsArrived();
 
 protected:
     virtual RowSet fetch() = 0;
+    // The columns fetch() would give, without reading a row; false when
+    // only reading can tell.
+    virtual bool describeColumns(std::vector<ColumnInfo> &) { return false; }
+    // The first row alone, for a look at the current row before anything
+    // needs the rest; false when the dataset cannot read it apart.
+    virtual bool fetchHead(RowSet &) { return false; }
     // Whether a change of filter must read the rows again (the filter was
     // given to the database rather than applied to rows held).
     virtual bool filterReadsRows() { return false; }
@@ -135,6 +148,23 @@ private:
     void applyFilterChange();
     void moveTo(int index);
     void requireActive() const;
+    // Reads the rows an open or requery left for later.
+    void look() const
+    {
+        if (m_unread)
+            const_cast<DataSet *>(this)->readNow();
+    }
+    // The same for painting: a failed read shows no rows and is met again
+    // by the next action.
+    bool lookQuietly() const;
+    void readNow();
+    // Reads the first row alone when only the current row is looked at.
+    void lookAtCurrent() const;
+    // Takes the columns and leaves the rows for the first look; false when
+    // the dataset cannot describe itself.
+    bool deferRead();
+    // Replaces the rows held, giving a large snapshot's memory back.
+    void replaceRows(RowSet &&rows);
 
     Connection *m_conn;
     DataSetState m_state = DataSetState::Inactive;
@@ -153,6 +183,8 @@ private:
     int m_insertAt = -1;
     QString m_filterText;
     bool m_filtered = false;
+    bool m_unread = false;
+    bool m_headRead = false; // m_rows holds the first row alone
 };
 
 // A whole table; saves go to it by its key "ID_" + the name without "db".
@@ -169,6 +201,7 @@ public:
 
 protected:
     RowSet fetch() override;
+    bool describeColumns(std::vector<ColumnInfo> &out) override;
     bool catchUp() override;
     void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
     void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
@@ -214,12 +247,15 @@ public:
 
 protected:
     RowSet fetch() override;
+    bool describeColumns(std::vector<ColumnInfo> &out) override;
+    bool fetchHead(RowSet &out) override;
     bool filterReadsRows() override;
 
 private:
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
+    QVariant boundValue(const QString &name) const;
 
     QStringList m_sql;
     std::vector<Parameter> m_params;

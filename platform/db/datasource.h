@@ -20,6 +20,7 @@ signals:
     void currentChanged();
     void stateChanged();
     void fieldChanged(zdb::Field *field);
+    void rowsArrived();
 
 private:
     QPointer<DataSet> m_ds;

@@ -24,6 +24,7 @@ struct ColumnOrigin {
     QString name;
     QString table;  // upper-cased
     QString column; // upper-cased
+    FieldType type = FieldType::Variant; // as a read of the statement would give it
 };
 
 class Driver {
@@ -61,7 +62,7 @@ public:
     virtual QByteArray changeMark() = 0;
     virtual bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) = 0;
 
-    // The columns a statement would give, without running it.
+    // The columns a statement would give, with their kinds, without running it.
     virtual std::vector<ColumnOrigin> describe(const QString &sql) = 0;
 
     // The statement text as this engine wants it (LIKE rule ...).

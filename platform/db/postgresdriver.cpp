@@ -100,14 +100,33 @@ void PostgresDriver::open(const QMap<QString, QString> &items)
         close();
         throw DbError(QStringLiteral("PostgreSQL driver gave no connection handle"), DbError::Kind::Connection);
     }
+    try {
+        setUpSession();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void PostgresDriver::setUpSession()
+{
     PGresult *r = PQexec(m_conn, "SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET TimeZone TO 'UTC'");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
-    if (!ok) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn));
-        close();
-        throw DbError(msg, DbError::Kind::Connection);
-    }
+    if (!ok)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
+}
+
+void PostgresDriver::reconnectIfLost()
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    if (PQstatus(m_conn) == CONNECTION_OK)
+        return;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
+    setUpSession();
 }
 
 void PostgresDriver::close()
@@ -148,8 +167,7 @@ DbError PostgresDriver::error(const PGresult *res) const
 
 void PostgresDriver::send(const QString &sqlIn, const std::function<QVariant(const QString &)> &value, bool singleRow)
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    reconnectIfLost();
     const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
     std::vector<QByteArray> texts(std::size_t(p.order.size()));
     std::vector<const char *> ptrs(texts.size(), nullptr);
@@ -232,8 +250,7 @@ RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(c
 
 std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    reconnectIfLost();
     const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
     const QByteArray sql = p.sql.toUtf8();
     PGresult *prep = PQprepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr);
@@ -254,7 +271,7 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     std::vector<std::pair<quint32, int>> missing;
     const int n = PQnfields(d);
     for (int c = 0; c < n; ++c) {
-        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}});
+        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c))});
         const quint32 oid = PQftable(d, c);
         const int col = PQftablecol(d, c);
         if (oid != 0 && col > 0 && !m_origins.contains({oid, col}))
@@ -316,8 +333,7 @@ void PostgresDriver::simple(const char *sql)
 
 qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
-    if (!m_conn)
-        throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    reconnectIfLost();
     // Each write is its own transaction whose id we keep: a requery can then
     // tell our own commits from other desks'.
     simple("BEGIN");

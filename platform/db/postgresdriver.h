@@ -35,6 +35,11 @@ protected:
 private:
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
+    // A connection the server dropped (a restart) is made again before the
+    // next statement; the statement that met the drop has already failed
+    // with the server's message.
+    void reconnectIfLost();
+    void setUpSession();
     std::unordered_set<quint64> m_ownXids;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);

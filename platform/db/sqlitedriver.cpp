@@ -320,6 +320,11 @@ RowSet SqliteDriver::select(const QString &sql, const std::function<QVariant(con
 
 std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
 {
+    // A statement is compiled against the schema this connection last saw; a
+    // tiny read brings it up to date, so a table dropped by another
+    // connection fails here as the read itself would.
+    if (m_db)
+        sqlite3_exec(m_db, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
     Stmt st = prepare(sql, [](const QString &) { return QVariant(); });
     std::vector<ColumnOrigin> out;
     const int n = sqlite3_column_count(st.s);
@@ -327,7 +332,8 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
         const char *table = sqlite3_column_table_name(st.s, c);
         const char *origin = sqlite3_column_origin_name(st.s, c);
         out.push_back({QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper(),
-                       QString::fromUtf8(table ? table : "").toUpper(), QString::fromUtf8(origin ? origin : "").toUpper()});
+                       QString::fromUtf8(table ? table : "").toUpper(), QString::fromUtf8(origin ? origin : "").toUpper(),
+                       typeFromDecl(sqlite3_column_decltype(st.s, c))});
     }
     return out;
 }

@@ -21,9 +21,14 @@ void DataSetModel::setDataSource(zdb::DataSource *source)
     if (source) {
         connect(source, &zdb::DataSource::dataChanged, this, &DataSetModel::reset);
         connect(source, &zdb::DataSource::stateChanged, this, &DataSetModel::reset);
+        // Read by someone else while this grid showed none: show them.
+        connect(source, &zdb::DataSource::rowsArrived, this, [this] {
+            if (m_heldBack)
+                reset();
+        });
         connect(source, &zdb::DataSource::currentChanged, this, [this] {
             zdb::DataSet *ds = dataSet();
-            emit currentRowChanged(ds ? ds->currentDisplayRow() : -1);
+            emit currentRowChanged(ds && !holding() ? ds->currentDisplayRow() : -1);
         });
         connect(source, &zdb::DataSource::fieldChanged, this, [this](zdb::Field *) {
             zdb::DataSet *ds = dataSet();
@@ -47,13 +52,38 @@ void DataSetModel::reset()
     beginResetModel();
     endResetModel();
     zdb::DataSet *ds = dataSet();
-    emit currentRowChanged(ds ? ds->currentDisplayRow() : -1);
+    emit currentRowChanged(ds && !holding() ? ds->currentDisplayRow() : -1);
+}
+
+bool DataSetModel::holding() const
+{
+    zdb::DataSet *ds = dataSet();
+    return ds && !ds->rowsRead() && !m_shown && !(m_view && m_view->window()->isVisible());
+}
+
+void DataSetModel::setShown(bool shown)
+{
+    m_shown = shown;
+    // The page that shows the grid may rebuild its statement in its own show
+    // handler, which runs after the grid's: the rows are fetched afterwards,
+    // so a statement about to be replaced is never read.
+    if (shown && m_heldBack)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_heldBack && !holding())
+                    reset();
+            },
+            Qt::QueuedConnection);
 }
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
     zdb::DataSet *ds = dataSet();
-    return parent.isValid() || !ds ? 0 : ds->displayRowCount();
+    if (parent.isValid() || !ds)
+        return 0;
+    m_heldBack = holding();
+    return m_heldBack ? 0 : ds->displayRowCount();
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -127,8 +157,21 @@ private:
     DBGrid *m_grid;
 };
 
+void DBGrid::showEvent(QShowEvent *event)
+{
+    m_model->setShown(true);
+    QTableView::showEvent(event);
+}
+
+void DBGrid::hideEvent(QHideEvent *event)
+{
+    QTableView::hideEvent(event);
+    m_model->setShown(false);
+}
+
 DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(this))
 {
+    m_model->setView(this);
     setModel(m_model);
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);

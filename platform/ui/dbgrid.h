@@ -42,6 +42,13 @@ public:
     zdb::DataSet *dataSet() const { return m_source ? m_source->dataSet() : nullptr; }
     void setColumns(const std::vector<GridColumn> &columns);
     const std::vector<GridColumn> &columns() const { return m_columns; }
+    // While its grid's window is hidden (and the grid too), a dataset whose
+    // rows nobody has read yet shows none instead of being read for a grid
+    // nobody sees.
+    void setShown(bool shown);
+    // The grid whose window decides, with the grid's own showing, whether it
+    // is looked at.
+    void setView(QWidget *view) { m_view = view; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -58,7 +65,11 @@ signals:
 
 private:
     void reset();
+    bool holding() const;
     QPointer<zdb::DataSource> m_source;
+    bool m_shown = false;
+    QPointer<QWidget> m_view;
+    mutable bool m_heldBack = false; // the view was told "no rows" while the rows were unread
     std::vector<GridColumn> m_columns;
 };
 
@@ -91,6 +102,10 @@ public:
 
     // Rectangle of a cell in viewport coordinates (for tests and pictures).
     QRect cellRect(int row, int column) const;
+
+private:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     friend class GridDelegate;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -97,6 +98,49 @@ private slots:
                                  (zdb::DataSet *)DM->dbRELATORIO2, (zdb::DataSet *)DM->dbCHECK})
             QVERIFY2(ds->active() && ds->isEmpty(), qPrintable(ds->objectName()));
         QVERIFY(FrmSplash->isHidden());
+    }
+
+    // A database made before the badge index existed gets it at start; a
+    // login that may not create it still starts the desk without it.
+    void missingIndexAtStart_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("mayCreate");
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e + " owner")) << e << true;
+        if (testdb::engines().contains(QStringLiteral("postgresql")))
+            QTest::newRow("postgresql role without ownership") << QStringLiteral("postgresql") << false;
+    }
+    void missingIndexAtStart()
+    {
+        QFETCH(QString, engine);
+        QFETCH(bool, mayCreate);
+        desk = testdb::makeDesk(engine);
+        testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITANTE_CRACHA"));
+        const QString present =
+            engine == QLatin1String("sqlite")
+                ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'IX_dbVISITANTE_CRACHA'")
+                : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_dbvisitante_cracha'");
+        if (!mayCreate) {
+            const QString role = QStringLiteral("zdesk_%1").arg(QCoreApplication::applicationPid());
+            testdb::exec(*desk, QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'porteiro';"
+                                               "GRANT ALL ON ALL TABLES IN SCHEMA public TO %1;"
+                                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1;").arg(role));
+            QString text = desk->connectionString;
+            text.replace(QRegularExpression(QStringLiteral("User ID=[^;]*;Password=[^;]*;")),
+                         QStringLiteral("User ID=%1;Password=porteiro;").arg(role));
+            // One item a line: the file's lines are cut at 100 characters.
+            text.replace(QLatin1Char(';'), QStringLiteral(";\r\n"));
+            testdb::writeFile(QDir(desk->folder).filePath(QStringLiteral("Zelmoracfg.txt")), text.toUtf8());
+        }
+        start(desk->folder);
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        QCOMPARE(openDatasets().size(), 25);
+        QCOMPARE(DM->dbLOCAIS->recordCount(), 1);
+        zdb::Query count(DMAdo->ADOConnection1);
+        count.sql() << present;
+        count.open();
+        QCOMPARE(count.fields().front()->asInteger(), mayCreate ? 1 : 0);
     }
 
     void missingConnectionFile()

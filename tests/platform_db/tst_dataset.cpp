@@ -6,6 +6,9 @@
 #include "testdb.h"
 
 #include <QtTest>
+#include <functional>
+#include <QTemporaryDir>
+#include <QProcess>
 
 using namespace zdb;
 
@@ -432,6 +435,256 @@ private slots:
         };
         const QStringList expected = dump(fresh);
         QCOMPARE(dump(held), expected);
+    }
+
+    // Open and requery leave the rows for the first look: what another desk
+    // committed before that look shows, what it committed after shows at the
+    // next requery.
+    void firstLookReadsThen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("lookedFirst");
+        QTest::addColumn<QStringList>("atLook");
+        const QStringList before = {"10=A", "20=B"};
+        const struct {
+            const char *change;
+            QStringList after;
+        } changes[] = {{"INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'C')", {"10=A", "20=B", "30=C"}},
+                       {"UPDATE dbLOCAL SET DESCRICAO = 'X' WHERE ID_LOCAL = 20", {"10=A", "20=X"}},
+                       {"DELETE FROM dbLOCAL WHERE ID_LOCAL = 10", {"20=B"}}};
+        for (const QString &e : testdb::engines())
+            for (const auto &c : changes)
+                for (bool looked : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(e, QString::fromLatin1(c.change).section(' ', 0, 0),
+                                                                          looked ? "after the look" : "before the look")))
+                        << e << QString::fromLatin1(c.change) << looked << (looked ? before : c.after);
+    }
+    void firstLookReadsThen()
+    {
+        openDesk();
+        QFETCH(QString, change);
+        QFETCH(bool, lookedFirst);
+        QFETCH(QStringList, atLook);
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL; INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
+                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            return rows;
+        };
+        Table table(conn.get(), QStringLiteral("dbLOCAL"));
+        Query query(conn.get());
+        query.sql() << QStringLiteral("SELECT ID_LOCAL, DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL");
+        for (DataSet *ds : std::initializer_list<DataSet *>{&table, &query}) {
+            ds->open();
+            QVERIFY(!ds->rowsRead());
+            // The columns are known before any row is read.
+            QCOMPARE(ds->findField(QStringLiteral("DESCRICAO"))->dataType(), FieldType::Text);
+            if (lookedFirst)
+                QCOMPARE(ds->recordCount(), 2);
+        }
+        testdb::exec(*desk, change);
+        QCOMPARE(dump(table), atLook);
+        QCOMPARE(dump(query), atLook);
+        table.requery();
+        query.requery();
+        Table fresh(conn.get(), QStringLiteral("dbLOCAL"));
+        fresh.open();
+        const QStringList whole = dump(fresh);
+        QCOMPARE(dump(table), whole);
+        QCOMPARE(dump(query), whole);
+    }
+
+    // A statement rebuilt, filtered or closed before anyone looked is never
+    // run: this one fails as soon as it reads a row.
+    void rebuildBeforeLookReadsNothing_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("step");
+        for (const QString &e : testdb::engines())
+            for (const char *step : {"rebuild", "close", "requery with a new text"})
+                QTest::newRow(qPrintable(e + " " + step)) << e << QString::fromLatin1(step);
+    }
+    void rebuildBeforeLookReadsNothing()
+    {
+        openDesk();
+        QFETCH(QString, step);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A')"));
+        const QStringList failing = {QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO LIKE 'a' ESCAPE 'xy'")};
+        Query probe(conn.get());
+        probe.setSql(failing);
+        probe.open();
+        QVERIFY_THROWS_EXCEPTION(DbError, probe.recordCount());
+
+        Query q(conn.get());
+        q.setSql(failing);
+        q.open();
+        if (step == "close") {
+            q.close();
+            QCOMPARE(q.recordCount(), 0);
+            return;
+        }
+        if (step == "rebuild")
+            q.close();
+        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10")});
+        if (step == "rebuild")
+            q.open();
+        else
+            q.requery();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+    }
+
+    // A filter the database applies, changed before the first look, reads
+    // only the rows of the last filter.
+    void filterBeforeLook_data() { testdb::engineRows(); }
+    void filterBeforeLook()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL")});
+        q.setFiltered(true);
+        q.open();
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QVERIFY(!q.rowsRead());
+        q.setFilter(QStringLiteral("ID_LOCAL = 20"));
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.rows().rowCount(), std::size_t(1));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("B"));
+        // Changed after the look: read again at the next look.
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+    }
+
+    // A look at the current row alone reads the first row, filtered or not;
+    // anything that needs more rows reads them all.
+    void currentRowAlone_data() { testdb::engineRows(); }
+    void currentRowAlone()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL DESC;")});
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("B"));
+        QCOMPARE(q.currentDisplayRow(), 0);
+        QVERIFY(!q.rowsRead());
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(q.rowsRead());
+        q.setFiltered(true);
+        q.setFilter(QStringLiteral("ID_LOCAL = 10"));
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+        q.setFilter(QStringLiteral("ID_LOCAL = 99"));
+        QCOMPARE(q.currentDisplayRow(), -1);
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QString());
+        QVERIFY(q.isEmpty());
+    }
+
+    // Between two actions the desk holds no read open: SQLite's log can be
+    // reset and PostgreSQL's vacuum is not held back by our snapshot.
+    void noReadHeldBetweenActions_data() { testdb::engineRows(); }
+    void noReadHeldBetweenActions()
+    {
+        openDesk();
+        QFETCH(QString, engine);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        Table table(conn.get(), QStringLiteral("dbLOCAL"));
+        Query head(conn.get()), unread(conn.get());
+        head.setSql({QStringLiteral("SELECT * FROM dbLOCAL ORDER BY ID_LOCAL")});
+        unread.setSql(head.sql());
+        table.open();
+        table.next();
+        head.open();
+        QCOMPARE(head.fieldByName(QStringLiteral("ID_LOCAL"))->asInteger(), 1);
+        unread.open();
+        table.edit();
+        table.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("AA"));
+        table.post();
+
+        Connection other;
+        other.setConnectionString(desk->connectionString);
+        Query probe(&other);
+        if (engine == QLatin1String("sqlite")) {
+            probe.sql() << QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)");
+            probe.open();
+            QCOMPARE(probe.fields().front()->asInteger(), 0); // not busy: no reader holds the log
+        } else {
+            Query pid(conn.get());
+            pid.sql() << QStringLiteral("SELECT pg_backend_pid() AS PID");
+            pid.open();
+            probe.sql() << QStringLiteral("SELECT state, backend_xmin IS NULL AS NOSNAPSHOT FROM pg_stat_activity "
+                                          "WHERE pid = %1").arg(pid.fieldByName(QStringLiteral("PID"))->asInteger());
+            probe.open();
+            QCOMPARE(probe.fieldByName(QStringLiteral("STATE"))->asString(), QStringLiteral("idle"));
+            QVERIFY(probe.fieldByName(QStringLiteral("NOSNAPSHOT"))->asBoolean());
+        }
+    }
+
+    // The server restarted under a running desk: the save that meets the
+    // drop fails with the server's message and keeps its row; once the
+    // server is back the same save goes through, and nothing saved is lost.
+    void serverRestartUnderDesk()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        QTemporaryDir tmp;
+        // The server runs as its own user, which must reach the cluster's folder.
+        QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup);
+        const QString dir = tmp.filePath(QStringLiteral("pg"));
+        auto cluster = [&](const char *command) {
+            return QProcess::execute(QStringLiteral("bash"), {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"),
+                                                              QString::fromLatin1(command), dir}) == 0;
+        };
+        QVERIFY(cluster("start"));
+        const std::unique_ptr<void, std::function<void(void *)>> stopAtEnd(reinterpret_cast<void *>(1),
+                                                                          [&](void *) { cluster("stop"); });
+        QMap<QString, QString> env;
+        QFile envFile(dir + QStringLiteral("/conn.env"));
+        QVERIFY(envFile.open(QIODevice::ReadOnly));
+        for (const QString &line : QString::fromUtf8(envFile.readAll()).split(QLatin1Char('\n')))
+            env.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        Connection c;
+        c.setConnectionString(QStringLiteral("Provider=PostgreSQL;Data Source=%1:%2;User ID=%3;Password=%4;Initial Catalog=postgres;")
+                                  .arg(env.value("ZELMORA_TEST_PG_HOST"), env.value("ZELMORA_TEST_PG_PORT"),
+                                       env.value("ZELMORA_TEST_PG_USER"), env.value("ZELMORA_TEST_PG_PASSWORD")));
+        c.driver().execute(QStringLiteral("CREATE TABLE dbLOCAL (ID_LOCAL SERIAL PRIMARY KEY, DESCRICAO VARCHAR(50))"),
+                           [](const QString &) { return QVariant(); });
+        Table t(&c, QStringLiteral("dbLOCAL"));
+        t.open();
+        t.insert();
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("ANTES"));
+        t.post();
+
+        QVERIFY(cluster("stop"));
+        t.insert();
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("DEPOIS"));
+        QString message;
+        try {
+            t.post();
+        } catch (const DbError &e) {
+            message = e.message();
+            QCOMPARE(e.kind(), DbError::Kind::Connection);
+        }
+        QVERIFY2(!message.isEmpty(), "the save with the server down did not fail");
+        QCOMPARE(t.state(), DataSetState::Insert);
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("DEPOIS"));
+
+        QVERIFY(cluster("resume"));
+        t.post();
+        t.requery();
+        QStringList saved;
+        for (t.first(); !t.eof(); t.next())
+            saved << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+        QCOMPARE(saved, (QStringList{"ANTES", "DEPOIS"}));
     }
 
     // What a grid reads: rows by position without moving the current row,

@@ -1,0 +1,40 @@
+#include "data/indexes.h"
+
+#include "platform/db/connection.h"
+
+#include <QStringList>
+
+const std::vector<DeskIndex> &deskIndexes()
+{
+    static const std::vector<DeskIndex> list = {
+        {QStringLiteral("IX_dbVISITANTE_CRACHA"), QStringLiteral("dbVISITANTE"), QStringLiteral("CRACHA")},
+        {QStringLiteral("IX_dbVISITA_VISITANTE"), QStringLiteral("dbVISITA"), QStringLiteral("ID_VISITANTE")},
+        {QStringLiteral("IX_dbVISITA_ENTRADA"), QStringLiteral("dbVISITA"), QStringLiteral("ENTRADA")},
+        {QStringLiteral("IX_dbVISITA_SAIDA"), QStringLiteral("dbVISITA"), QStringLiteral("SAIDA")},
+    };
+    return list;
+}
+
+QStringList createMissingIndexes(zdb::Connection &connection)
+{
+    QStringList failed;
+    zdb::Driver &driver = connection.driver();
+    const auto none = [](const QString &) { return QVariant(); };
+    for (const DeskIndex &ix : deskIndexes()) {
+        // Asking first keeps a login without the right to create from even
+        // trying when the index is there.
+        const QString present =
+            driver.engine() == zdb::Engine::SQLite
+                ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND lower(name) = lower('%1')")
+                : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND indexname = lower('%1')");
+        try {
+            if (driver.select(present.arg(ix.name), none).rowCount() > 0)
+                continue;
+            driver.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, ix.table, ix.column), none, ix.table);
+        } catch (const std::exception &) {
+            failed << ix.name;
+        }
+    }
+    return failed;
+}
