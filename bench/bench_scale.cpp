@@ -51,71 +51,6 @@ double median(std::vector<double> v)
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// The engine's own C API on one connection of its own.
-class RawEngine {
-public:
-    explicit RawEngine(const BenchDesk &desk) : m_desk(desk), m_pg(desk.engine == QLatin1String("postgresql")) {}
-    ~RawEngine() { disconnect(); }
-    void connect()
-    {
-        if (m_pg) {
-            m_conn = PQconnectdb(m_desk.pgConninfo.constData());
-        } else {
-            sqlite3_open_v2(m_desk.sqliteFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        }
-    }
-    void disconnect()
-    {
-        if (m_conn)
-            PQfinish(m_conn);
-        if (m_db)
-            sqlite3_close(m_db);
-        m_conn = nullptr;
-        m_db = nullptr;
-    }
-    // Every cell of every row read.
-    void run(const QStringList &statements)
-    {
-        for (const QString &s : statements) {
-            const QByteArray sql = s.toUtf8();
-            if (m_pg) {
-                PGresult *r = PQexec(m_conn, sql.constData());
-                if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-                    std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
-                for (int row = 0; row < PQntuples(r); ++row)
-                    for (int col = 0; col < PQnfields(r); ++col)
-                        (void)PQgetvalue(r, row, col);
-                PQclear(r);
-            } else {
-                sqlite3_stmt *st = nullptr;
-                if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                    std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
-                const int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    for (int c = 0; c < n; ++c)
-                        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                            (void)sqlite3_column_text(st, c);
-                        else
-                            (void)sqlite3_column_int64(st, c);
-                sqlite3_finalize(st);
-            }
-        }
-    }
-    double timed(const QStringList &statements)
-    {
-        QElapsedTimer t;
-        t.start();
-        run(statements);
-        return msSince(t);
-    }
-
-private:
-    const BenchDesk &m_desk;
-    bool m_pg;
-    PGconn *m_conn = nullptr;
-    sqlite3 *m_db = nullptr;
-};
 
 // What the screens show: a page of rows.
 const QString kPage = QStringLiteral(" LIMIT 30");
@@ -151,7 +86,7 @@ int measure(const QString &engine, int visitors, int visits, bool road, const QS
     auto desk = keptBenchDesk(engine, visitors, visits, cacheRoot);
     const QString suffix = road ? QString() : QStringLiteral("_%1").arg(visits);
 
-    RawEngine raw(*desk);
+    RawEngine raw(*desk, false);
     // Warms the page cache for both sides alike, then the engine alone.
     raw.connect();
     raw.run(rawScreens(1));

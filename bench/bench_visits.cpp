@@ -37,63 +37,6 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The engine's own C API: the statements run one after the other on one
-// connection, every cell of every row read.
-class RawEngine {
-public:
-    explicit RawEngine(const BenchDesk &desk) : m_pg(desk.engine == QLatin1String("postgresql"))
-    {
-        if (m_pg) {
-            m_conn = PQconnectdb(desk.pgConninfo.constData());
-        } else {
-            sqlite3_open_v2(desk.sqliteFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-        }
-    }
-    ~RawEngine()
-    {
-        if (m_pg)
-            PQfinish(m_conn);
-        else
-            sqlite3_close(m_db);
-    }
-    double run(const QStringList &statements)
-    {
-        QElapsedTimer t;
-        t.start();
-        for (const QString &s : statements) {
-            const QByteArray sql = s.toUtf8();
-            if (m_pg) {
-                PGresult *r = PQexec(m_conn, sql.constData());
-                if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
-                    std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
-                for (int row = 0; row < PQntuples(r); ++row)
-                    for (int col = 0; col < PQnfields(r); ++col)
-                        (void)PQgetvalue(r, row, col);
-                PQclear(r);
-            } else {
-                sqlite3_stmt *st = nullptr;
-                if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                    std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
-                const int n = sqlite3_column_count(st);
-                while (sqlite3_step(st) == SQLITE_ROW)
-                    for (int c = 0; c < n; ++c)
-                        if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                            (void)sqlite3_column_text(st, c);
-                        else
-                            (void)sqlite3_column_int64(st, c);
-                sqlite3_finalize(st);
-            }
-        }
-        return double(t.nsecsElapsed()) / 1e6;
-    }
-
-private:
-    bool m_pg;
-    PGconn *m_conn = nullptr;
-    sqlite3 *m_db = nullptr;
-};
-
 QString visitsOf(int visitor)
 {
     const QStringList &v = designtext::visitas;
@@ -203,7 +146,7 @@ int main(int argc, char *argv[])
         const QString now = zdb::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const QString visitantes = QStringLiteral("SELECT * FROM dbVISITANTE ORDER BY ID_VISITANTE");
         const QString filtro = designtext::filtro.join(QLatin1Char('\n'));
-        rawInMs.push_back(raw.run(
+        rawInMs.push_back(raw.timed(
             {QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1, DATA_ALTERADO = '%2', ID_ALTERADO = 1 WHERE ID_VISITANTE = %3")
                  .arg(600000 + r)
                  .arg(now)
@@ -217,7 +160,7 @@ int main(int argc, char *argv[])
                  .replace(QStringLiteral(":Inicial"), QLatin1Char('\'') + today + QStringLiteral(" 00:00:00'"))
                  .replace(QStringLiteral(":Final"), QLatin1Char('\'') + today + QStringLiteral(" 23:59:59'")),
              filtro}));
-        rawOutMs.push_back(raw.run(
+        rawOutMs.push_back(raw.timed(
             {QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1, TEMPO_V = '1899-12-30 00:00:01'"
                             " WHERE ID_VISITA = (SELECT MAX(ID_VISITA) FROM dbVISITA)")
                  .arg(now),

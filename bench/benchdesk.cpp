@@ -326,3 +326,68 @@ bool runSettingsSql(const BenchDesk &desk, const QString &sql)
     sqlite3_close(cfg);
     return ok;
 }
+
+RawEngine::RawEngine(const BenchDesk &desk, bool connectNow)
+    : m_desk(desk), m_pg(desk.engine == QLatin1String("postgresql"))
+{
+    if (connectNow)
+        connect();
+}
+
+RawEngine::~RawEngine() { disconnect(); }
+
+void RawEngine::connect()
+{
+    if (m_pg) {
+        m_conn = PQconnectdb(m_desk.pgConninfo.constData());
+    } else {
+        sqlite3_open_v2(m_desk.sqliteFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    }
+}
+
+void RawEngine::disconnect()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+    if (m_db)
+        sqlite3_close(m_db);
+    m_conn = nullptr;
+    m_db = nullptr;
+}
+
+void RawEngine::run(const QStringList &statements)
+{
+    for (const QString &s : statements) {
+        const QByteArray sql = s.toUtf8();
+        if (m_pg) {
+            PGresult *r = PQexec(m_conn, sql.constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+                std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+            for (int row = 0; row < PQntuples(r); ++row)
+                for (int col = 0; col < PQnfields(r); ++col)
+                    (void)PQgetvalue(r, row, col);
+            PQclear(r);
+        } else {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < n; ++c)
+                    if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                        (void)sqlite3_column_text(st, c);
+                    else
+                        (void)sqlite3_column_int64(st, c);
+            sqlite3_finalize(st);
+        }
+    }
+}
+
+double RawEngine::timed(const QStringList &statements)
+{
+    QElapsedTimer t;
+    t.start();
+    run(statements);
+    return double(t.nsecsElapsed()) / 1e6;
+}

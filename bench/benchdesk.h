@@ -2,6 +2,7 @@
 // A large desk for the benchmarks, on SQLite or on a private PostgreSQL
 // cluster started for the run, and the raw engine's read of a statement.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -31,3 +32,28 @@ bool runSettingsSql(const BenchDesk &desk, const QString &sql);
 // Reads every row and cell of each statement through the engine's C API;
 // gives the milliseconds taken and the size of the rows' data.
 double rawRead(const BenchDesk &desk, const std::vector<QString> &statements, std::size_t &dataBytes);
+
+struct pg_conn;
+struct sqlite3;
+
+// The engine's own C API on one connection of its own: the statements run one
+// after the other, every cell of every row read. Connected from the start
+// unless told otherwise.
+class RawEngine {
+public:
+    explicit RawEngine(const BenchDesk &desk, bool connectNow = true);
+    ~RawEngine();
+    RawEngine(const RawEngine &) = delete;
+    RawEngine &operator=(const RawEngine &) = delete;
+    void connect();
+    void disconnect();
+    void run(const QStringList &statements);
+    // run(), and the milliseconds it took.
+    double timed(const QStringList &statements);
+
+private:
+    const BenchDesk &m_desk;
+    bool m_pg;
+    pg_conn *m_conn = nullptr;
+    sqlite3 *m_db = nullptr;
+};
