@@ -325,6 +325,8 @@ private slots:
         QTest::newRow("nested where left alone") << "SELECT * FROM (SELECT * FROM u WHERE x) s"
                                                  << "SELECT * FROM (SELECT * FROM u WHERE x) s WHERE c = 1 ";
         QTest::newRow("keyword in text") << "SELECT 'ORDER BY' FROM t" << "SELECT 'ORDER BY' FROM t WHERE c = 1 ";
+        QTest::newRow("where on its own line") << "SELECT * FROM t\n WHERE a = 1 OR b = 2\n ORDER BY a"
+                                               << "SELECT * FROM t WHERE ( a = 1 OR b = 2 ) AND (c = 1) ORDER BY a";
     }
     void addCondition()
     {
