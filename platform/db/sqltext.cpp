@@ -190,7 +190,9 @@ bool rowsFollowTable(const QString &sql, const QString &table)
     if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')) || sql.contains(QLatin1String("--")) ||
         sql.contains(QLatin1String("/*")))
         return false;
-    const QStringList words = upperWords(sql);
+    // A parameter's name is no keyword (":Min", ":Count").
+    static const QRegularExpression parameter(QStringLiteral(":\\w+"));
+    const QStringList words = upperWords(QString(sql).remove(parameter));
     if (words.count(QStringLiteral("SELECT")) != 1)
         return false;
     static const QStringList refused{
