@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <QSet>
+#include <cstring>
 
 namespace zdb {
 
@@ -154,6 +155,8 @@ void DataSet::replaceRows(RowSet &&rs)
 {
     const std::size_t dropped = m_rows.bytes();
     m_rows = std::move(rs);
+    m_sequence.clear();
+    m_sequenceEnd = 0;
     // The allocator keeps freed memory for the process; a desk that dropped
     // a large snapshot would hold on to it for the rest of the day.
 #ifdef __GLIBC__
@@ -269,12 +272,26 @@ void DataSet::rebuildOrder()
     const std::size_t n = m_rows.rowCount();
     m_dead.resize(n, false);
     const bool anyDead = std::find(m_dead.begin(), m_dead.end(), true) != m_dead.end();
-    if (!m_filtered || m_filterText.trimmed().isEmpty()) {
-        if (anyDead) {
-            m_useOrder = true;
+    const bool sequenced = !m_sequence.empty();
+    auto eachRow = [&](const auto &take) {
+        if (!sequenced) {
             for (std::size_t r = 0; r < n; ++r)
+                take(r);
+            return;
+        }
+        for (std::uint32_t r : m_sequence)
+            if (r < n)
+                take(std::size_t(r));
+        for (std::size_t r = m_sequenceEnd; r < n; ++r)
+            take(r);
+    };
+    if (!m_filtered || m_filterText.trimmed().isEmpty()) {
+        if (anyDead || sequenced) {
+            m_useOrder = true;
+            eachRow([&](std::size_t r) {
                 if (!m_dead[r])
                     m_order.push_back(std::uint32_t(r));
+            });
         }
         return;
     }
@@ -287,13 +304,56 @@ void DataSet::rebuildOrder()
     if (!f || f->index() < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
-    for (std::size_t r = 0; r < n; ++r) {
+    eachRow([&](std::size_t r) {
         if (col.isNull(r) || m_dead[r])
-            continue;
+            return;
         const bool hit = col.type() == FieldType::Integer ? col.intAt(r) == want : col.value(r).toLongLong() == want;
         if (hit)
             m_order.push_back(std::uint32_t(r));
+    });
+}
+
+std::vector<std::uint32_t> DataSet::storedSequence() const
+{
+    std::vector<std::uint32_t> out;
+    const std::size_t n = m_rows.rowCount();
+    auto take = [&](std::size_t r) {
+        if (!storedRowDead(r))
+            out.push_back(std::uint32_t(r));
+    };
+    if (m_sequence.empty()) {
+        for (std::size_t r = 0; r < n; ++r)
+            take(r);
+    } else {
+        for (std::uint32_t r : m_sequence)
+            if (r < n)
+                take(r);
+        for (std::size_t r = m_sequenceEnd; r < n; ++r)
+            take(r);
     }
+    return out;
+}
+
+void DataSet::setStoredSequence(std::vector<std::uint32_t> sequence)
+{
+    m_sequence = std::move(sequence);
+    m_sequenceEnd = m_rows.rowCount();
+}
+
+std::size_t DataSet::appendStoredRow(const RowSet &from, std::size_t row)
+{
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t c = 0; c < values.size() && c < from.columns.size(); ++c)
+        values[c] = coerce(m_rows.stores[c].type(), from.value(row, int(c)));
+    const std::size_t at = m_rows.appendRow(values);
+    m_dead.resize(m_rows.rowCount(), false);
+    return at;
+}
+
+void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row)
+{
+    for (std::size_t c = 0; c < m_rows.columns.size() && c < from.columns.size(); ++c)
+        m_rows.stores[c].set(at, coerce(m_rows.stores[c].type(), from.value(row, int(c))));
 }
 
 void DataSet::applyFilterChange()
@@ -1038,13 +1098,264 @@ bool Query::filterReadsRows()
     return m_pushed || !pushedCondition(sqlText()).isEmpty();
 }
 
+QVariantList Query::boundValues(const QString &text) const
+{
+    QVariantList out;
+    for (const QString &name : zdb::parameterNames(text))
+        out << boundValue(name);
+    return out;
+}
+
+namespace {
+// -1, 0, 1 as ORDER BY would put a before b in one column: NULL first on
+// SQLite, last on PostgreSQL (ascending).
+int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, std::size_t rb, bool nullsLast)
+{
+    const bool na = a.isNull(ra), nb = b.isNull(rb);
+    if (na || nb)
+        return na == nb ? 0 : ((na ? 1 : -1) * (nullsLast ? 1 : -1));
+    switch (a.type()) {
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::DateTime: {
+        const auto x = a.intAt(ra), y = b.intAt(rb);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Float: {
+        const double x = a.value(ra).toDouble(), y = b.value(rb).toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Text: {
+        // UTF-8 bytes compare as code points do; UTF-16 units would not.
+        const QByteArray x = a.value(ra).toString().toUtf8(), y = b.value(rb).toString().toUtf8();
+        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : (x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
+    }
+    case FieldType::Variant: break;
+    }
+    return 0;
+}
+} // namespace
+
+bool Query::catchUp()
+{
+    // After this desk's own writes only the result rows of the keys written
+    // are read again; whatever cannot be shown to give the rows and order of
+    // a whole read (another desk's commit, a statement whose rows are not
+    // tied to one row of the written table, a row whose place the order
+    // cannot tell) reads everything. Changing rows before giving up is
+    // harmless: the whole read replaces them.
+    Driver &d = connection()->driver();
+    const auto &log = d.changes();
+    if (m_mark.isEmpty() || m_logPos > log.size())
+        return false;
+    const QString text = sqlText();
+    QString condition;
+    QVariantList values;
+    try {
+        condition = pushedCondition(text);
+        values = boundValues(text);
+    } catch (const DbError &) {
+        return false;
+    }
+    if (text != m_readText || condition != m_readCondition || values != m_readValues ||
+        m_described.size() != rows().columns.size())
+        return false;
+
+    static const QRegularExpression word(QStringLiteral("\\w+"));
+    QSet<QString> named;
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        named.insert(it.next().captured(0).toUpper());
+    struct Written {
+        QString table;
+        int column = -1;
+        QSet<qlonglong> keys;
+    };
+    std::vector<Written> written;
+    for (std::size_t i = m_logPos; i < log.size(); ++i) {
+        const Driver::Change &c = log[i];
+        if (c.table.isEmpty())
+            return false;
+        if (!named.contains(c.table))
+            continue; // a table this statement does not read
+        bool whole = false;
+        const qlonglong key = c.key.toLongLong(&whole);
+        if (c.key.isNull() || !whole)
+            return false;
+        auto w = std::find_if(written.begin(), written.end(), [&](const Written &x) { return x.table == c.table; });
+        if (w == written.end()) {
+            if (!rowsFollowTable(text, c.table))
+                return false;
+            QString base = c.table;
+            if (base.startsWith(QLatin1String("DB")))
+                base = base.mid(2);
+            const QString keyColumn = QStringLiteral("ID_") + base;
+            Written fresh{c.table, -1, {}};
+            for (std::size_t col = 0; col < m_described.size() && fresh.column < 0; ++col)
+                if (m_described[col].table == c.table && m_described[col].column == keyColumn)
+                    fresh.column = int(col);
+            if (fresh.column < 0)
+                return false;
+            written.push_back(fresh);
+            w = written.end() - 1;
+        }
+        w->keys.insert(key);
+    }
+    const QByteArray mark = d.changeMark();
+    if (d.foreignChangesBetween(m_mark, mark))
+        return false;
+    if (!written.empty()) {
+        std::vector<std::pair<int, bool>> order; // column, descending
+        bool ordered = true;
+        if (const auto items = orderByColumns(text)) {
+            for (const OrderItem &item : *items) {
+                int found = -1;
+                for (std::size_t col = 0; col < m_described.size(); ++col) {
+                    const ColumnOrigin &o = m_described[col];
+                    const bool hit = item.table.isEmpty()
+                                         ? (o.name.toUpper() == item.column || o.column == item.column)
+                                         : (o.table == item.table && o.column == item.column);
+                    if (!hit)
+                        continue;
+                    if (found >= 0 && (m_described[std::size_t(found)].table != o.table ||
+                                       m_described[std::size_t(found)].column != o.column)) {
+                        found = -2; // the name means two things
+                        break;
+                    }
+                    if (found < 0)
+                        found = int(col);
+                }
+                if (found < 0) {
+                    ordered = false;
+                    break;
+                }
+                order.emplace_back(found, item.descending);
+            }
+            if (items->empty())
+                ordered = false;
+        } else {
+            ordered = false;
+        }
+        QStringList keyed;
+        for (const Written &w : written) {
+            QStringList keys;
+            for (qlonglong k : w.keys)
+                keys << QString::number(k);
+            keyed << QStringLiteral("%1.%2 IN (%3)")
+                         .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+        }
+        QString touched = QLatin1Char('(') + keyed.join(QLatin1String(") OR (")) + QLatin1Char(')');
+        if (!condition.isEmpty())
+            touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
+        const RowSet fresh = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
+        if (fresh.columns.size() != rows().columns.size())
+            return false;
+
+        const RowSet &held = rows();
+        auto keyOf = [&](const RowSet &rs, std::size_t r) {
+            std::vector<QVariant> k;
+            for (const Written &w : written)
+                k.push_back(rs.value(r, w.column));
+            return k;
+        };
+        auto isTouched = [&](std::size_t r) {
+            for (const Written &w : written) {
+                const ColumnStore &s = held.stores[std::size_t(w.column)];
+                if (!s.isNull(r) && w.keys.contains(s.value(r).toLongLong()))
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::uint32_t> sequence = storedSequence();
+        std::vector<std::uint32_t> touchedHeld;
+        for (std::uint32_t r : sequence)
+            if (isTouched(r))
+                touchedHeld.push_back(r);
+        auto sameOrderValues = [&](std::size_t h, std::size_t f) {
+            for (const auto &[col, desc] : order)
+                if (held.value(h, col) != fresh.value(f, col))
+                    return false;
+            return true;
+        };
+        // A row that stays, with the values it is ordered by, keeps its place.
+        std::vector<bool> freshDone(fresh.rowCount(), false);
+        std::vector<std::uint32_t> leaving;
+        for (std::uint32_t h : touchedHeld) {
+            const auto k = keyOf(held, h);
+            int match = -1, heldSame = 0;
+            for (std::uint32_t o : touchedHeld)
+                heldSame += keyOf(held, o) == k ? 1 : 0;
+            for (std::size_t f = 0; f < fresh.rowCount(); ++f)
+                if (keyOf(fresh, f) == k)
+                    match = match == -1 ? int(f) : -2;
+            if (heldSame == 1 && match >= 0 && (order.empty() || sameOrderValues(h, std::size_t(match)))) {
+                overwriteStoredRow(h, fresh, std::size_t(match));
+                freshDone[std::size_t(match)] = true;
+            } else {
+                leaving.push_back(h);
+            }
+        }
+        for (std::uint32_t h : leaving)
+            putStoredRow(h, RowSet());
+        if (!leaving.empty())
+            sequence.erase(std::remove_if(sequence.begin(), sequence.end(),
+                                          [&](std::uint32_t r) { return storedRowDead(r); }),
+                           sequence.end());
+        bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        if (placing) {
+            if (!ordered)
+                return false;
+            const bool nullsLast = d.engine() == Engine::PostgreSQL;
+            for (const auto &[col, desc] : order) {
+                const FieldType t = held.stores[std::size_t(col)].type();
+                if (t == FieldType::Variant || (t == FieldType::Text && !d.textSortsByCodePoint()))
+                    return false;
+            }
+            const RowSet &rs = rows();
+            auto compare = [&](std::size_t a, std::size_t b) {
+                for (const auto &[col, desc] : order) {
+                    const ColumnStore &s = rs.stores[std::size_t(col)];
+                    const int c = compareStored(s, a, s, b, nullsLast);
+                    if (c != 0)
+                        return desc ? -c : c;
+                }
+                return 0;
+            };
+            for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+                if (freshDone[f])
+                    continue;
+                const auto added = std::uint32_t(appendStoredRow(fresh, f));
+                const auto at = std::lower_bound(sequence.begin(), sequence.end(), added,
+                                                 [&](std::uint32_t r, std::uint32_t x) { return compare(r, x) < 0; });
+                // Among equal values the engine chooses the order.
+                if ((at != sequence.end() && compare(*at, added) == 0))
+                    return false;
+                sequence.insert(at, added);
+            }
+        }
+        if (!leaving.empty() || placing)
+            setStoredSequence(std::move(sequence));
+    }
+    m_mark = mark;
+    m_logPos = log.size();
+    return true;
+}
+
 RowSet Query::fetch()
 {
     const QString text = sqlText();
+    Driver &d = connection()->driver();
+    // Taken before the read, as a table does: a commit of another desk in
+    // between shows up as a change at the next requery.
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
     // A filtered view of a large join reads only the rows it shows: the
     // visits of one visitor out of every visit ever made.
     const QString condition = pushedCondition(text);
     m_pushed = !condition.isEmpty();
+    m_readText = text;
+    m_readCondition = condition;
+    m_readValues = boundValues(text);
     return connection()->driver().select(m_pushed ? addCondition(text, condition) : text,
                                          [this](const QString &name) { return boundValue(name); });
 }

@@ -126,6 +126,16 @@ protected:
     // read ordered by keyColumn would list it.
     void insertStoredRowInOrder(const RowSet &one, int keyColumn);
     qlonglong largestStored(int column) const;
+    bool storedRowDead(std::size_t row) const { return row < m_dead.size() && m_dead[row]; }
+    // The live stored rows in the order the rows are listed before a filter.
+    std::vector<std::uint32_t> storedSequence() const;
+    // Lists the stored rows in that order from now on (rows left out are
+    // dropped; rows stored later follow it).
+    void setStoredSequence(std::vector<std::uint32_t> sequence);
+    // Adds row `row` of `from` to the stored rows (last in the sequence).
+    std::size_t appendStoredRow(const RowSet &from, std::size_t row);
+    // Writes row `row` of `from` over stored row `at`.
+    void overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row);
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -174,6 +184,10 @@ private:
     std::vector<std::unique_ptr<Field>> m_owned;
     std::vector<std::uint32_t> m_order;
     std::vector<bool> m_dead; // stored rows deleted since the read
+    // Listing order of the stored rows when a catch-up placed rows among
+    // them; empty means stored order. Rows from m_sequenceEnd on follow it.
+    std::vector<std::uint32_t> m_sequence;
+    std::size_t m_sequenceEnd = 0;
     bool m_useOrder = false;
     int m_current = -1;
     bool m_eof = true, m_bof = true;
@@ -250,6 +264,7 @@ protected:
     bool describeColumns(std::vector<ColumnInfo> &out) override;
     bool fetchHead(RowSet &out) override;
     bool filterReadsRows() override;
+    bool catchUp() override;
 
 private:
     // The condition that gives the filter to the database, empty when the
@@ -262,6 +277,13 @@ private:
     QString m_describedText;
     std::vector<ColumnOrigin> m_described;
     bool m_pushed = false;
+    // What the rows held were read with, for the catch-up after own writes.
+    QByteArray m_mark;
+    std::size_t m_logPos = 0;
+    QString m_readText;
+    QString m_readCondition;
+    QVariantList m_readValues;
+    QVariantList boundValues(const QString &text) const;
 };
 
 // "FIELD = integer", the only filter form the program uses.

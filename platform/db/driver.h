@@ -62,6 +62,10 @@ public:
     virtual QByteArray changeMark() = 0;
     virtual bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) = 0;
 
+    // Whether ORDER BY puts texts in the order of their code points (what
+    // the rows held can be compared by without asking the database).
+    virtual bool textSortsByCodePoint() = 0;
+
     // The columns a statement would give, with their kinds, without running it.
     virtual std::vector<ColumnOrigin> describe(const QString &sql) = 0;
 

@@ -365,6 +365,18 @@ QByteArray PostgresDriver::changeMark()
     return rs.rowCount() ? rs.value(0, 0).toString().toLatin1() : QByteArray();
 }
 
+bool PostgresDriver::textSortsByCodePoint()
+{
+    if (m_codePointOrder < 0) {
+        const RowSet rs = select(QStringLiteral("SELECT datcollate FROM pg_database WHERE datname = current_database()"),
+                                 [](const QString &) { return QVariant(); });
+        const QString collate = rs.rowCount() ? rs.value(0, 0).toString() : QString();
+        static const QStringList plain{"C", "POSIX", "C.UTF-8", "C.UTF8"};
+        m_codePointOrder = plain.contains(collate, Qt::CaseInsensitive) ? 1 : 0;
+    }
+    return m_codePointOrder == 1;
+}
+
 bool PostgresDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)
 {
     // A snapshot reads "xmin:xmax:xip,...". Whatever committed between the

@@ -20,6 +20,7 @@ public:
     bool isOpen() const override { return m_conn != nullptr; }
     RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     QByteArray changeMark() override;
+    bool textSortsByCodePoint() override;
     bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     // Every LIKE of the desk ignores letter case.
@@ -33,6 +34,7 @@ protected:
                      const std::vector<QVariant> &values) override;
 
 private:
+    int m_codePointOrder = -1; // unknown until asked
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
     // A connection the server dropped (a restart) is made again before the

@@ -15,6 +15,7 @@ public:
     bool isOpen() const override { return m_db != nullptr; }
     RowSet select(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     QByteArray changeMark() override;
+    bool textSortsByCodePoint() override { return true; }
     bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     QString dialect(const QString &sql) const override { return sql; }

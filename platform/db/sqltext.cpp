@@ -1,5 +1,7 @@
 #include "platform/db/sqltext.h"
 
+#include <QRegularExpression>
+
 namespace zdb {
 
 namespace {
@@ -100,7 +102,8 @@ int findTopLevel(const QString &sql, const QStringList &words, int from = 0)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        if (depth != 0 || (i > 0 && isIdentChar(sql[i - 1])))
+        // A match starts at its first word, never at the space before it.
+        if (depth != 0 || c.isSpace() || (i > 0 && isIdentChar(sql[i - 1])))
             continue;
         int at = i;
         bool all = true;
@@ -167,6 +170,75 @@ bool tableNamedOnce(const QString &sql, const QString &table)
         }
     }
     return count == 1 && !aliased;
+}
+
+namespace {
+QStringList upperWords(const QString &sql)
+{
+    static const QRegularExpression word(QStringLiteral("\\w+"));
+    QStringList out;
+    for (auto it = word.globalMatch(sql); it.hasNext();)
+        out << it.next().captured(0).toUpper();
+    return out;
+}
+} // namespace
+
+bool rowsFollowTable(const QString &sql, const QString &table)
+{
+    // Words are looked at wherever they stand: a literal or comment holding
+    // one only costs a whole read.
+    if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')) || sql.contains(QLatin1String("--")) ||
+        sql.contains(QLatin1String("/*")))
+        return false;
+    // A parameter's name is no keyword (":Min", ":Count").
+    static const QRegularExpression parameter(QStringLiteral(":\\w+"));
+    const QStringList words = upperWords(QString(sql).remove(parameter));
+    if (words.count(QStringLiteral("SELECT")) != 1)
+        return false;
+    static const QStringList refused{
+        "DISTINCT", "GROUP",  "HAVING",    "UNION",  "INTERSECT",    "EXCEPT",       "LIMIT",
+        "OFFSET",   "FETCH",  "WITH",      "OVER",   "RIGHT",        "FULL",         "NATURAL",
+        "COUNT",    "SUM",    "MIN",       "MAX",    "AVG",          "TOTAL",        "GROUP_CONCAT",
+        "STRING_AGG", "ARRAY_AGG", "NOW",  "RANDOM", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
+        "LOCALTIME", "LOCALTIMESTAMP", "CLOCK_TIMESTAMP", "STATEMENT_TIMESTAMP"};
+    for (const QString &w : refused)
+        if (words.contains(w))
+            return false;
+    if (!tableNamedOnce(sql, table))
+        return false;
+    // Under a LEFT JOIN only the first table's rows are all in the result.
+    if (words.contains(QStringLiteral("LEFT")) || words.contains(QStringLiteral("OUTER"))) {
+        const int from = int(words.indexOf(QStringLiteral("FROM")));
+        if (from < 0 || from + 1 >= words.size() || words[from + 1] != table.toUpper())
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<OrderItem>> orderByColumns(const QString &sqlIn)
+{
+    QString sql = sqlIn.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql = sql.chopped(1).trimmed();
+    std::vector<OrderItem> items;
+    const int at = findTopLevel(sql, {QStringLiteral("ORDER"), QStringLiteral("BY")});
+    if (at < 0)
+        return items;
+    static const QRegularExpression byWords(QStringLiteral("^\\s*ORDER\\s+BY\\s+"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto head = byWords.match(sql.mid(at));
+    if (!head.hasMatch())
+        return std::nullopt;
+    static const QRegularExpression item(QStringLiteral("^\\s*(?:(\\w+)\\.)?(\\w+)(?:\\s+(ASC|DESC))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (const QString &part : sql.mid(at + head.capturedLength()).split(QLatin1Char(','))) {
+        const auto m = item.match(part);
+        if (!m.hasMatch())
+            return std::nullopt;
+        items.push_back({m.captured(1).toUpper(), m.captured(2).toUpper(),
+                         m.captured(3).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    return items;
 }
 
 QString replaceLike(const QString &sql, const QString &op)

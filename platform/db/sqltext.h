@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace zdb {
 
@@ -23,6 +25,25 @@ QString addCondition(const QString &sql, const QString &condition);
 // Whether `table` is named exactly once after FROM or JOIN, without an alias,
 // so that "table.column" means one thing in the statement.
 bool tableNamedOnce(const QString &sql, const QString &table);
+
+// Whether every row of a statement comes from at most one row of `table`
+// and from nothing that changes by itself, so that after writes to some rows
+// of the table re-reading the result rows of those keys gives what a whole
+// read would: one SELECT (no subquery, grouping, DISTINCT, aggregate, set
+// operation, LIMIT), the table named once, not on the side of an outer join
+// that may stand empty, no clock or random value, no literal or comment.
+bool rowsFollowTable(const QString &sql, const QString &table);
+
+// The top-level ORDER BY as plain column names, each with its direction;
+// an empty list when there is no ORDER BY, nothing when an item is more than
+// a (qualified) column name.
+struct OrderItem {
+    QString table;  // upper-cased, empty when not qualified
+    QString column; // upper-cased
+    bool descending = false;
+    bool operator==(const OrderItem &o) const = default;
+};
+std::optional<std::vector<OrderItem>> orderByColumns(const QString &sql);
 
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);

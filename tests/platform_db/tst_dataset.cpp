@@ -325,6 +325,8 @@ private slots:
         QTest::newRow("nested where left alone") << "SELECT * FROM (SELECT * FROM u WHERE x) s"
                                                  << "SELECT * FROM (SELECT * FROM u WHERE x) s WHERE c = 1 ";
         QTest::newRow("keyword in text") << "SELECT 'ORDER BY' FROM t" << "SELECT 'ORDER BY' FROM t WHERE c = 1 ";
+        QTest::newRow("where on its own line") << "SELECT * FROM t\n WHERE a = 1 OR b = 2\n ORDER BY a"
+                                               << "SELECT * FROM t WHERE ( a = 1 OR b = 2 ) AND (c = 1) ORDER BY a";
     }
     void addCondition()
     {
@@ -435,6 +437,156 @@ private slots:
         };
         const QStringList expected = dump(fresh);
         QCOMPARE(dump(held), expected);
+    }
+
+    // A query's requery after this desk's own writes gives exactly the rows
+    // and order of a whole read: rows changed in place, entering, leaving and
+    // moving in the order, and whatever another desk committed in between.
+    void queryCatchesUp_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("change");
+        for (const QString &e : testdb::engines())
+            for (const char *o : {"dbLOCAL.ID_LOCAL DESC", "DESCRICAO"})
+                for (const char *c : {"insert entering", "insert outside", "edit in place", "edit entering",
+                                      "edit leaving", "sort value moves", "sort value ties", "delete",
+                                      "other desk in between", "parameter changed", "two saves"})
+                    QTest::newRow(qPrintable(e + " by " + o + ": " + c))
+                        << e << QString::fromLatin1(o) << QString::fromLatin1(c);
+    }
+    void queryCatchesUp()
+    {
+        openDesk();
+        QFETCH(QString, order);
+        QFETCH(QString, change);
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL;"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'Q');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (40, 'X');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (50, 'A');"));
+        const QStringList sql{QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO"),
+                              QStringLiteral("FROM dbLOCAL"), QStringLiteral("WHERE DESCRICAO >= :Min"),
+                              QStringLiteral("ORDER BY ") + order};
+        Query held(conn.get());
+        held.setSql(sql);
+        held.paramByName(QStringLiteral("Min")).setValue(QStringLiteral("B"));
+        held.open();
+        QCOMPARE(held.recordCount(), 4);
+        Table writer(conn.get(), QStringLiteral("dbLOCAL"));
+        writer.open();
+        auto save = [&](int id, const char *text) {
+            if (id == 0) {
+                writer.insert();
+            } else {
+                QVERIFY(writer.locate(QStringLiteral("ID_LOCAL"), id));
+                writer.edit();
+            }
+            writer.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QString::fromLatin1(text));
+            writer.post();
+        };
+        if (change == "insert entering") {
+            save(0, "P");
+        } else if (change == "insert outside") {
+            save(0, "A");
+        } else if (change == "edit in place") {
+            save(20, "MM");
+        } else if (change == "edit entering") {
+            save(50, "N");
+        } else if (change == "edit leaving") {
+            save(30, "B");
+        } else if (change == "sort value moves") {
+            save(10, "Z");
+        } else if (change == "sort value ties") {
+            save(20, "X");
+        } else if (change == "delete") {
+            QVERIFY(writer.locate(QStringLiteral("ID_LOCAL"), 30));
+            writer.remove();
+        } else if (change == "other desk in between") {
+            save(20, "MM");
+            testdb::exec(*desk, QStringLiteral("UPDATE dbLOCAL SET DESCRICAO = 'D' WHERE ID_LOCAL = 40"));
+        } else if (change == "parameter changed") {
+            held.paramByName(QStringLiteral("Min")).setValue(QStringLiteral("N"));
+        } else if (change == "two saves") {
+            save(0, "R");
+            save(10, "Y");
+            save(40, "A");
+        }
+        held.requery();
+        QCOMPARE(held.recNo(), 1);
+        Query whole(conn.get());
+        whole.setSql(sql);
+        whole.paramByName(QStringLiteral("Min")).setValue(held.paramByName(QStringLiteral("Min")).value);
+        whole.open();
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
+                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            return rows;
+        };
+        const QStringList expected = dump(whole);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(dump(held), expected);
+        // The rows held stay right for the next catch-up as well.
+        save(0, "K");
+        held.requery();
+        whole.requery();
+        QCOMPARE(dump(held), dump(whole));
+    }
+
+    // Which statements may be brought up to date by re-reading the rows of
+    // the keys written, and how their order is read.
+    void catchUpRule_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<QString>("order");
+        const QString join = QStringLiteral("SELECT * FROM dbVISITANTE LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS = "
+                                            "dbVISITANTE.ID_STATUS ");
+        QTest::newRow("first table of a left join") << join + "ORDER BY NOME ASC" << "DBVISITANTE" << true << "NOME+";
+        QTest::newRow("empty side of a left join") << join + "ORDER BY NOME" << "DBSTATUS" << false << "NOME+";
+        QTest::newRow("inner join, qualified order")
+            << "SELECT * FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS\n"
+               " WHERE (dbVISITANTE.CRACHA = :Cracha)\n ORDER BY dbVISITANTE.NOME DESC, dbVISITANTE.ID_VISITANTE;"
+            << "DBSTATUS" << true << "DBVISITANTE.NOME-,DBVISITANTE.ID_VISITANTE+";
+        QTest::newRow("table named twice") << "SELECT * FROM dbZODAZADE INNER JOIN dbZODAZADE AS z ON z.ID_ZODAZADE = 1"
+                                           << "DBZODAZADE" << false << "";
+        QTest::newRow("subquery") << "SELECT * FROM dbVISITA WHERE ID_VISITANTE IN (SELECT ID_VISITANTE FROM dbVISITANTE)"
+                                  << "DBVISITA" << false << "";
+        QTest::newRow("grouped") << "SELECT ID_VISITANTE, COUNT(*) FROM dbVISITA GROUP BY ID_VISITANTE"
+                                 << "DBVISITA" << false << "";
+        QTest::newRow("distinct") << "SELECT DISTINCT ID_LOCAL FROM dbVISITA" << "DBVISITA" << false << "";
+        QTest::newRow("clock") << "SELECT * FROM dbVISITA WHERE ENTRADA < CURRENT_TIMESTAMP ORDER BY ENTRADA"
+                               << "DBVISITA" << false << "ENTRADA+";
+        QTest::newRow("literal") << "SELECT * FROM dbVISITA WHERE OBS = 'x' ORDER BY ENTRADA" << "DBVISITA" << false
+                                 << "ENTRADA+";
+        QTest::newRow("limited") << "SELECT * FROM dbVISITA ORDER BY ENTRADA LIMIT 5" << "DBVISITA" << false << "-";
+        QTest::newRow("parameters named like functions")
+            << "SELECT * FROM dbVISITA WHERE ENTRADA BETWEEN :Min AND :Max ORDER BY dbVISITA.ENTRADA DESC"
+            << "DBVISITA" << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("order by an expression") << "SELECT * FROM dbLOCAL ORDER BY UPPER(DESCRICAO)" << "DBLOCAL"
+                                                << true << "-";
+    }
+    void catchUpRule()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(bool, follows);
+        QFETCH(QString, order);
+        QCOMPARE(zdb::rowsFollowTable(sql, table), follows);
+        const auto items = zdb::orderByColumns(sql);
+        QString got = QStringLiteral("-");
+        if (items) {
+            QStringList parts;
+            for (const zdb::OrderItem &i : *items)
+                parts << (i.table.isEmpty() ? QString() : i.table + QLatin1Char('.')) + i.column +
+                             (i.descending ? QLatin1Char('-') : QLatin1Char('+'));
+            got = parts.join(QLatin1Char(','));
+        }
+        QCOMPARE(got, order);
     }
 
     // Open and requery leave the rows for the first look: what another desk
