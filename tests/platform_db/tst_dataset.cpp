@@ -25,6 +25,12 @@ class TestDataset : public QObject {
         conn->setConnectionString(desk->connectionString);
         conn->open();
     }
+    // Places 10 "A" and 20 "B", beside what the desk already holds.
+    void addTwoPlaces()
+    {
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+    }
 
 private slots:
     void columnNaming_data()
@@ -389,8 +395,7 @@ private slots:
     {
         openDesk();
         QFETCH(QString, change);
-        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        addTwoPlaces();
         Table held(conn.get(), QStringLiteral("dbLOCAL"));
         Table writer(conn.get(), QStringLiteral("dbLOCAL"));
         held.open();
@@ -618,8 +623,8 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, lookedFirst);
         QFETCH(QStringList, atLook);
-        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL; INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL;"));
+        addTwoPlaces();
         auto dump = [](DataSet &ds) {
             QStringList rows;
             for (ds.first(); !ds.eof(); ds.next())
@@ -696,8 +701,7 @@ private slots:
     void filterBeforeLook()
     {
         openDesk();
-        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        addTwoPlaces();
         Query q(conn.get());
         q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL")});
         q.setFiltered(true);
@@ -719,8 +723,7 @@ private slots:
     void currentRowAlone()
     {
         openDesk();
-        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        addTwoPlaces();
         Query q(conn.get());
         q.setSql({QStringLiteral("SELECT dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL DESC;")});
         q.open();
@@ -745,8 +748,7 @@ private slots:
     {
         openDesk();
         QFETCH(QString, engine);
-        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
+        addTwoPlaces();
         Table table(conn.get(), QStringLiteral("dbLOCAL"));
         Query head(conn.get()), unread(conn.get());
         head.setSql({QStringLiteral("SELECT * FROM dbLOCAL ORDER BY ID_LOCAL")});
