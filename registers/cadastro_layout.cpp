@@ -11,6 +11,21 @@ QLabel *caption(const QString &text, QWidget *parent, int x, int y)
     return l;
 }
 
+QFrame *raisedPanel(const char *name, QWidget *parent, const QRect &geometry, const QColor &colour)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QString::fromLatin1(name));
+    if (!geometry.isEmpty())
+        f->setGeometry(geometry);
+    f->setFrameShape(QFrame::Panel);
+    f->setFrameShadow(QFrame::Raised);
+    f->setAutoFillBackground(true);
+    QPalette p = f->palette();
+    p.setColor(QPalette::Window, colour);
+    f->setPalette(p);
+    return f;
+}
+
 zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
                     zdb::DataSource *source, const char *field)
 {

@@ -5,6 +5,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 
+#include <QFrame>
 #include <QLabel>
 
 namespace cadastro_layout {
@@ -14,6 +15,9 @@ constexpr int kEditHeight = 21;
 constexpr int kRow = 40;           // a caption and its box, with a gap
 
 QLabel *caption(const QString &text, QWidget *parent, int x, int y);
+
+// A raised panel filled with colour; placed by the caller when geometry is empty.
+QFrame *raisedPanel(const char *name, QWidget *parent, const QRect &geometry, const QColor &colour);
 
 // An edit box bound to field on source, its caption above it at (x, y).
 zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,

@@ -7,18 +7,13 @@
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "registers/cadastro_layout.h"
 #include "registers/cadastro_rules.h"
 
 void TFrmCadastro::buildLockPanel()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setAutoFillBackground(true);
-    QPalette p = Panel1->palette();
-    p.setColor(QPalette::Window, QColor(0xE7, 0xE7, 0xE7));
-    Panel1->setPalette(p);
+    // Placed over the page area by placeLockPanel().
+    Panel1 = cadastro_layout::raisedPanel("Panel1", this, {}, QColor(0xE7, 0xE7, 0xE7));
 
     // Sizes below are for the page area of the designed window (1027 x ~695).
     Label1 = new QLabel(QStringLiteral("Sistema Bloqueado digite a senha de Administrador!"), Panel1);

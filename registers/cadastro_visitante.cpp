@@ -141,15 +141,7 @@ void TFrmCadastro::buildVisitorPage()
 
 void TFrmCadastro::buildPicker()
 {
-    Panel5 = new QFrame(TabSheet1);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->setGeometry(470, 4, 548, 444);
-    Panel5->setFrameShape(QFrame::Panel);
-    Panel5->setFrameShadow(QFrame::Raised);
-    Panel5->setAutoFillBackground(true);
-    QPalette p = Panel5->palette();
-    p.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
-    Panel5->setPalette(p);
+    Panel5 = cadastro_layout::raisedPanel("Panel5", TabSheet1, {470, 4, 548, 444}, QColor(0x00, 0x00, 0x80));
     Label47 = new QLabel(QStringLiteral("Selecione os \"Destinos deste visitante\" segurando\r\n"
                                         "CTRL e clicando com o mouse nas opções abaixo."),
                          Panel5);
@@ -172,15 +164,7 @@ void TFrmCadastro::buildPicker()
 
 void TFrmCadastro::buildSaveErrorPanel()
 {
-    Panel6 = new QFrame(TabSheet1);
-    Panel6->setObjectName(QStringLiteral("Panel6"));
-    Panel6->setGeometry(250, 250, 520, 120);
-    Panel6->setFrameShape(QFrame::Panel);
-    Panel6->setFrameShadow(QFrame::Raised);
-    Panel6->setAutoFillBackground(true);
-    QPalette p = Panel6->palette();
-    p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0x00));
-    Panel6->setPalette(p);
+    Panel6 = cadastro_layout::raisedPanel("Panel6", TabSheet1, {250, 250, 520, 120}, QColor(0xFF, 0xFF, 0x00));
     // The design-time text; the data module sets the text of each refusal.
     Label46 = new QLabel(QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova "
                                         "Palavra e salve novamente!"),
