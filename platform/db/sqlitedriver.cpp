@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace zdb {
@@ -119,7 +120,7 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         int esc = -1;
         if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
             const unsigned char *e = sqlite3_value_text(argv[2]);
-            if (sqlite3_value_bytes(argv[2]) == 1 && e[0] < 0x80)
+            if (sqlite3_value_bytes(argv[2]) == 1 && e[0] > 0 && e[0] < 0x80)
                 esc = e[0] >= 'A' && e[0] <= 'Z' ? e[0] + 32 : e[0];
             else
                 esc = -2; // not a single ASCII character: the general path decides
@@ -228,7 +229,9 @@ std::vector<TextRange> nocaseRanges(const QString &patternIn, std::size_t most)
                 longer.push_back(p + QList<char32_t>{i});
         prefixes = std::move(longer);
     }
-    if (prefixes.front().isEmpty())
+    // No text follows the last code point: no end to write for its range.
+    if (prefixes.front().isEmpty() ||
+        std::any_of(prefixes.begin(), prefixes.end(), [](const QList<char32_t> &p) { return p.back() >= 0x10FFFF; }))
         return {};
     std::vector<TextRange> ranges;
     for (const auto &p : prefixes) {

@@ -278,6 +278,8 @@ QString rewriteLikeTerms(const QString &sql, const std::function<QString(const L
     static const QStringList joinWords{"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN", "THEN", "ELSE"};
     static const QStringList endWords{"AND", "OR", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION",
                                       "THEN", "ELSE", "END", "WHEN"};
+    if (!sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+        return sql;
     return walk(sql, [&](const QString &s, int i, QString &out) {
         const bool wordStart = i == 0 || !(isIdentChar(s[i - 1]) || s[i - 1] == QLatin1Char('.') ||
                                            s[i - 1] == QLatin1Char(':') || s[i - 1] == QLatin1Char('"'));
