@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("in quotes") << "SELECT 'WHERE A LIKE :p' FROM t" << "SELECT 'WHERE A LIKE :p' FROM t";
         QTest::newRow("in a comment") << "SELECT 1 -- AND A LIKE :p\nFROM t" << "SELECT 1 -- AND A LIKE :p\nFROM t";
         QTest::newRow("parameter as the column") << "WHERE :t LIKE :p" << "WHERE :t LIKE :p";
-        QTest::newRow("end of a longer name") << "WHERE X.AB LIKE :p" << "WHERE <X|AB|X.AB|p>";
+        QTest::newRow("short qualified name") << "WHERE X.AB LIKE :p" << "WHERE <X|AB|X.AB|p>";
     }
     void likeTerms()
     {
