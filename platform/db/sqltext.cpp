@@ -256,20 +256,6 @@ QString replaceLike(const QString &sql, const QString &op)
     });
 }
 
-namespace {
-// The word of identifier characters that ends just before `end`, skipping blanks.
-QString wordBefore(const QString &s, int end, int &start)
-{
-    int j = end;
-    while (j > 0 && s[j - 1].isSpace())
-        --j;
-    start = j;
-    while (start > 0 && isIdentChar(s[start - 1]))
-        --start;
-    return s.mid(start, j - start);
-}
-} // namespace
-
 QString rewriteLikeTerms(const QString &sql, const std::function<QString(const LikeTerm &)> &rewrite)
 {
     static const QRegularExpression term(
@@ -289,13 +275,15 @@ QString rewriteLikeTerms(const QString &sql, const std::function<QString(const L
         if (m.hasMatch() && m.capturedStart() == i) {
             // What stands before must join conditions, not bind the column
             // to an operator ("a || b LIKE", "x = b LIKE").
-            int before = 0;
-            const QString prev = wordBefore(s, i, before);
             int k = i;
             while (k > 0 && s[k - 1].isSpace())
                 --k;
+            int w = k;
+            while (w > 0 && isIdentChar(s[w - 1]))
+                --w;
+            const QString prev = s.mid(w, k - w).toUpper();
             const bool okBefore = k == 0 || s[k - 1] == QLatin1Char('(') || s[k - 1] == QLatin1Char(',') ||
-                                  (!prev.isEmpty() && joinWords.contains(prev.toUpper()));
+                                  (!prev.isEmpty() && joinWords.contains(prev));
             int end = m.capturedEnd();
             int next = end;
             while (next < s.size() && s[next].isSpace())
