@@ -8,6 +8,10 @@ const std::vector<DeskIndex> &deskIndexes()
 {
     static const std::vector<DeskIndex> list = {
         {QStringLiteral("IX_dbVISITANTE_CRACHA"), QStringLiteral("dbVISITANTE"), QStringLiteral("CRACHA")},
+        // The keyword search ignores letter case; each engine's LIKE is
+        // served by an index in its case-blind order.
+        {QStringLiteral("IX_dbVISITANTE_PALAVRA"), QStringLiteral("dbVISITANTE"), QStringLiteral("PALAVRA"),
+         QStringLiteral("PALAVRA COLLATE NOCASE"), QStringLiteral("lower(PALAVRA) text_pattern_ops")},
         {QStringLiteral("IX_dbVISITA_VISITANTE"), QStringLiteral("dbVISITA"), QStringLiteral("ID_VISITANTE")},
         {QStringLiteral("IX_dbVISITA_ENTRADA"), QStringLiteral("dbVISITA"), QStringLiteral("ENTRADA")},
         {QStringLiteral("IX_dbVISITA_SAIDA"), QStringLiteral("dbVISITA"), QStringLiteral("SAIDA")},
@@ -31,7 +35,9 @@ QStringList createMissingIndexes(zdb::Connection &connection)
         try {
             if (driver.select(present.arg(ix.name), none).rowCount() > 0)
                 continue;
-            driver.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, ix.table, ix.column), none, ix.table);
+            const QString key = driver.engine() == zdb::Engine::SQLite ? ix.sqliteKey : ix.postgresKey;
+            driver.execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(ix.name, ix.table, key.isEmpty() ? ix.column : key),
+                           none, ix.table);
         } catch (const std::exception &) {
             failed << ix.name;
         }

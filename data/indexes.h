@@ -13,6 +13,9 @@ struct DeskIndex {
     QString name;
     QString table;
     QString column;
+    // The key as each engine writes it, when it is more than the column.
+    QString sqliteKey = {};
+    QString postgresKey = {};
 };
 
 const std::vector<DeskIndex> &deskIndexes();

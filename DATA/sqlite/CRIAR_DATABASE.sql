@@ -86,6 +86,8 @@ CREATE TABLE dbVISITANTE (
 CREATE UNIQUE INDEX IX_dbVISITANTE ON dbVISITANTE (PALAVRA);
 -- The badge check looks a badge number up at every key typed.
 CREATE INDEX IX_dbVISITANTE_CRACHA ON dbVISITANTE (CRACHA);
+-- The keyword search ignores letter case: its index orders keywords the same way.
+CREATE INDEX IX_dbVISITANTE_PALAVRA ON dbVISITANTE (PALAVRA COLLATE NOCASE);
 
 CREATE TABLE dbVISITA (
   ID_VISITA INTEGER PRIMARY KEY AUTOINCREMENT,

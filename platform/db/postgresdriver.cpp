@@ -142,7 +142,17 @@ void PostgresDriver::close()
     }
 }
 
-QString PostgresDriver::dialect(const QString &sql) const { return replaceLike(sql, QStringLiteral("ILIKE")); }
+QString PostgresDriver::dialect(const QString &sql) const
+{
+    // ILIKE folds both sides with lower() on a UTF-8 database; written out,
+    // the same match can be served by an index on lower(column) whose
+    // operator class orders by character (text_pattern_ops). "~~" is the
+    // server's own name for LIKE, which the ILIKE below leaves alone.
+    const QString folded = rewriteLikeTerms(sql, [](const LikeTerm &t) {
+        return QStringLiteral("lower(%1) ~~ lower(:%2)").arg(t.text, t.parameter);
+    });
+    return replaceLike(folded, QStringLiteral("ILIKE"));
+}
 
 DbError PostgresDriver::error(const PGresult *res) const
 {

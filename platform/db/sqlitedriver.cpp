@@ -2,10 +2,13 @@
 #include "platform/db/sqltext.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace zdb {
@@ -62,10 +65,71 @@ bool fastMoment(const unsigned char *s, int n, Moment &out)
     return true;
 }
 
+// The same match as unicodeLike on texts of ASCII alone, where folding is
+// A-Z to a-z: no text to decode, which is most of a scan's cost.
+bool asciiLike(const unsigned char *p, int pn, const unsigned char *t, int tn, int esc)
+{
+    auto low = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    int pi = 0, ti = 0, starP = -1, starT = 0;
+    while (ti < tn) {
+        if (pi < pn) {
+            unsigned pc = low(p[pi]);
+            bool literal = false;
+            if (esc >= 0 && pc == unsigned(esc) && pi + 1 < pn) {
+                pc = low(p[pi + 1]);
+                literal = true;
+            }
+            if (!literal && pc == '%') {
+                starP = ++pi;
+                starT = ti;
+                continue;
+            }
+            if ((!literal && pc == '_') || pc == low(t[ti])) {
+                pi += literal ? 2 : 1;
+                ++ti;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        pi = starP;
+        ti = ++starT;
+    }
+    while (pi < pn && p[pi] == '%')
+        ++pi;
+    return pi == pn;
+}
+
+bool isAscii(const unsigned char *s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i] >= 0x80)
+            return false;
+    return true;
+}
+
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return; // NULL
+    {
+        const unsigned char *p = sqlite3_value_text(argv[0]);
+        const int pn = sqlite3_value_bytes(argv[0]);
+        const unsigned char *t = sqlite3_value_text(argv[1]);
+        const int tn = sqlite3_value_bytes(argv[1]);
+        int esc = -1;
+        if (argc == 3 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+            const unsigned char *e = sqlite3_value_text(argv[2]);
+            if (sqlite3_value_bytes(argv[2]) == 1 && e[0] > 0 && e[0] < 0x80)
+                esc = e[0] >= 'A' && e[0] <= 'Z' ? e[0] + 32 : e[0];
+            else
+                esc = -2; // not a single ASCII character: the general path decides
+        }
+        if (esc != -2 && p && t && isAscii(p, pn) && isAscii(t, tn)) {
+            sqlite3_result_int(ctx, asciiLike(p, pn, t, tn, esc) ? 1 : 0);
+            return;
+        }
+    }
     const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
     QChar esc;
@@ -116,6 +180,70 @@ bool unicodeLike(const QString &patternIn, const QString &textIn, QChar escape)
     while (pi < p.size() && p[pi] == '%')
         ++pi;
     return pi == p.size();
+}
+
+namespace {
+
+// Every code point whose folded form is another one, by that folded form:
+// the letters that one letter of a pattern stands for.
+const QHash<char32_t, QList<char32_t>> &foldedFrom()
+{
+    static const QHash<char32_t, QList<char32_t>> map = [] {
+        QHash<char32_t, QList<char32_t>> m;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            const char32_t f = QChar::toCaseFolded(c);
+            if (f != c)
+                m[f].append(c);
+        }
+        return m;
+    }();
+    return map;
+}
+
+// What SQLite's NOCASE compares: ASCII capitals as small letters, the rest as it is.
+char32_t nocaseImage(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+} // namespace
+
+std::vector<TextRange> nocaseRanges(const QString &patternIn, std::size_t most)
+{
+    // The like function reads its pattern from UTF-8, which drops a leading
+    // byte order mark.
+    QString pattern = patternIn;
+    if (pattern.startsWith(QChar(0xFEFF)))
+        pattern.remove(0, 1);
+    std::vector<QList<char32_t>> prefixes{{}};
+    for (char32_t c : pattern.toUcs4()) {
+        if (c == '%' || c == '_')
+            break;
+        const char32_t f = QChar::toCaseFolded(c);
+        QList<char32_t> images{nocaseImage(f)};
+        for (char32_t from : foldedFrom().value(f))
+            if (!images.contains(nocaseImage(from)))
+                images.append(nocaseImage(from));
+        if (prefixes.size() * std::size_t(images.size()) > most)
+            break;
+        std::vector<QList<char32_t>> longer;
+        for (const auto &p : prefixes)
+            for (char32_t i : images)
+                longer.push_back(p + QList<char32_t>{i});
+        prefixes = std::move(longer);
+    }
+    // No text follows the last code point: no end to write for its range.
+    if (prefixes.front().isEmpty() ||
+        std::any_of(prefixes.begin(), prefixes.end(), [](const QList<char32_t> &p) { return p.back() >= 0x10FFFF; }))
+        return {};
+    std::vector<TextRange> ranges;
+    for (const auto &p : prefixes) {
+        QList<char32_t> next = p;
+        char32_t &last = next.back();
+        last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+        ranges.push_back({QString::fromUcs4(p.constData(), p.size()), QString::fromUcs4(next.constData(), next.size())});
+    }
+    // A stored text that starts with a byte order mark is read without it:
+    // all of those, which no keyword should be, make one range more.
+    ranges.push_back({QString(QChar(0xFEFF)), QString(QChar(0xFF00))});
+    return ranges;
 }
 
 struct SqliteDriver::Stmt {
@@ -210,11 +338,82 @@ DbError SqliteDriver::error(int rc) const
     return DbError(msg, kind, QString::number(ext), table, column);
 }
 
-SqliteDriver::Stmt SqliteDriver::prepare(const QString &sqlIn, const std::function<QVariant(const QString &)> &value)
+const QSet<QString> &SqliteDriver::nocaseColumns()
+{
+    const RowSet version = select(QStringLiteral("PRAGMA schema_version"), [](const QString &) { return QVariant(); });
+    const qint64 now = version.rowCount() ? version.value(0, 0).toLongLong() : -1;
+    if (now != m_nocaseVersion) {
+        m_nocaseColumns.clear();
+        // SQLite's affinity rule: INT first, then CHAR, CLOB or TEXT.
+        static const QString textAffinity =
+            QStringLiteral("instr(upper(%1.type), 'INT') = 0 AND (instr(upper(%1.type), 'CHAR') > 0 OR "
+                           "instr(upper(%1.type), 'CLOB') > 0 OR instr(upper(%1.type), 'TEXT') > 0)");
+        // A range only holds every match of a column whose values are all
+        // texts: a column of that name anywhere without text affinity spoils it.
+        const RowSet rs = select(
+            QStringLiteral("SELECT upper(ix.tbl_name), upper(c.name), "
+                           "(SELECT count(*) FROM sqlite_master t, pragma_table_info(t.name) o "
+                           " WHERE t.type = 'table' AND upper(o.name) = upper(c.name) AND NOT (%1)) "
+                           "FROM sqlite_master ix, pragma_index_xinfo(ix.name) k, pragma_table_info(ix.tbl_name) c "
+                           "WHERE ix.type = 'index' AND k.seqno = 0 AND k.cid = c.cid AND upper(k.coll) = 'NOCASE' "
+                           "AND (%2)")
+                .arg(textAffinity.arg(QLatin1String("o")), textAffinity.arg(QLatin1String("c"))),
+            [](const QString &) { return QVariant(); });
+        for (std::size_t r = 0; r < rs.rowCount(); ++r) {
+            const QString table = rs.value(r, 0).toString(), column = rs.value(r, 1).toString();
+            m_nocaseColumns.insert(table + QLatin1Char('.') + column);
+            if (rs.value(r, 2).toLongLong() == 0)
+                m_nocaseColumns.insert(column);
+        }
+        m_nocaseVersion = now;
+    }
+    return m_nocaseColumns;
+}
+
+QString SqliteDriver::narrowLikes(const QString &sql, const std::function<QVariant(const QString &)> &value,
+                                  std::vector<QVariant> &extra)
+{
+    // The desk's LIKE is a function of ours, which SQLite's own LIKE
+    // shortcut never uses: the ranges of NOCASE order that hold every
+    // possible match are added beside it, where an index can serve them.
+    if (!sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+        return sql;
+    const QSet<QString> *columns = nullptr;
+    return rewriteLikeTerms(sql, [&](const LikeTerm &t) {
+        const QVariant pattern = value(t.parameter);
+        if (pattern.isNull() || !pattern.isValid() || pattern.typeId() != QMetaType::QString)
+            return QString();
+        if (!columns)
+            columns = &nocaseColumns();
+        if (!columns->contains(t.table.isEmpty() ? t.column : t.table + QLatin1Char('.') + t.column))
+            return QString();
+        const std::vector<TextRange> ranges = nocaseRanges(pattern.toString());
+        if (ranges.empty())
+            return QString();
+        QStringList any;
+        for (const TextRange &r : ranges) {
+            const auto name = [&](const QString &bound) {
+                extra.push_back(bound);
+                return QStringLiteral(":zlike_range_%1").arg(extra.size() - 1);
+            };
+            any << QStringLiteral("(%1 >= %2 COLLATE NOCASE AND %1 < %3 COLLATE NOCASE)")
+                       .arg(t.text, name(r.low), name(r.high));
+        }
+        return QStringLiteral("(%1 LIKE :%2 AND (%3))").arg(t.text, t.parameter, any.join(QLatin1String(" OR ")));
+    });
+}
+
+SqliteDriver::Stmt SqliteDriver::prepare(const QString &sqlIn, const std::function<QVariant(const QString &)> &valueIn)
 {
     if (!m_db)
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
-    const PreparedText p = bindPlaceholders(sqlIn, [](int) { return QStringLiteral("?"); });
+    std::vector<QVariant> extra;
+    const QString text = narrowLikes(sqlIn, valueIn, extra);
+    static const QString extraName = QStringLiteral("zlike_range_");
+    const auto value = [&](const QString &name) {
+        return name.startsWith(extraName) ? extra.at(std::size_t(name.mid(extraName.size()).toInt())) : valueIn(name);
+    };
+    const PreparedText p = bindPlaceholders(text, [](int) { return QStringLiteral("?"); });
     Stmt st;
     const QByteArray sql = p.sql.toUtf8();
     int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &st.s, nullptr);

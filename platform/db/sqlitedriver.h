@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/db/driver.h"
 
+#include <QSet>
+
 struct sqlite3;
 
 namespace zdb {
@@ -31,12 +33,30 @@ private:
     DbError error(int rc) const;
     struct Stmt;
     Stmt prepare(const QString &sql, const std::function<QVariant(const QString &)> &value);
+    // The statement with each indexable "column LIKE :pattern" also bounded
+    // to the pattern's NOCASE ranges, whose values go to `extra`.
+    QString narrowLikes(const QString &sql, const std::function<QVariant(const QString &)> &value,
+                        std::vector<QVariant> &extra);
+    // "TABLE.COLUMN" (and "COLUMN" when unambiguous) of the text columns
+    // that lead an index in NOCASE order; learned again when the schema changes.
+    const QSet<QString> &nocaseColumns();
 
     QString m_connName;
     sqlite3 *m_db = nullptr;
+    QSet<QString> m_nocaseColumns;
+    qint64 m_nocaseVersion = -1;
 };
 
 // The LIKE of the desk: case-insensitive, accent-sensitive, on any Unicode text.
 bool unicodeLike(const QString &pattern, const QString &text, QChar escape = QChar());
+
+// Where, in SQLite's NOCASE order, the texts lie that this LIKE can match
+// with `pattern`: each match lies in one range [low, high) (not every text
+// there matches). None when the pattern begins with a wildcard, or when
+// its first letter alone stands for more than `most` beginnings.
+struct TextRange {
+    QString low, high;
+};
+std::vector<TextRange> nocaseRanges(const QString &pattern, std::size_t most = 8);
 
 } // namespace zdb

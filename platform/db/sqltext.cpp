@@ -256,6 +256,65 @@ QString replaceLike(const QString &sql, const QString &op)
     });
 }
 
+QString rewriteLikeTerms(const QString &sql, const std::function<QString(const LikeTerm &)> &rewrite)
+{
+    static const QRegularExpression term(
+        QStringLiteral("\\G(?:([A-Za-z_]\\w*)\\.)?([A-Za-z_]\\w*)\\s+LIKE\\s+:(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QStringList joinWords{"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN", "THEN", "ELSE"};
+    static const QStringList endWords{"AND", "OR", "ORDER", "GROUP", "HAVING", "LIMIT", "UNION",
+                                      "THEN", "ELSE", "END", "WHEN"};
+    if (!sql.contains(QLatin1String("LIKE"), Qt::CaseInsensitive))
+        return sql;
+    return walk(sql, [&](const QString &s, int i, QString &out) {
+        const bool wordStart = i == 0 || !(isIdentChar(s[i - 1]) || s[i - 1] == QLatin1Char('.') ||
+                                           s[i - 1] == QLatin1Char(':') || s[i - 1] == QLatin1Char('"'));
+        const auto m = wordStart ? term.match(s, i, QRegularExpression::NormalMatch,
+                                              QRegularExpression::AnchorAtOffsetMatchOption)
+                                 : QRegularExpressionMatch();
+        if (m.hasMatch() && m.capturedStart() == i) {
+            // What stands before must join conditions, not bind the column
+            // to an operator ("a || b LIKE", "x = b LIKE").
+            int k = i;
+            while (k > 0 && s[k - 1].isSpace())
+                --k;
+            int w = k;
+            while (w > 0 && isIdentChar(s[w - 1]))
+                --w;
+            const QString prev = s.mid(w, k - w).toUpper();
+            const bool okBefore = k == 0 || s[k - 1] == QLatin1Char('(') || s[k - 1] == QLatin1Char(',') ||
+                                  (!prev.isEmpty() && joinWords.contains(prev));
+            int end = m.capturedEnd();
+            int next = end;
+            while (next < s.size() && s[next].isSpace())
+                ++next;
+            int wordEnd = next;
+            while (wordEnd < s.size() && isIdentChar(s[wordEnd]))
+                ++wordEnd;
+            const QString after = s.mid(next, wordEnd - next).toUpper();
+            const bool okAfter = next == s.size() || s[next] == QLatin1Char(')') || s[next] == QLatin1Char(';') ||
+                                 endWords.contains(after);
+            const QString column = m.captured(2);
+            if (okBefore && okAfter && column.compare(QLatin1String("NOT"), Qt::CaseInsensitive) != 0) {
+                const QString table = m.captured(1);
+                const QString replaced =
+                    rewrite({table.isEmpty() ? column : table + QLatin1Char('.') + column, table.toUpper(),
+                             column.toUpper(), m.captured(3)});
+                out += replaced.isNull() ? m.captured(0) : replaced;
+                return end;
+            }
+        }
+        // Not a term: move on by a whole word, so that the rest of one is
+        // never taken for a column.
+        int j = i + 1;
+        if (isIdentChar(s[i]))
+            while (j < s.size() && isIdentChar(s[j]))
+                ++j;
+        out += s.mid(i, j - i);
+        return j;
+    });
+}
+
 QString likeLiteral(const QString &text)
 {
     QString out;

@@ -45,6 +45,21 @@ struct OrderItem {
 };
 std::optional<std::vector<OrderItem>> orderByColumns(const QString &sql);
 
+// A plain "column LIKE :parameter" term of a statement: a bare column name,
+// maybe qualified, matched against one parameter, standing alone between
+// the words and brackets that join conditions (no NOT LIKE, no ESCAPE, no
+// operator binding either side). These are the terms an engine may serve
+// from an index without changing what they match.
+struct LikeTerm {
+    QString text;      // the column as written ("dbVISITANTE.PALAVRA")
+    QString table;     // upper-cased, empty when not qualified
+    QString column;    // upper-cased
+    QString parameter; // without its ":"
+};
+// Puts rewrite(term) in place of each such term outside quotes and
+// comments; a null string from rewrite keeps the term as it is.
+QString rewriteLikeTerms(const QString &sql, const std::function<QString(const LikeTerm &)> &rewrite);
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

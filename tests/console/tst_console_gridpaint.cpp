@@ -136,9 +136,10 @@ private slots:
             " (3, 1, 1, 1, 1, '2026-12-12 10:00:00', NULL, '2026-12-12 14:00:01', FALSE),"
             " (5, 1, 1, 1, 1, '2026-12-12 11:00:00', NULL, NULL, FALSE),"
             " (1, 1, 1, 1, 1, '2026-12-12 12:00:00', NULL, '2026-12-12 14:00:00', FALSE);");
+        // The day of the visits, before the window reads today's visits.
+        zdb::setClockOverride(QDateTime(QDate(2026, 12, 12), QTime(14, 0, 0)));
         site = std::make_unique<ConsoleSite>(engine, sampleVisitors() + visits);
         QVERIFY(ConsoleSite::showMain());
-        zdb::setClockOverride(QDateTime(QDate(2026, 12, 12), QTime(14, 0, 0)));
         const QList<QPair<QString, QColor>> expected = {
             {"1", kBlue}, {"2", kRed}, {"3", kGreen}, {"4", kBlack}, {"5", kBlack}};
         for (zui::DBGrid *g : {FrmPrincipal->DBGrid5, FrmPrincipal->DBGrid2}) {

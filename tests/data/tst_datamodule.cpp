@@ -100,8 +100,9 @@ private slots:
         QVERIFY(FrmSplash->isHidden());
     }
 
-    // A database made before the badge index existed gets it at start; a
-    // login that may not create it still starts the desk without it.
+    // A database made before the badge and keyword indexes existed gets them
+    // at start, and the keyword search is served by its index; a login that
+    // may not create them still starts the desk without them.
     void missingIndexAtStart_data()
     {
         QTest::addColumn<QString>("engine");
@@ -116,11 +117,13 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(bool, mayCreate);
         desk = testdb::makeDesk(engine);
-        testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITANTE_CRACHA"));
+        testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITANTE_CRACHA; DROP INDEX IX_dbVISITANTE_PALAVRA;"));
         const QString present =
             engine == QLatin1String("sqlite")
-                ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'IX_dbVISITANTE_CRACHA'")
-                : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_dbvisitante_cracha'");
+                ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('IX_dbVISITANTE_CRACHA', "
+                                 "'IX_dbVISITANTE_PALAVRA')")
+                : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname IN ('ix_dbvisitante_cracha', "
+                                 "'ix_dbvisitante_palavra')");
         if (!mayCreate) {
             const QString role = QStringLiteral("zdesk_%1").arg(QCoreApplication::applicationPid());
             testdb::exec(*desk, QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'porteiro';"
@@ -140,7 +143,24 @@ private slots:
         zdb::Query count(DMAdo->ADOConnection1);
         count.sql() << present;
         count.open();
-        QCOMPARE(count.fields().front()->asInteger(), mayCreate ? 1 : 0);
+        QCOMPARE(count.fields().front()->asInteger(), mayCreate ? 2 : 0);
+        if (!mayCreate)
+            return;
+        zdb::Driver &driver = DMAdo->ADOConnection1->driver();
+        const auto none = [](const QString &) { return QVariant(); };
+        // A table this small is read whole unless that is ruled out.
+        if (engine == QLatin1String("postgresql"))
+            driver.execute(QStringLiteral("SET enable_seqscan = off"), none);
+        const zdb::RowSet plan = driver.select(
+            (engine == QLatin1String("sqlite") ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) +
+                QStringLiteral("SELECT * FROM dbVISITANTE LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS "
+                               "WHERE PALAVRA LIKE :Filtro ORDER BY NOME ASC"),
+            [](const QString &) { return QVariant(QStringLiteral("Azul%")); });
+        QString text;
+        for (std::size_t r = 0; r < plan.rowCount(); ++r)
+            for (int c = 0; c < int(plan.columns.size()); ++c)
+                text += plan.value(r, c).toString() + QLatin1Char(' ');
+        QVERIFY2(text.contains(QLatin1String("IX_dbVISITANTE_PALAVRA"), Qt::CaseInsensitive), qPrintable(text));
     }
 
     void missingConnectionFile()

@@ -9,6 +9,8 @@
 #include <functional>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <algorithm>
+#include <sqlite3.h>
 
 using namespace zdb;
 
@@ -84,21 +86,201 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escape");
         QTest::addColumn<bool>("match");
-        QTest::newRow("case ignored on accents") << "joão%" << "JOÃO DA SILVA" << true;
-        QTest::newRow("accent kept") << "joao%" << "JOÃO DA SILVA" << false;
-        QTest::newRow("underscore one char") << "J_ÃO" << "JOÃO" << true;
-        QTest::newRow("underscore not zero chars") << "JO_ÃO" << "JOÃO" << false;
-        QTest::newRow("percent inside") << "%silva" << "João da Silva" << true;
-        QTest::newRow("whole match") << "SILVA" << "SILVA JR" << false;
-        QTest::newRow("backtracking") << "%a%b%c" << "aXbYaZbc" << true;
+        QTest::newRow("case ignored on accents") << "joão%" << "JOÃO DA SILVA" << "" << true;
+        QTest::newRow("accent kept") << "joao%" << "JOÃO DA SILVA" << "" << false;
+        QTest::newRow("underscore one char") << "J_ÃO" << "JOÃO" << "" << true;
+        QTest::newRow("underscore not zero chars") << "JO_ÃO" << "JOÃO" << "" << false;
+        QTest::newRow("percent inside") << "%silva" << "João da Silva" << "" << true;
+        QTest::newRow("whole match") << "SILVA" << "SILVA JR" << "" << false;
+        QTest::newRow("backtracking") << "%a%b%c" << "aXbYaZbc" << "" << true;
+        QTest::newRow("ascii, other case") << "azul%" << "AZULEJO" << "" << true;
+        QTest::newRow("ascii underscore") << "a_ul" << "AZUL" << "" << true;
+        QTest::newRow("ascii backtracking") << "%Z%L" << "azazul" << "" << true;
+        QTest::newRow("ascii pattern, accented text") << "a%" << "ÁGUA" << "" << false;
+        QTest::newRow("ascii, one char short") << "azul_" << "AZUL" << "" << false;
+        QTest::newRow("escaped percent") << "100\\%" << "100%" << "\\" << true;
+        QTest::newRow("escaped percent is no run") << "100\\%" << "1000" << "\\" << false;
+        QTest::newRow("escape letter ignores case") << "aXb" << "A_B" << "x" << false;
+        QTest::newRow("kelvin sign is a k") << "k%" << "\u212Aelvin" << "" << true;
+        QTest::newRow("long s is an s") << "SOL" << "ſol" << "" << true;
     }
     void likeRule()
     {
         QFETCH(QString, pattern);
         QFETCH(QString, text);
+        QFETCH(QString, escape);
         QFETCH(bool, match);
-        QCOMPARE(unicodeLike(pattern, text), match);
+        QCOMPARE(unicodeLike(pattern, text, escape.isEmpty() ? QChar() : escape[0]), match);
+        // The same through SQLite, where texts of ASCII alone take a shorter road.
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        const QString sql = escape.isEmpty() ? QStringLiteral("SELECT :t LIKE :p") : QStringLiteral("SELECT :t LIKE :p ESCAPE :e");
+        const RowSet rs = conn->driver().select(sql, [&](const QString &name) {
+            return name == QLatin1String("t") ? text : name == QLatin1String("p") ? pattern : escape;
+        });
+        QCOMPARE(rs.value(0, 0).toLongLong(), match ? 1 : 0);
+    }
+
+    // The terms an engine may serve from an index, and what must stay as written.
+    void likeTerms_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("plain") << "SELECT * FROM t WHERE PALAVRA LIKE :Filtro ORDER BY NOME"
+                               << "SELECT * FROM t WHERE <|PALAVRA|PALAVRA|Filtro> ORDER BY NOME";
+        QTest::newRow("qualified, lower case") << "select * from t where t.palavra like :f"
+                                               << "select * from t where <T|PALAVRA|t.palavra|f>";
+        QTest::newRow("two terms") << "WHERE (A LIKE :a) AND B LIKE :b OR C LIKE :c"
+                                   << "WHERE (<|A|A|a>) AND <|B|B|b> OR <|C|C|c>";
+        QTest::newRow("on its own lines") << "WHERE\n  NOME\n  LIKE\n  :p\n;" << "WHERE\n  <|NOME|NOME|p>\n;";
+        QTest::newRow("NOT LIKE") << "WHERE NOME NOT LIKE :p" << "WHERE NOME NOT LIKE :p";
+        QTest::newRow("ESCAPE") << "WHERE NOME LIKE :p ESCAPE '\\'" << "WHERE NOME LIKE :p ESCAPE '\\'";
+        QTest::newRow("expression") << "WHERE CAST(CRACHA AS VARCHAR(20)) LIKE :c"
+                                    << "WHERE CAST(CRACHA AS VARCHAR(20)) LIKE :c";
+        QTest::newRow("operator before") << "WHERE A || B LIKE :p" << "WHERE A || B LIKE :p";
+        QTest::newRow("operator after") << "WHERE A LIKE :p || '%'" << "WHERE A LIKE :p || '%'";
+        QTest::newRow("comparison before") << "WHERE X = B LIKE :p" << "WHERE X = B LIKE :p";
+        QTest::newRow("literal pattern") << "WHERE A LIKE 'x%'" << "WHERE A LIKE 'x%'";
+        QTest::newRow("in quotes") << "SELECT 'WHERE A LIKE :p' FROM t" << "SELECT 'WHERE A LIKE :p' FROM t";
+        QTest::newRow("in a comment") << "SELECT 1 -- AND A LIKE :p\nFROM t" << "SELECT 1 -- AND A LIKE :p\nFROM t";
+        QTest::newRow("parameter as the column") << "WHERE :t LIKE :p" << "WHERE :t LIKE :p";
+        QTest::newRow("short qualified name") << "WHERE X.AB LIKE :p" << "WHERE <X|AB|X.AB|p>";
+    }
+    void likeTerms()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, out);
+        QCOMPARE(rewriteLikeTerms(sql, [](const LikeTerm &t) {
+                     return QStringLiteral("<%1|%2|%3|%4>").arg(t.table, t.column, t.text, t.parameter);
+                 }),
+                 out);
+    }
+
+    // Every text the LIKE matches lies in one of the ranges its pattern gives,
+    // in SQLite's NOCASE order; the ranges leave out what cannot match.
+    void nocaseRangesHoldEveryMatch_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("ranges");
+        QTest::addColumn<QString>("outside");
+        QTest::newRow("prefix") << "azul%" << 2 << "AZUM";
+        QTest::newRow("whole word") << "AZUL" << 2 << "azuk";
+        QTest::newRow("accented capital") << "ãgua%" << 3 << "agua";
+        QTest::newRow("k also stands for the kelvin sign") << "k1" << 3 << "l1";
+        QTest::newRow("s also stands for the long s") << "so%" << 3 << "sp";
+        QTest::newRow("many variants stop the prefix") << "sssss" << 9 << "st";
+        QTest::newRow("pattern led by a byte order mark") << "\uFEFFazul%" << 2 << "b";
+        QTest::newRow("wildcard first") << "%zul" << 0 << "";
+        QTest::newRow("underscore first") << "_zul" << 0 << "";
+        QTest::newRow("underscore inside") << "az_l" << 2 << "b";
+    }
+    void nocaseRangesHoldEveryMatch()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(int, ranges);
+        QFETCH(QString, outside);
+        // SQLite's NOCASE order on the UTF-8 bytes.
+        const auto compare = [](const QString &a, const QString &b) {
+            const QByteArray x = a.toUtf8(), y = b.toUtf8();
+            const int r = sqlite3_strnicmp(x.constData(), y.constData(), int(std::min(x.size(), y.size())));
+            return r != 0 ? r : int(x.size() - y.size());
+        };
+        const std::vector<TextRange> got = nocaseRanges(pattern);
+        QCOMPARE(int(got.size()), ranges);
+        const auto inside = [&](const QString &t) {
+            return std::any_of(got.begin(), got.end(),
+                               [&](const TextRange &r) { return compare(t, r.low) >= 0 && compare(t, r.high) < 0; });
+        };
+        const QStringList texts = {"azul", "AZUL2", "Azulejo", "azuk", "AZUM", "ãgua", "ÃGUA", "água", "agua",
+                                   "k1", "K1", "\u212A1", "\u212A1x", "l1", "sol", "SOL", "ſol", "ſſſs", "SSSST",
+                                   "sſSſs", "st", "\uFEFFazul", "\uFEFFk1", "x_y", "", "%zul", "AZ_L"};
+        int matches = 0;
+        for (const QString &t : texts) {
+            if (!unicodeLike(pattern, t))
+                continue;
+            ++matches;
+            if (ranges > 0)
+                QVERIFY2(inside(t), qPrintable(t));
+        }
+        QVERIFY(matches > 0);
+        if (!outside.isEmpty())
+            QVERIFY(!inside(outside));
+    }
+
+    // The keyword search as the console runs it: each engine's match, and an
+    // index serving a pattern that does not begin with a wildcard.
+    void keywordSearch_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("keywords");
+        struct Case {
+            const char *tag;
+            QString pattern;
+            QStringList sqlite, postgresql;
+        };
+        const QStringList azul{"azul", "AZUL2", "Azulejo"};
+        const QStringList x{"x_y", "x%y", "xay"};
+        const QList<Case> cases = {
+            {"whole word, other case", "AZUL", {"azul"}, {"azul"}},
+            {"prefix", "azul%", azul, azul},
+            {"prefix in capitals", "AZU%", azul, azul},
+            {"wildcard first", "%ul%", azul, azul},
+            {"underscore inside", "az_l%", azul, azul},
+            {"accented, other case", "ãgua%", {"ãgua", "ÃGUA2"}, {"ãgua", "ÃGUA2"}},
+            {"accent kept", "agua%", {}, {}},
+            {"underscore typed", "x_y", x, x},
+            {"percent typed", "x%", x, x},
+            {"kelvin sign", "kel%", {"kelvin", "\u212Aelvin2"}, {"kelvin", "\u212Aelvin2"}},
+            {"long s", "so%", {"SOL", "ſol"}, {"SOL"}},
+            {"nothing", "zz%", {}, {}},
+        };
+        for (const QString &e : testdb::engines())
+            for (const Case &c : cases)
+                QTest::newRow(qPrintable(e + ": " + c.tag))
+                    << e << c.pattern << (e == QLatin1String("sqlite") ? c.sqlite : c.postgresql);
+    }
+    void keywordSearch()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, keywords);
+        openDesk();
+        QString inserts;
+        int n = 0;
+        for (const char *k : {"azul", "AZUL2", "Azulejo", "verde", "ãgua", "ÃGUA2", "água", "x_y", "x%y", "xay", "kelvin",
+                              "\u212Aelvin2", "SOL", "ſol"})
+            inserts += QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, PALAVRA) VALUES ('V%1', 1, '%2');")
+                           .arg(++n, 2, 10, QLatin1Char('0'))
+                           .arg(QString::fromUtf8(k));
+        testdb::exec(*desk, inserts);
+        const QString search = QStringLiteral("SELECT PALAVRA FROM dbVISITANTE WHERE PALAVRA LIKE :Filtro ORDER BY NOME ASC");
+        Query q(conn.get());
+        q.sql() << search;
+        q.paramByName(QStringLiteral("Filtro")).setValue(pattern);
+        q.open();
+        QStringList got;
+        for (q.first(); !q.eof(); q.next())
+            got << q.fieldByName(QStringLiteral("PALAVRA"))->asString();
+        QCOMPARE(got, keywords);
+
+        if (pattern.startsWith(QLatin1Char('%')))
+            return;
+        // A table this small is read whole unless that is ruled out.
+        if (engine == QLatin1String("postgresql"))
+            conn->driver().execute(QStringLiteral("SET enable_seqscan = off"), [](const QString &) { return QVariant(); });
+        const RowSet plan = conn->driver().select(
+            (engine == QLatin1String("sqlite") ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + search,
+            [&](const QString &) { return QVariant(pattern); });
+        QString text;
+        for (std::size_t r = 0; r < plan.rowCount(); ++r)
+            for (int c = 0; c < int(plan.columns.size()); ++c)
+                text += plan.value(r, c).toString() + QLatin1Char(' ');
+        QVERIFY2(text.contains(QLatin1String("IX_dbVISITANTE_PALAVRA"), Qt::CaseInsensitive), qPrintable(text));
     }
 
     void saveAndReadBack_data() { testdb::engineRows(); }
