@@ -863,6 +863,14 @@ bool Table::describeColumns(std::vector<ColumnInfo> &out)
     return true;
 }
 
+bool Table::fetchHead(RowSet &out)
+{
+    // A probe box on a table of every visit ever made wants one row, not all.
+    out = connection()->driver().select(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(m_table, m_key),
+                                        [](const QString &) { return QVariant(); });
+    return true;
+}
+
 bool Table::catchUp()
 {
     Driver &d = connection()->driver();
@@ -1236,20 +1244,41 @@ bool Query::catchUp()
         } else {
             ordered = false;
         }
-        QStringList keyed;
-        for (const Written &w : written) {
+        // One read per written table: keys of two tables joined by OR keep
+        // the engine from reaching the rows through either key's index, and
+        // PostgreSQL then walks the whole statement for a handful of rows.
+        RowSet fresh;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written &w = written[i];
             QStringList keys;
             for (qlonglong k : w.keys)
                 keys << QString::number(k);
-            keyed << QStringLiteral("%1.%2 IN (%3)")
-                         .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+            QString touched = QStringLiteral("%1.%2 IN (%3)")
+                                  .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+            if (!condition.isEmpty())
+                touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
+            RowSet part = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
+            if (part.columns.size() != rows().columns.size())
+                return false;
+            if (i == 0) {
+                fresh = std::move(part);
+                continue;
+            }
+            for (std::size_t r = 0; r < part.rowCount(); ++r) {
+                // A row holding keys written in two tables came with the earlier read.
+                bool seen = false;
+                for (std::size_t j = 0; j < i && !seen; ++j) {
+                    const ColumnStore &s = part.stores[std::size_t(written[j].column)];
+                    seen = !s.isNull(r) && written[j].keys.contains(s.value(r).toLongLong());
+                }
+                if (seen)
+                    continue;
+                std::vector<QVariant> values(part.columns.size());
+                for (std::size_t c = 0; c < values.size(); ++c)
+                    values[c] = part.value(r, int(c));
+                fresh.appendRow(values);
+            }
         }
-        QString touched = QLatin1Char('(') + keyed.join(QLatin1String(") OR (")) + QLatin1Char(')');
-        if (!condition.isEmpty())
-            touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
-        const RowSet fresh = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
-        if (fresh.columns.size() != rows().columns.size())
-            return false;
 
         const RowSet &held = rows();
         auto keyOf = [&](const RowSet &rs, std::size_t r) {

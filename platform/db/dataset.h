@@ -216,6 +216,7 @@ public:
 protected:
     RowSet fetch() override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
+    bool fetchHead(RowSet &out) override;
     bool catchUp() override;
     void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
     void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
