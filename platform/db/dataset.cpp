@@ -10,6 +10,7 @@
 #include <limits>
 #include <QSet>
 #include <cstring>
+#include <utility>
 
 namespace zdb {
 
@@ -848,6 +849,12 @@ Table::Table(Connection *connection, const QString &tableName, QObject *parent)
 RowSet Table::fetch()
 {
     Driver &d = connection()->driver();
+    if (const std::optional<qlonglong> largest = std::exchange(m_headLargest, std::nullopt)) {
+        // The mark of the head read stays: whatever another desk committed
+        // since then is left to the next requery, which reads it whole.
+        return d.select(QStringLiteral("SELECT * FROM %1 WHERE %2 <= :k ORDER BY %2").arg(m_table, m_key),
+                        [&](const QString &) { return QVariant::fromValue(*largest); });
+    }
     // Taken before the read: a commit of another desk in between shows up as
     // a change at the next requery, never as one already seen.
     m_mark = d.changeMark();
@@ -858,6 +865,7 @@ RowSet Table::fetch()
 
 bool Table::describeColumns(std::vector<ColumnInfo> &out)
 {
+    m_headLargest.reset();
     for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
         out.push_back({o.name, o.type});
     return true;
@@ -866,8 +874,13 @@ bool Table::describeColumns(std::vector<ColumnInfo> &out)
 bool Table::fetchHead(RowSet &out)
 {
     // A probe box on a table of every visit ever made wants one row, not all.
-    out = connection()->driver().select(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(m_table, m_key),
-                                        [](const QString &) { return QVariant(); });
+    Driver &d = connection()->driver();
+    const auto none = [](const QString &) { return QVariant(); };
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    const RowSet largest = d.select(QStringLiteral("SELECT MAX(%2) FROM %1").arg(m_table, m_key), none);
+    out = d.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(m_table, m_key), none);
+    m_headLargest = largest.rowCount() == 0 || largest.value(0, 0).isNull() ? 0 : largest.value(0, 0).toLongLong();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zdb {
@@ -228,6 +229,9 @@ private:
     QString m_key;
     QByteArray m_mark;
     std::size_t m_logPos = 0;
+    // Set by a read of the first row alone: the keys there were then. The
+    // rest, read later, holds no row added after it, as if read together.
+    std::optional<qlonglong> m_headLargest;
 };
 
 // A named parameter of a query. Moments given as text ("dd-mm-yyyy hh:mm:ss",

@@ -801,7 +801,8 @@ private slots:
 
     // A look at a table's current row reads its first row alone (a probe box
     // on the table of every visit); a filtered table, a count or an edit
-    // reads the rows it needs.
+    // reads the rows it needs. A row another desk adds after that look is
+    // not among them until a requery, as if all had been read at once.
     void tableCurrentRowAlone_data() { testdb::engineRows(); }
     void tableCurrentRowAlone()
     {
@@ -813,12 +814,17 @@ private slots:
         QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
         QCOMPARE(t.currentDisplayRow(), 0);
         QVERIFY(!t.rowsRead());
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'C');"));
+        QVERIFY(!t.locate(QStringLiteral("ID_LOCAL"), 30));
+        QVERIFY(t.locate(QStringLiteral("ID_LOCAL"), 10));
         // Put into edit after the head read: the change lands on the row shown.
         t.edit();
         QVERIFY(t.rowsRead());
         t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("AA"));
         t.post();
         QCOMPARE(t.recordCount(), 2);
+        t.requery();
+        QCOMPARE(t.recordCount(), 3);
         Query saved(conn.get());
         saved.setSql({QStringLiteral("SELECT DESCRICAO FROM dbLOCAL WHERE ID_LOCAL = 10")});
         saved.open();
