@@ -1097,12 +1097,50 @@ bool Query::describeColumns(std::vector<ColumnInfo> &out)
     return true;
 }
 
+QString Query::leadingRowCondition(const QString &text) const
+{
+    const auto items = orderByColumns(text);
+    if (!items || items->size() != 1 || items->front().table.isEmpty())
+        return {};
+    const OrderItem &by = items->front();
+    // Only a table of the statement itself (not an alias), whose rows the
+    // result follows, so that its first row, when the result has it, comes first.
+    const bool described = std::any_of(m_described.begin(), m_described.end(), [&](const ColumnOrigin &o) {
+        return o.table == by.table && o.column == by.column;
+    });
+    if (!described || !rowsFollowTable(text, by.table))
+        return {};
+    QString base = by.table;
+    if (base.startsWith(QLatin1String("DB")))
+        base = base.mid(2);
+    const QString key = QStringLiteral("ID_") + base;
+    return QStringLiteral("%1.%2 = (SELECT %2 FROM %1 ORDER BY %3%4 LIMIT 1)")
+        .arg(by.table, key, by.column, by.descending ? QStringLiteral(" DESC") : QString());
+}
+
 bool Query::fetchHead(RowSet &out)
 {
     const QString text = sqlText();
     const QString condition = pushedCondition(text);
-    out = connection()->driver().select(firstRowOnly(condition.isEmpty() ? text : addCondition(text, condition)),
-                                        [this](const QString &name) { return boundValue(name); });
+    const QString statement = condition.isEmpty() ? text : addCondition(text, condition);
+    Driver &d = connection()->driver();
+    const auto bind = [this](const QString &name) { return boundValue(name); };
+    // SQLite chooses the join order without weighing the LIMIT: once a desk's
+    // statistics say the small tables hold a row or two, it joins every visit
+    // and sorts them all for one row. The first row of the ordering table is
+    // the first row of the result whenever the result has it.
+    if (d.engine() == Engine::SQLite) {
+        if (const QString lead = leadingRowCondition(text); !lead.isEmpty()) {
+            try {
+                out = d.select(firstRowOnly(addCondition(statement, lead)), bind);
+                if (out.rowCount() > 0)
+                    return true;
+            } catch (const DbError &) {
+                // the plain read below tells
+            }
+        }
+    }
+    out = d.select(firstRowOnly(statement), bind);
     return true;
 }
 

@@ -276,6 +276,9 @@ private:
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
     QVariant boundValue(const QString &name) const;
+    // A condition that keeps the first row of the table the statement is
+    // ordered by; empty when the order is not one column of such a table.
+    QString leadingRowCondition(const QString &text) const;
 
     QStringList m_sql;
     std::vector<Parameter> m_params;

@@ -799,6 +799,54 @@ private slots:
         QVERIFY(q.isEmpty());
     }
 
+    // The first row of a join ordered by a column of one of its tables:
+    // that table's leading row when the join keeps it, else the next one
+    // the join and the condition keep.
+    void joinCurrentRowAlone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("first");
+        const struct {
+            const char *name, *order, *where, *first;
+        } cases[] = {{"latest without its place", "dbVISITA.ENTRADA DESC", "", "1003"},
+                     {"earliest kept", "dbVISITA.ENTRADA", "", "1001"},
+                     {"latest left out by the condition", "dbVISITA.ENTRADA DESC", "WHERE dbLOCAL.DESCRICAO = 'C'", "1001"},
+                     {"ordered by the place", "dbLOCAL.DESCRICAO", "", "1001"},
+                     {"nothing kept", "dbVISITA.ENTRADA DESC", "WHERE dbLOCAL.DESCRICAO = 'Z'", ""}};
+        for (const QString &e : testdb::engines())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(e + " " + c.name)) << e << QString::fromLatin1(c.order)
+                                                            << QString::fromLatin1(c.where) << QString::fromLatin1(c.first);
+    }
+    void joinCurrentRowAlone()
+    {
+        openDesk();
+        QFETCH(QString, order);
+        QFETCH(QString, where);
+        QFETCH(QString, first);
+        // Visit 1004, the latest, has a place the join does not find.
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1001, 10, '2026-01-01 08:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1002, 20, '2026-01-01 09:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1003, 20, '2026-01-01 10:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1004, 99, '2026-01-01 11:00:00');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbVISITA.*, dbLOCAL.*"),
+                  QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"), where,
+                  QStringLiteral("ORDER BY ") + order});
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("ID_VISITA"))->asString(), first);
+        QVERIFY(!q.rowsRead());
+        // The whole read starts on the same row.
+        q.last();
+        q.first();
+        QCOMPARE(q.fieldByName(QStringLiteral("ID_VISITA"))->asString(), first);
+    }
+
     // A look at a table's current row reads its first row alone (a probe box
     // on the table of every visit); a filtered table, a count or an edit
     // reads the rows it needs. A row another desk adds after that look is
