@@ -10,6 +10,7 @@
 #include <limits>
 #include <QSet>
 #include <cstring>
+#include <utility>
 
 namespace zdb {
 
@@ -848,6 +849,12 @@ Table::Table(Connection *connection, const QString &tableName, QObject *parent)
 RowSet Table::fetch()
 {
     Driver &d = connection()->driver();
+    if (const std::optional<qlonglong> largest = std::exchange(m_headLargest, std::nullopt)) {
+        // The mark of the head read stays: whatever another desk committed
+        // since then is left to the next requery, which reads it whole.
+        return d.select(QStringLiteral("SELECT * FROM %1 WHERE %2 <= :k ORDER BY %2").arg(m_table, m_key),
+                        [&](const QString &) { return QVariant::fromValue(*largest); });
+    }
     // Taken before the read: a commit of another desk in between shows up as
     // a change at the next requery, never as one already seen.
     m_mark = d.changeMark();
@@ -858,8 +865,22 @@ RowSet Table::fetch()
 
 bool Table::describeColumns(std::vector<ColumnInfo> &out)
 {
+    m_headLargest.reset();
     for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
         out.push_back({o.name, o.type});
+    return true;
+}
+
+bool Table::fetchHead(RowSet &out)
+{
+    // A probe box on a table of every visit ever made wants one row, not all.
+    Driver &d = connection()->driver();
+    const auto none = [](const QString &) { return QVariant(); };
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    const RowSet largest = d.select(QStringLiteral("SELECT MAX(%2) FROM %1").arg(m_table, m_key), none);
+    out = d.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(m_table, m_key), none);
+    m_headLargest = largest.rowCount() == 0 || largest.value(0, 0).isNull() ? 0 : largest.value(0, 0).toLongLong();
     return true;
 }
 
@@ -1076,12 +1097,50 @@ bool Query::describeColumns(std::vector<ColumnInfo> &out)
     return true;
 }
 
+QString Query::leadingRowCondition(const QString &text) const
+{
+    const auto items = orderByColumns(text);
+    if (!items || items->size() != 1 || items->front().table.isEmpty())
+        return {};
+    const OrderItem &by = items->front();
+    // Only a table of the statement itself (not an alias), whose rows the
+    // result follows, so that its first row, when the result has it, comes first.
+    const bool described = std::any_of(m_described.begin(), m_described.end(), [&](const ColumnOrigin &o) {
+        return o.table == by.table && o.column == by.column;
+    });
+    if (!described || !rowsFollowTable(text, by.table))
+        return {};
+    QString base = by.table;
+    if (base.startsWith(QLatin1String("DB")))
+        base = base.mid(2);
+    const QString key = QStringLiteral("ID_") + base;
+    return QStringLiteral("%1.%2 = (SELECT %2 FROM %1 ORDER BY %3%4 LIMIT 1)")
+        .arg(by.table, key, by.column, by.descending ? QStringLiteral(" DESC") : QString());
+}
+
 bool Query::fetchHead(RowSet &out)
 {
     const QString text = sqlText();
     const QString condition = pushedCondition(text);
-    out = connection()->driver().select(firstRowOnly(condition.isEmpty() ? text : addCondition(text, condition)),
-                                        [this](const QString &name) { return boundValue(name); });
+    const QString statement = condition.isEmpty() ? text : addCondition(text, condition);
+    Driver &d = connection()->driver();
+    const auto bind = [this](const QString &name) { return boundValue(name); };
+    // SQLite chooses the join order without weighing the LIMIT: once a desk's
+    // statistics say the small tables hold a row or two, it joins every visit
+    // and sorts them all for one row. The first row of the ordering table is
+    // the first row of the result whenever the result has it.
+    if (d.engine() == Engine::SQLite) {
+        if (const QString lead = leadingRowCondition(text); !lead.isEmpty()) {
+            try {
+                out = d.select(firstRowOnly(addCondition(statement, lead)), bind);
+                if (out.rowCount() > 0)
+                    return true;
+            } catch (const DbError &) {
+                // the plain read below tells
+            }
+        }
+    }
+    out = d.select(firstRowOnly(statement), bind);
     return true;
 }
 
@@ -1236,20 +1295,41 @@ bool Query::catchUp()
         } else {
             ordered = false;
         }
-        QStringList keyed;
-        for (const Written &w : written) {
+        // One read per written table: keys of two tables joined by OR keep
+        // the engine from reaching the rows through either key's index, and
+        // PostgreSQL then walks the whole statement for a handful of rows.
+        RowSet fresh;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written &w = written[i];
             QStringList keys;
             for (qlonglong k : w.keys)
                 keys << QString::number(k);
-            keyed << QStringLiteral("%1.%2 IN (%3)")
-                         .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+            QString touched = QStringLiteral("%1.%2 IN (%3)")
+                                  .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+            if (!condition.isEmpty())
+                touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
+            RowSet part = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
+            if (part.columns.size() != rows().columns.size())
+                return false;
+            if (i == 0) {
+                fresh = std::move(part);
+                continue;
+            }
+            for (std::size_t r = 0; r < part.rowCount(); ++r) {
+                // A row holding keys written in two tables came with the earlier read.
+                bool seen = false;
+                for (std::size_t j = 0; j < i && !seen; ++j) {
+                    const ColumnStore &s = part.stores[std::size_t(written[j].column)];
+                    seen = !s.isNull(r) && written[j].keys.contains(s.value(r).toLongLong());
+                }
+                if (seen)
+                    continue;
+                std::vector<QVariant> values(part.columns.size());
+                for (std::size_t c = 0; c < values.size(); ++c)
+                    values[c] = part.value(r, int(c));
+                fresh.appendRow(values);
+            }
         }
-        QString touched = QLatin1Char('(') + keyed.join(QLatin1String(") OR (")) + QLatin1Char(')');
-        if (!condition.isEmpty())
-            touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
-        const RowSet fresh = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
-        if (fresh.columns.size() != rows().columns.size())
-            return false;
 
         const RowSet &held = rows();
         auto keyOf = [&](const RowSet &rs, std::size_t r) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zdb {
@@ -216,6 +217,7 @@ public:
 protected:
     RowSet fetch() override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
+    bool fetchHead(RowSet &out) override;
     bool catchUp() override;
     void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
     void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
@@ -227,6 +229,9 @@ private:
     QString m_key;
     QByteArray m_mark;
     std::size_t m_logPos = 0;
+    // Set by a read of the first row alone: the keys there were then. The
+    // rest, read later, holds no row added after it, as if read together.
+    std::optional<qlonglong> m_headLargest;
 };
 
 // A named parameter of a query. Moments given as text ("dd-mm-yyyy hh:mm:ss",
@@ -271,6 +276,9 @@ private:
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
     QVariant boundValue(const QString &name) const;
+    // A condition that keeps the first row of the table the statement is
+    // ordered by; empty when the order is not one column of such a table.
+    QString leadingRowCondition(const QString &text) const;
 
     QStringList m_sql;
     std::vector<Parameter> m_params;

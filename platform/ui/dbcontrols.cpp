@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace zui {
@@ -192,8 +193,14 @@ void DBNavigator::setDataSource(zdb::DataSource *source)
     m_source = source;
     if (source)
         for (auto signal : {&zdb::DataSource::dataChanged, &zdb::DataSource::currentChanged,
-                            &zdb::DataSource::stateChanged})
+                            &zdb::DataSource::stateChanged, &zdb::DataSource::rowsArrived})
             connect(source, signal, this, &DBNavigator::updateButtons);
+    updateButtons();
+}
+
+void DBNavigator::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     updateButtons();
 }
 
@@ -243,6 +250,11 @@ void DBNavigator::run(NavButton b)
 void DBNavigator::updateButtons()
 {
     zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
+    // Its buttons need the record count: a navigator nobody sees does not
+    // read the rows of the visitor register for it; it catches up when it
+    // shows or when something else has read them.
+    if (ds && !ds->rowsRead() && !isVisible())
+        return;
     const bool active = ds && ds->active();
     const bool editing = active && ds->state() != zdb::DataSetState::Browse;
     const bool browsing = active && !editing;

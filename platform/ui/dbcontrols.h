@@ -114,6 +114,9 @@ public:
     std::function<bool()> confirmDelete;          // asked before deleting; unset deletes at once
     std::function<void(NavButton)> onClick;       // after a button's action
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void run(NavButton b);
     void updateButtons();

@@ -723,6 +723,64 @@ private slots:
         QCOMPARE(dump(held), dump(whole));
     }
 
+    // Saves in two tables of a join: each table's rows are read again apart,
+    // and a row holding keys written in both shows once, where a whole read
+    // puts it.
+    void joinCatchesUpAfterTwoTables_data() { testdb::engineRows(); }
+    void joinCatchesUpAfterTwoTables()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                           "VALUES (1001, 10, '2026-01-01 08:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                           "VALUES (1002, 20, '2026-01-01 09:00:00');"));
+        const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ENTRADA, dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO"),
+                              QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
+                              QStringLiteral("ORDER BY dbVISITA.ENTRADA DESC")};
+        Query held(conn.get());
+        held.setSql(sql);
+        held.open();
+        QCOMPARE(held.recordCount(), 2);
+        Table places(conn.get(), QStringLiteral("dbLOCAL"));
+        Table visits(conn.get(), QStringLiteral("dbVISITA"));
+        places.open();
+        visits.open();
+        QVERIFY(places.locate(QStringLiteral("ID_LOCAL"), 10));
+        places.edit();
+        places.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("CC"));
+        places.post();
+        auto visit = [&](int place, int hour) {
+            visits.insert();
+            visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(place);
+            visits.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2026, 1, 1), QTime(hour, 0)));
+            visits.post();
+            return visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
+        };
+        const QString atEdited = visit(10, 10), atOther = visit(20, 7);
+        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1002));
+        visits.remove();
+        held.requery();
+        // Caught up, not read again whole: the deleted row's slot is still held.
+        QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString() + QLatin1Char('=') +
+                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            return rows;
+        };
+        const QStringList expected{atEdited + QStringLiteral("=CC"), QStringLiteral("1001=CC"),
+                                   atOther + QStringLiteral("=M")};
+        QCOMPARE(dump(held), expected);
+        Query whole(conn.get());
+        whole.setSql(sql);
+        whole.open();
+        QCOMPARE(dump(whole), expected);
+    }
+
     // Which statements may be brought up to date by re-reading the rows of
     // the keys written, and how their order is read.
     void catchUpRule_data()
@@ -921,6 +979,93 @@ private slots:
         QCOMPARE(q.currentDisplayRow(), -1);
         QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QString());
         QVERIFY(q.isEmpty());
+    }
+
+    // The first row of a join ordered by a column of one of its tables:
+    // that table's leading row when the join keeps it, else the next one
+    // the join and the condition keep.
+    void joinCurrentRowAlone_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("first");
+        const struct {
+            const char *name, *order, *where, *first;
+        } cases[] = {{"latest without its place", "dbVISITA.ENTRADA DESC", "", "1003"},
+                     {"earliest kept", "dbVISITA.ENTRADA", "", "1001"},
+                     {"latest left out by the condition", "dbVISITA.ENTRADA DESC", "WHERE dbLOCAL.DESCRICAO = 'C'", "1001"},
+                     {"ordered by the place", "dbLOCAL.DESCRICAO", "", "1001"},
+                     {"nothing kept", "dbVISITA.ENTRADA DESC", "WHERE dbLOCAL.DESCRICAO = 'Z'", ""}};
+        for (const QString &e : testdb::engines())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(e + " " + c.name)) << e << QString::fromLatin1(c.order)
+                                                            << QString::fromLatin1(c.where) << QString::fromLatin1(c.first);
+    }
+    void joinCurrentRowAlone()
+    {
+        openDesk();
+        QFETCH(QString, order);
+        QFETCH(QString, where);
+        QFETCH(QString, first);
+        // Visit 1004, the latest, has a place the join does not find.
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1001, 10, '2026-01-01 08:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1002, 20, '2026-01-01 09:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1003, 20, '2026-01-01 10:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) VALUES (1004, 99, '2026-01-01 11:00:00');"));
+        Query q(conn.get());
+        q.setSql({QStringLiteral("SELECT dbVISITA.*, dbLOCAL.*"),
+                  QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"), where,
+                  QStringLiteral("ORDER BY ") + order});
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("ID_VISITA"))->asString(), first);
+        QVERIFY(!q.rowsRead());
+        // The whole read starts on the same row.
+        q.last();
+        q.first();
+        QCOMPARE(q.fieldByName(QStringLiteral("ID_VISITA"))->asString(), first);
+    }
+
+    // A look at a table's current row reads its first row alone (a probe box
+    // on the table of every visit); a filtered table, a count or an edit
+    // reads the rows it needs. A row another desk adds after that look is
+    // not among them until a requery, as if all had been read at once.
+    void tableCurrentRowAlone_data() { testdb::engineRows(); }
+    void tableCurrentRowAlone()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL;"));
+        addTwoPlaces();
+        Table t(conn.get(), QStringLiteral("dbLOCAL"));
+        t.open();
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
+        QCOMPARE(t.currentDisplayRow(), 0);
+        QVERIFY(!t.rowsRead());
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (30, 'C');"));
+        QVERIFY(!t.locate(QStringLiteral("ID_LOCAL"), 30));
+        QVERIFY(t.locate(QStringLiteral("ID_LOCAL"), 10));
+        // Put into edit after the head read: the change lands on the row shown.
+        t.edit();
+        QVERIFY(t.rowsRead());
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("AA"));
+        t.post();
+        QCOMPARE(t.recordCount(), 2);
+        t.requery();
+        QCOMPARE(t.recordCount(), 3);
+        Query saved(conn.get());
+        saved.setSql({QStringLiteral("SELECT DESCRICAO FROM dbLOCAL WHERE ID_LOCAL = 10")});
+        saved.open();
+        QCOMPARE(saved.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("AA"));
+
+        Table filtered(conn.get(), QStringLiteral("dbLOCAL"));
+        filtered.setFilter(QStringLiteral("ID_LOCAL = 20"));
+        filtered.setFiltered(true);
+        filtered.open();
+        QCOMPARE(filtered.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("B"));
+        QCOMPARE(filtered.recordCount(), 1);
     }
 
     // Between two actions the desk holds no read open: SQLite's log can be

@@ -315,6 +315,7 @@ private slots:
     {
         openStatuses();
         zui::DBNavigator nav;
+        nav.show();
         nav.setDataSource(source.get());
         using B = zui::NavButton;
         auto enabled = [&] {
@@ -353,6 +354,38 @@ private slots:
         QVERIFY(nav.button(B::First)->isHidden());
         QVERIFY(!nav.button(B::Post)->isHidden());
         QCOMPARE(nav.button(B::Post)->toolTip(), QStringLiteral("hint 7"));
+    }
+
+    // A navigator in a window nobody sees yet does not read the rows for its
+    // buttons; they are right once it shows, or once something else read them.
+    void hiddenNavigatorWaits_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("readElsewhere");
+        for (const QString &e : testdb::engines())
+            for (bool elsewhere : {false, true})
+                QTest::newRow(qPrintable(e + (elsewhere ? " read elsewhere" : " shown"))) << e << elsewhere;
+    }
+    void hiddenNavigatorWaits()
+    {
+        QFETCH(bool, readElsewhere);
+        openStatuses();
+        QWidget window;
+        auto *nav = new zui::DBNavigator(&window);
+        nav->setDataSource(source.get());
+        QVERIFY(!status->rowsRead());
+        QVERIFY(!nav->button(zui::NavButton::Next)->isEnabled());
+        if (readElsewhere) {
+            QCOMPARE(status->recordCount(), 3);
+            QVERIFY(nav->button(zui::NavButton::Next)->isEnabled());
+            QVERIFY(!nav->button(zui::NavButton::Prior)->isEnabled());
+            return;
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(status->rowsRead());
+        QVERIFY(nav->button(zui::NavButton::Next)->isEnabled());
+        QVERIFY(!nav->button(zui::NavButton::Prior)->isEnabled());
     }
 };
 
