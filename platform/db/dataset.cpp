@@ -15,6 +15,9 @@ namespace zdb {
 
 namespace {
 constexpr std::size_t kTrimAfterBytes = 8u << 20;
+// Rows read at a time for rows held by key: a grid's screen and some more;
+// a walk from row to row doubles it up to the largest.
+constexpr int kFirstPage = 64, kLargestPage = 4096, kPageBehind = 16;
 DbError closedError() { return DbError(QStringLiteral("Cannot perform this operation on a closed dataset")); }
 } // namespace
 
@@ -68,7 +71,8 @@ void DataSet::readNow()
     m_unread = false;
     m_headRead = false;
     try {
-        takeRows(fetch());
+        if (!readKeys())
+            takeRows(fetch());
     } catch (...) {
         m_unread = true;
         throw;
@@ -78,6 +82,179 @@ void DataSet::readNow()
     m_bof = true;
     m_eof = count == 0;
     emit rowsArrived();
+}
+
+bool DataSet::readKeys()
+{
+    if (!m_byKey)
+        return false;
+    const Field *key = findField(keyFieldName());
+    if (!key || key->index() < 0 || key->dataType() != FieldType::Integer)
+        return false;
+    RowSet keys;
+    if (!fetchKeys(keys) || keys.stores.size() != 1 || keys.stores.front().type() != FieldType::Integer)
+        return false;
+    const int column = key->index();
+    RowSet held;
+    held.columns = m_rows.columns;
+    for (const ColumnInfo &c : held.columns)
+        held.stores.emplace_back(c.type);
+    held.stores[std::size_t(column)] = std::move(keys.stores.front());
+    held.countBy(std::size_t(column));
+    replaceRows(std::move(held));
+    m_keyColumn = column;
+    m_cache.columns = m_rows.columns;
+    for (const ColumnInfo &c : m_cache.columns)
+        m_cache.stores.emplace_back(c.type);
+    m_cacheRow.assign(m_rows.rowCount(), 0);
+    m_dead.assign(m_rows.rowCount(), false);
+    rebuildOrder();
+    return true;
+}
+
+QVariant DataSet::storedCell(std::size_t r, int column) const
+{
+    if (m_keyColumn < 0 || column == m_keyColumn)
+        return m_rows.value(r, column);
+    if (!m_cacheRow[r]) {
+        // Reached by stored row (a catch-up, a key search): its stored neighbours come with it.
+        std::vector<std::uint32_t> page;
+        for (std::size_t i = r; i < m_rows.rowCount() && page.size() < std::size_t(kFirstPage); ++i)
+            if (!m_cacheRow[i])
+                page.push_back(std::uint32_t(i));
+        const_cast<DataSet *>(this)->readStoredRows(page);
+    }
+    return m_cache.value(m_cacheRow[r] - 1, column);
+}
+
+QVariant DataSet::listedCell(int visible, int column) const
+{
+    const std::size_t r = rowAt(visible);
+    if (m_keyColumn >= 0 && column != m_keyColumn && !m_cacheRow[r])
+        const_cast<DataSet *>(this)->readListedAround(visible);
+    return storedCell(r, column);
+}
+
+void DataSet::readListedAround(int visible)
+{
+    const int count = m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
+    // A walk that goes on where the last page ended reads larger pages.
+    m_page = visible == m_pageEnd ? std::min(m_page * 2, kLargestPage) : kFirstPage;
+    std::vector<std::uint32_t> page;
+    int i = visible;
+    for (; i < count && int(page.size()) < m_page; ++i)
+        if (!m_cacheRow[rowAt(i)])
+            page.push_back(std::uint32_t(rowAt(i)));
+    m_pageEnd = i;
+    for (int b = visible - 1; b >= 0 && b >= visible - kPageBehind; --b)
+        if (!m_cacheRow[rowAt(b)])
+            page.push_back(std::uint32_t(rowAt(b)));
+    readStoredRows(page);
+}
+
+void DataSet::readStoredRows(const std::vector<std::uint32_t> &stored)
+{
+    if (stored.empty())
+        return;
+    const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];
+    std::vector<qlonglong> wanted;
+    QHash<qlonglong, std::uint32_t> rowOf;
+    for (std::uint32_t r : stored) {
+        if (keys.isNull(r))
+            continue;
+        wanted.push_back(keys.intAt(r));
+        rowOf.insert(keys.intAt(r), r);
+    }
+    const RowSet got = fetchRowsByKey(wanted);
+    if (got.columns.size() != m_rows.columns.size())
+        throw DbError(QStringLiteral("%1: the rows read by key do not match its columns").arg(objectName()));
+    const auto kc = std::size_t(m_keyColumn);
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t g = 0; g < got.rowCount(); ++g) {
+        const auto at = rowOf.constFind(got.value(g, int(kc)).toLongLong());
+        if (at == rowOf.constEnd() || m_cacheRow[*at])
+            continue;
+        for (std::size_t c = 0; c < values.size(); ++c)
+            values[c] = got.value(g, int(c));
+        m_cacheRow[*at] = std::uint32_t(m_cache.appendRow(values) + 1);
+    }
+    // A row another desk deleted since the keys were read keeps its key alone.
+    for (std::uint32_t r : stored)
+        if (!m_cacheRow[r])
+            holdEmpty(r);
+}
+
+void DataSet::readAllStored()
+{
+    std::vector<std::uint32_t> page;
+    for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_cacheRow[r])
+            continue;
+        page.push_back(std::uint32_t(r));
+        if (page.size() == std::size_t(kLargestPage)) {
+            readStoredRows(page);
+            page.clear();
+        }
+    }
+    readStoredRows(page);
+}
+
+std::size_t DataSet::holdEmpty(std::size_t r)
+{
+    std::vector<QVariant> values(m_rows.columns.size());
+    values[std::size_t(m_keyColumn)] = m_rows.value(r, m_keyColumn);
+    m_cacheRow[r] = std::uint32_t(m_cache.appendRow(values) + 1);
+    return m_cacheRow[r] - 1;
+}
+
+std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
+{
+    if (m_keyColumn < 0) {
+        const std::size_t r = m_rows.appendRow(values);
+        m_dead.resize(m_rows.rowCount(), false);
+        return r;
+    }
+    const auto kc = std::size_t(m_keyColumn);
+    m_rows.stores[kc].appendVariant(kc < values.size() ? values[kc] : QVariant());
+    m_cacheRow.push_back(std::uint32_t(m_cache.appendRow(values) + 1));
+    m_dead.resize(m_rows.rowCount(), false);
+    return m_rows.rowCount() - 1;
+}
+
+void DataSet::writeStored(std::size_t r, int column, const QVariant &v)
+{
+    if (m_keyColumn < 0) {
+        m_rows.stores[std::size_t(column)].set(r, v);
+        return;
+    }
+    if (column == m_keyColumn)
+        m_rows.stores[std::size_t(column)].set(r, v);
+    const std::size_t at = m_cacheRow[r] ? m_cacheRow[r] - 1 : holdEmpty(r);
+    m_cache.stores[std::size_t(column)].set(at, v);
+}
+
+bool DataSet::keyedMatch(std::size_t r, int column, const QVariant &want, const std::vector<qlonglong> &hits) const
+{
+    if (m_cacheRow[r]) {
+        const ColumnStore &s = m_cache.stores[std::size_t(column)];
+        const std::size_t at = m_cacheRow[r] - 1;
+        return !s.isNull(at) && s.value(at) == want;
+    }
+    const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];
+    return !keys.isNull(r) && std::binary_search(hits.begin(), hits.end(), keys.intAt(r));
+}
+
+std::vector<qlonglong> DataSet::keyedHits(int column, const QVariant &want)
+{
+    std::vector<qlonglong> hits;
+    // Integers compare the same in the database as here; other kinds
+    // (text collations, moments, booleans) are compared on rows held.
+    if (m_rows.stores[std::size_t(column)].type() != FieldType::Integer || !keysWhere(column, want, hits)) {
+        readAllStored();
+        hits.clear();
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
 }
 
 void DataSet::lookAtCurrent() const
@@ -153,8 +330,13 @@ void DataSet::open()
 
 void DataSet::replaceRows(RowSet &&rs)
 {
-    const std::size_t dropped = m_rows.bytes();
+    const std::size_t dropped = m_rows.bytes() + m_cache.bytes();
     m_rows = std::move(rs);
+    m_keyColumn = -1;
+    m_cache = RowSet();
+    m_cacheRow.clear();
+    m_cacheRow.shrink_to_fit();
+    m_pageEnd = -1;
     m_sequence.clear();
     m_sequenceEnd = 0;
     // The allocator keeps freed memory for the process; a desk that dropped
@@ -245,7 +427,10 @@ void DataSet::refresh()
     const QString key = keyFieldName().isEmpty() && !m_fields.empty() ? m_fields.front()->fieldName() : keyFieldName();
     const QVariant keep = m_current >= 0 && findField(key) ? findField(key)->value() : QVariant();
     const int keepRec = m_current;
-    takeRows(fetch());
+    if (m_byKey && deferRead())
+        readNow();
+    else
+        takeRows(fetch());
     m_current = -1;
     emit dataChanged();
     if (!keep.isNull() && locate(key, keep))
@@ -303,6 +488,26 @@ void DataSet::rebuildOrder()
     Field *f = findField(name);
     if (!f || f->index() < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    if (m_keyColumn >= 0 && f->index() != m_keyColumn) {
+        const QVariant wanted = coerce(f->dataType(), QVariant::fromValue(want));
+        const std::vector<qlonglong> hits = keyedHits(f->index(), wanted);
+        // A value held that is no integer compares as the whole read does.
+        const bool integer = f->dataType() == FieldType::Integer;
+        eachRow([&](std::size_t r) {
+            if (m_dead[r])
+                return;
+            bool hit = false;
+            if (integer || !m_cacheRow[r]) {
+                hit = keyedMatch(r, f->index(), wanted, hits);
+            } else {
+                const QVariant v = storedCell(r, f->index());
+                hit = !v.isNull() && v.toLongLong() == want;
+            }
+            if (hit)
+                m_order.push_back(std::uint32_t(r));
+        });
+        return;
+    }
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
     eachRow([&](std::size_t r) {
         if (col.isNull(r) || m_dead[r])
@@ -345,15 +550,13 @@ std::size_t DataSet::appendStoredRow(const RowSet &from, std::size_t row)
     std::vector<QVariant> values(m_rows.columns.size());
     for (std::size_t c = 0; c < values.size() && c < from.columns.size(); ++c)
         values[c] = coerce(m_rows.stores[c].type(), from.value(row, int(c)));
-    const std::size_t at = m_rows.appendRow(values);
-    m_dead.resize(m_rows.rowCount(), false);
-    return at;
+    return appendStored(values);
 }
 
 void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row)
 {
     for (std::size_t c = 0; c < m_rows.columns.size() && c < from.columns.size(); ++c)
-        m_rows.stores[c].set(at, coerce(m_rows.stores[c].type(), from.value(row, int(c))));
+        writeStored(at, int(c), coerce(m_rows.stores[c].type(), from.value(row, int(c))));
 }
 
 void DataSet::applyFilterChange()
@@ -489,6 +692,17 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     if (want.isNull())
         return false;
     const int count = recordCount();
+    if (m_keyColumn >= 0 && col != m_keyColumn) {
+        const std::vector<qlonglong> hits = keyedHits(col, want);
+        for (int i = 0; i < count; ++i) {
+            if (keyedMatch(rowAt(i), col, want, hits)) {
+                moveTo(i);
+                m_bof = m_eof = false;
+                return true;
+            }
+        }
+        return false;
+    }
     const ColumnStore &store = m_rows.stores[std::size_t(col)];
     const bool intCompare = store.type() == FieldType::Integer;
     const qlonglong wantInt = intCompare ? want.toLongLong() : 0;
@@ -567,14 +781,18 @@ QVariant DataSet::displayValue(int row, int column) const
     } else if (m_state == DataSetState::Edit && row == m_current) {
         return m_buffer[std::size_t(column)];
     }
-    return m_rows.value(rowAt(row), column);
+    try {
+        return listedCell(row, column);
+    } catch (const std::exception &) {
+        return QVariant(); // met again by the next action
+    }
 }
 
 QVariant DataSet::storedValue(int column) const
 {
     if (m_current < 0 || column < 0)
         return QVariant();
-    return m_rows.value(rowAt(m_current), column);
+    return listedCell(m_current, column);
 }
 
 QVariant DataSet::currentValue(int column) const
@@ -738,8 +956,7 @@ std::size_t DataSet::storeRow(const RowSet &one)
     std::vector<QVariant> values(m_rows.columns.size());
     for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
         values[c] = one.rowCount() ? one.value(0, int(c)) : QVariant();
-    const std::size_t r = m_rows.appendRow(values);
-    m_dead.resize(m_rows.rowCount(), false);
+    const std::size_t r = appendStored(values);
     // A new row shows where the pending row stood, and becomes current.
     if (!m_useOrder) {
         if (m_insertAt >= 0 && std::size_t(m_insertAt) < r) {
@@ -763,8 +980,16 @@ long long DataSet::findStoredRow(int column, qlonglong key) const
 {
     if (column < 0)
         return -1;
-    const ColumnStore &store = m_rows.stores[std::size_t(column)];
     const std::size_t n = m_rows.rowCount();
+    if (m_keyColumn >= 0 && column != m_keyColumn) {
+        for (std::size_t r = 0; r < n; ++r) {
+            const QVariant v = storedCell(r, column);
+            if (!v.isNull() && (r >= m_dead.size() || !m_dead[r]) && v.toLongLong() == key)
+                return (long long)r;
+        }
+        return -1;
+    }
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
     for (std::size_t r = 0; r < n; ++r)
         if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]) &&
             (store.type() == FieldType::Integer ? store.intAt(r) == key : store.value(r).toLongLong() == key))
@@ -783,12 +1008,11 @@ void DataSet::putStoredRow(long long row, const RowSet &one)
         std::vector<QVariant> values(m_rows.columns.size());
         for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
             values[c] = one.value(0, int(c));
-        m_rows.appendRow(values);
-        m_dead.resize(m_rows.rowCount(), false);
+        appendStored(values);
         return;
     }
     for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
-        m_rows.stores[c].set(std::size_t(row), one.value(0, int(c)));
+        writeStored(std::size_t(row), int(c), one.value(0, int(c)));
 }
 
 void DataSet::insertStoredRowInOrder(const RowSet &one, int keyColumn)
@@ -818,10 +1042,18 @@ qlonglong DataSet::largestStored(int column) const
     qlonglong best = std::numeric_limits<qlonglong>::min();
     if (column < 0)
         return best;
-    const ColumnStore &store = m_rows.stores[std::size_t(column)];
-    for (std::size_t r = 0; r < m_rows.rowCount(); ++r)
-        if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]))
-            best = std::max<qlonglong>(best, store.value(r).toLongLong());
+    for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
+        if (r < m_dead.size() && m_dead[r])
+            continue;
+        if (m_keyColumn < 0 || column == m_keyColumn) {
+            const ColumnStore &store = m_rows.stores[std::size_t(column)];
+            if (!store.isNull(r))
+                best = std::max<qlonglong>(best, store.type() == FieldType::Integer ? store.intAt(r)
+                                                                                    : store.value(r).toLongLong());
+        } else if (const QVariant v = storedCell(r, column); !v.isNull()) {
+            best = std::max<qlonglong>(best, v.toLongLong());
+        }
+    }
     return best;
 }
 
@@ -831,7 +1063,7 @@ void DataSet::replaceCurrentRow(const RowSet &one)
         return;
     const std::size_t r = rowAt(m_current);
     for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
-        m_rows.stores[c].set(r, one.value(0, int(c)));
+        writeStored(r, int(c), one.value(0, int(c)));
 }
 
 // ---------------------------------------------------------------- Table
@@ -854,6 +1086,50 @@ RowSet Table::fetch()
     m_logPos = d.changes().size();
     return d.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key),
                                          [](const QString &) { return QVariant(); });
+}
+
+bool Table::fetchKeys(RowSet &out)
+{
+    Driver &d = connection()->driver();
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    out = d.select(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(m_table, m_key),
+                   [](const QString &) { return QVariant(); });
+    return true;
+}
+
+RowSet Table::fetchRowsByKey(const std::vector<qlonglong> &keys)
+{
+    if (keys.empty()) {
+        RowSet none;
+        none.columns = rows().columns;
+        for (const ColumnInfo &c : none.columns)
+            none.stores.emplace_back(c.type);
+        return none;
+    }
+    // The keys are whole numbers read from the database, written as such.
+    QString list;
+    list.reserve(qsizetype(keys.size()) * 8);
+    for (qlonglong k : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(k);
+    }
+    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(m_table, m_key, list),
+                                         [](const QString &) { return QVariant(); });
+}
+
+bool Table::keysWhere(int column, const QVariant &value, std::vector<qlonglong> &out)
+{
+    if (column < 0 || std::size_t(column) >= fields().size())
+        return false;
+    const RowSet keys = connection()->driver().select(
+        QStringLiteral("SELECT %2 FROM %1 WHERE %3 = :v ORDER BY %2").arg(m_table, m_key, fields()[std::size_t(column)]->fieldName()),
+        [&](const QString &) { return value; });
+    out.clear();
+    for (std::size_t r = 0; r < keys.rowCount(); ++r)
+        out.push_back(keys.value(r, 0).toLongLong());
+    return true;
 }
 
 bool Table::describeColumns(std::vector<ColumnInfo> &out)

@@ -90,6 +90,8 @@ public:
     // something first needs them (a row, a count, a grid's paint, a locate).
     // False while that read is still to come.
     bool rowsRead() const { return !active() || !m_unread; }
+    // Rows whose values are held (all of them, unless the rows are held by key).
+    std::size_t rowsWithValues() const { return m_keyColumn >= 0 ? m_cache.rowCount() : m_rows.rowCount(); }
 
     // Event handlers of the data module (one each, as the class library had).
     std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
@@ -113,6 +115,17 @@ protected:
     // The first row alone, for a look at the current row before anything
     // needs the rest; false when the dataset cannot read it apart.
     virtual bool fetchHead(RowSet &) { return false; }
+    // Rows held by key: the first look reads the keys alone (one integer
+    // column, in listing order); values are read for the rows reached.
+    void setRowsByKey(bool on) { m_byKey = on; }
+    bool rowsByKey() const { return m_byKey; }
+    virtual bool fetchKeys(RowSet &) { return false; }
+    // Whole rows of those keys, in any order; a key the database no longer
+    // has gives no row.
+    virtual RowSet fetchRowsByKey(const std::vector<qlonglong> &) { return {}; }
+    // The keys, in order, of the rows whose column equals value; false when
+    // the database cannot be asked for that column.
+    virtual bool keysWhere(int, const QVariant &, std::vector<qlonglong> &) { return false; }
     // Whether a change of filter must read the rows again (the filter was
     // given to the database rather than applied to rows held).
     virtual bool filterReadsRows() { return false; }
@@ -175,6 +188,27 @@ private:
     bool deferRead();
     // Replaces the rows held, giving a large snapshot's memory back.
     void replaceRows(RowSet &&rows);
+    // Takes the keys as the rows held; false when this dataset reads whole rows.
+    bool readKeys();
+    // The value of stored row r; a row held by key is read first.
+    QVariant storedCell(std::size_t r, int column) const;
+    // The same for the row listed at `visible`, reading its neighbours with it.
+    QVariant listedCell(int visible, int column) const;
+    bool valuesHeld(std::size_t r) const { return m_keyColumn < 0 || m_cacheRow[r] != 0; }
+    void readListedAround(int visible);
+    void readStoredRows(const std::vector<std::uint32_t> &stored);
+    void readAllStored();
+    // Appends a row to the rows held / writes a value of stored row r.
+    std::size_t appendStored(const std::vector<QVariant> &values);
+    void writeStored(std::size_t r, int column, const QVariant &v);
+    std::size_t holdEmpty(std::size_t r);
+    // Whether stored row r's column equals want, for a locate or filter on a
+    // column other than the key of rows held by key: held values decide for
+    // the rows reached, the database's answer (hits) for the others.
+    bool keyedMatch(std::size_t r, int column, const QVariant &want, const std::vector<qlonglong> &hits) const;
+    // Asks the database for the keys of a column's value, or reads every row
+    // when it cannot be asked; hits are sorted.
+    std::vector<qlonglong> keyedHits(int column, const QVariant &want);
 
     Connection *m_conn;
     DataSetState m_state = DataSetState::Inactive;
@@ -199,6 +233,14 @@ private:
     bool m_filtered = false;
     bool m_unread = false;
     bool m_headRead = false; // m_rows holds the first row alone
+    // Rows held by key: m_rows fills the key column alone; the values of
+    // the rows reached live in m_cache (m_cacheRow: 1 + their row there).
+    bool m_byKey = false;
+    int m_keyColumn = -1;
+    RowSet m_cache;
+    std::vector<std::uint32_t> m_cacheRow;
+    int m_pageEnd = -1;
+    int m_page = 0;
 };
 
 // A whole table; saves go to it by its key "ID_" + the name without "db".
@@ -212,9 +254,15 @@ public:
     // through another connection since they were read) is read alone from
     // the database first; false when the database has none either.
     bool readAndLocate(const QVariant &key);
+    // A large table reached by key keeps its keys alone and reads a row's
+    // values when it is first reached.
+    void setReadByKey(bool on) { setRowsByKey(on); }
 
 protected:
     RowSet fetch() override;
+    bool fetchKeys(RowSet &out) override;
+    RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
+    bool keysWhere(int column, const QVariant &value, std::vector<qlonglong> &out) override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
     bool catchUp() override;
     void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned) override;
