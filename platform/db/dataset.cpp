@@ -92,17 +92,28 @@ bool DataSet::readKeys()
     if (!key || key->index() < 0 || key->dataType() != FieldType::Integer)
         return false;
     RowSet keys;
-    if (!fetchKeys(keys) || keys.stores.size() != 1 || keys.stores.front().type() != FieldType::Integer)
+    std::vector<int> columns;
+    if (!fetchKeys(keys, columns) || columns.empty() || columns.size() != keys.stores.size() ||
+        columns.front() != key->index())
         return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] < 0 || std::size_t(columns[i]) >= m_rows.columns.size() ||
+            keys.stores[i].type() != m_rows.columns[std::size_t(columns[i])].type)
+            return false;
     const int column = key->index();
     RowSet held;
     held.columns = m_rows.columns;
     for (const ColumnInfo &c : held.columns)
         held.stores.emplace_back(c.type);
-    held.stores[std::size_t(column)] = std::move(keys.stores.front());
+    std::vector<bool> inRows(held.columns.size(), false);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        held.stores[std::size_t(columns[i])] = std::move(keys.stores[i]);
+        inRows[std::size_t(columns[i])] = true;
+    }
     held.countBy(std::size_t(column));
     replaceRows(std::move(held));
     m_keyColumn = column;
+    m_inRows = std::move(inRows);
     m_cache.columns = m_rows.columns;
     for (const ColumnInfo &c : m_cache.columns)
         m_cache.stores.emplace_back(c.type);
@@ -114,7 +125,7 @@ bool DataSet::readKeys()
 
 QVariant DataSet::storedCell(std::size_t r, int column) const
 {
-    if (m_keyColumn < 0 || column == m_keyColumn)
+    if (valuesInRows(column))
         return m_rows.value(r, column);
     if (!m_cacheRow[r]) {
         // Reached by stored row (a catch-up, a key search): its stored neighbours come with it.
@@ -130,7 +141,7 @@ QVariant DataSet::storedCell(std::size_t r, int column) const
 QVariant DataSet::listedCell(int visible, int column) const
 {
     const std::size_t r = rowAt(visible);
-    if (m_keyColumn >= 0 && column != m_keyColumn && !m_cacheRow[r])
+    if (!valuesInRows(column) && !m_cacheRow[r])
         const_cast<DataSet *>(this)->readListedAround(visible);
     return storedCell(r, column);
 }
@@ -202,7 +213,9 @@ void DataSet::readAllStored()
 std::size_t DataSet::holdEmpty(std::size_t r)
 {
     std::vector<QVariant> values(m_rows.columns.size());
-    values[std::size_t(m_keyColumn)] = m_rows.value(r, m_keyColumn);
+    for (std::size_t c = 0; c < values.size(); ++c)
+        if (m_inRows[c])
+            values[c] = m_rows.value(r, int(c));
     m_cacheRow[r] = std::uint32_t(m_cache.appendRow(values) + 1);
     return m_cacheRow[r] - 1;
 }
@@ -214,8 +227,9 @@ std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
         m_dead.resize(m_rows.rowCount(), false);
         return r;
     }
-    const auto kc = std::size_t(m_keyColumn);
-    m_rows.stores[kc].appendVariant(kc < values.size() ? values[kc] : QVariant());
+    for (std::size_t c = 0; c < m_rows.stores.size(); ++c)
+        if (m_inRows[c])
+            m_rows.stores[c].appendVariant(c < values.size() ? values[c] : QVariant());
     m_cacheRow.push_back(std::uint32_t(m_cache.appendRow(values) + 1));
     m_dead.resize(m_rows.rowCount(), false);
     return m_rows.rowCount() - 1;
@@ -227,7 +241,7 @@ void DataSet::writeStored(std::size_t r, int column, const QVariant &v)
         m_rows.stores[std::size_t(column)].set(r, v);
         return;
     }
-    if (column == m_keyColumn)
+    if (m_inRows[std::size_t(column)])
         m_rows.stores[std::size_t(column)].set(r, v);
     const std::size_t at = m_cacheRow[r] ? m_cacheRow[r] - 1 : holdEmpty(r);
     m_cache.stores[std::size_t(column)].set(at, v);
@@ -333,6 +347,7 @@ void DataSet::replaceRows(RowSet &&rs)
     const std::size_t dropped = m_rows.bytes() + m_cache.bytes();
     m_rows = std::move(rs);
     m_keyColumn = -1;
+    m_inRows.clear();
     m_cache = RowSet();
     m_cacheRow.clear();
     m_cacheRow.shrink_to_fit();
@@ -488,7 +503,7 @@ void DataSet::rebuildOrder()
     Field *f = findField(name);
     if (!f || f->index() < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
-    if (m_keyColumn >= 0 && f->index() != m_keyColumn) {
+    if (!valuesInRows(f->index())) {
         const QVariant wanted = coerce(f->dataType(), QVariant::fromValue(want));
         const std::vector<qlonglong> hits = keyedHits(f->index(), wanted);
         // A value held that is no integer compares as the whole read does.
@@ -692,7 +707,7 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     if (want.isNull())
         return false;
     const int count = recordCount();
-    if (m_keyColumn >= 0 && col != m_keyColumn) {
+    if (!valuesInRows(col)) {
         const std::vector<qlonglong> hits = keyedHits(col, want);
         for (int i = 0; i < count; ++i) {
             if (keyedMatch(rowAt(i), col, want, hits)) {
@@ -981,7 +996,7 @@ long long DataSet::findStoredRow(int column, qlonglong key) const
     if (column < 0)
         return -1;
     const std::size_t n = m_rows.rowCount();
-    if (m_keyColumn >= 0 && column != m_keyColumn) {
+    if (!valuesInRows(column)) {
         for (std::size_t r = 0; r < n; ++r) {
             const QVariant v = storedCell(r, column);
             if (!v.isNull() && (r >= m_dead.size() || !m_dead[r]) && v.toLongLong() == key)
@@ -1045,7 +1060,7 @@ qlonglong DataSet::largestStored(int column) const
     for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
         if (r < m_dead.size() && m_dead[r])
             continue;
-        if (m_keyColumn < 0 || column == m_keyColumn) {
+        if (valuesInRows(column)) {
             const ColumnStore &store = m_rows.stores[std::size_t(column)];
             if (!store.isNull(r))
                 best = std::max<qlonglong>(best, store.type() == FieldType::Integer ? store.intAt(r)
@@ -1088,8 +1103,12 @@ RowSet Table::fetch()
                                          [](const QString &) { return QVariant(); });
 }
 
-bool Table::fetchKeys(RowSet &out)
+bool Table::fetchKeys(RowSet &out, std::vector<int> &columns)
 {
+    const Field *key = findField(m_key);
+    if (!key)
+        return false;
+    columns = {key->index()};
     Driver &d = connection()->driver();
     m_mark = d.changeMark();
     m_logPos = d.changes().size();

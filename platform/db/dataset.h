@@ -119,7 +119,10 @@ protected:
     // column, in listing order); values are read for the rows reached.
     void setRowsByKey(bool on) { m_byKey = on; }
     bool rowsByKey() const { return m_byKey; }
-    virtual bool fetchKeys(RowSet &) { return false; }
+    // columns: the dataset column of each column read, the key first.
+    virtual bool fetchKeys(RowSet &, std::vector<int> &) { return false; }
+    // Whether the rows held carry that column's values for every row.
+    bool valuesInRows(int column) const { return m_keyColumn < 0 || m_inRows[std::size_t(column)]; }
     // Whole rows of those keys, in any order; a key the database no longer
     // has gives no row.
     virtual RowSet fetchRowsByKey(const std::vector<qlonglong> &) { return {}; }
@@ -237,6 +240,7 @@ private:
     // the rows reached live in m_cache (m_cacheRow: 1 + their row there).
     bool m_byKey = false;
     int m_keyColumn = -1;
+    std::vector<bool> m_inRows; // the key and the columns read with it
     RowSet m_cache;
     std::vector<std::uint32_t> m_cacheRow;
     int m_pageEnd = -1;
@@ -260,7 +264,7 @@ public:
 
 protected:
     RowSet fetch() override;
-    bool fetchKeys(RowSet &out) override;
+    bool fetchKeys(RowSet &out, std::vector<int> &columns) override;
     RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
     bool keysWhere(int column, const QVariant &value, std::vector<qlonglong> &out) override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
