@@ -88,19 +88,16 @@ bool DataSet::readKeys()
 {
     if (!m_byKey)
         return false;
-    const Field *key = findField(keyFieldName());
-    if (!key || key->index() < 0 || key->dataType() != FieldType::Integer)
-        return false;
     RowSet keys;
     std::vector<int> columns;
     if (!fetchKeys(keys, columns) || columns.empty() || columns.size() != keys.stores.size() ||
-        columns.front() != key->index())
+        keys.stores.front().type() != FieldType::Integer)
         return false;
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i] < 0 || std::size_t(columns[i]) >= m_rows.columns.size() ||
             keys.stores[i].type() != m_rows.columns[std::size_t(columns[i])].type)
             return false;
-    const int column = key->index();
+    const int column = columns.front();
     RowSet held;
     held.columns = m_rows.columns;
     for (const ColumnInfo &c : held.columns)
@@ -1432,6 +1429,118 @@ int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, st
 }
 } // namespace
 
+bool Query::orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const
+{
+    order.clear();
+    const auto items = orderByColumns(text);
+    if (!items || items->empty())
+        return false;
+    for (const OrderItem &item : *items) {
+        int found = -1;
+        for (std::size_t col = 0; col < m_described.size(); ++col) {
+            const ColumnOrigin &o = m_described[col];
+            const bool hit = item.table.isEmpty() ? (o.name.toUpper() == item.column || o.column == item.column)
+                                                  : (o.table == item.table && o.column == item.column);
+            if (!hit)
+                continue;
+            if (found >= 0 && (m_described[std::size_t(found)].table != o.table ||
+                               m_described[std::size_t(found)].column != o.column)) {
+                found = -2; // the name means two things
+                break;
+            }
+            if (found < 0)
+                found = int(col);
+        }
+        if (found < 0)
+            return false;
+        order.emplace_back(found, item.descending);
+    }
+    return true;
+}
+
+bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
+{
+    // Held by key: the rows of the first table, each once, in an order of
+    // plain columns; anything else is read whole.
+    const QString text = sqlText();
+    if ((filtered() && !filter().trimmed().isEmpty()) || m_describedText != text ||
+        m_described.size() != rows().columns.size())
+        return false;
+    static const QRegularExpression firstTable(QStringLiteral("\\bFROM\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto m = firstTable.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString table = m.captured(1).toUpper();
+    if (!rowsFollowTable(text, table))
+        return false;
+    const QString keyColumn = QStringLiteral("ID_") + (table.startsWith(QLatin1String("DB")) ? table.mid(2) : table);
+    columns.clear();
+    for (std::size_t c = 0; c < m_described.size() && columns.empty(); ++c)
+        if (m_described[c].table == table && m_described[c].column == keyColumn)
+            columns.push_back(int(c));
+    std::vector<std::pair<int, bool>> order;
+    if (columns.empty() || !orderColumns(text, order))
+        return false;
+    QStringList list{QStringLiteral("%1.%2").arg(table, keyColumn)};
+    for (const auto &[col, desc] : order) {
+        const ColumnOrigin &o = m_described[std::size_t(col)];
+        if (o.table.isEmpty() || o.column.isEmpty())
+            return false;
+        if (std::find(columns.begin(), columns.end(), col) != columns.end())
+            continue;
+        columns.push_back(col);
+        list << QStringLiteral("%1.%2").arg(o.table, o.column);
+    }
+    const QString keysText = replaceSelectList(text, list.join(QLatin1String(", ")));
+    if (keysText.isEmpty())
+        return false;
+    m_keyedColumn = columns.front();
+    Driver &d = connection()->driver();
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    m_pushed = false;
+    m_readText = text;
+    m_readCondition.clear();
+    m_readValues = boundValues(text);
+    out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
+    // A key listed twice or empty would make rows by key ambiguous.
+    if (out.stores.empty() || out.stores.front().type() != FieldType::Integer)
+        return false;
+    const ColumnStore &keys = out.stores.front();
+    std::vector<std::int64_t> sorted(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        if (keys.isNull(r))
+            return false;
+        sorted[r] = keys.intAt(r);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+RowSet Query::fetchRowsByKey(const std::vector<qlonglong> &keys)
+{
+    // The statement and values the keys were read with.
+    const QStringList names = zdb::parameterNames(m_readText);
+    auto value = [&](const QString &name) {
+        for (qsizetype i = 0; i < names.size() && i < m_readValues.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return m_readValues[i];
+        return QVariant();
+    };
+    QString list;
+    for (qlonglong k : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(k);
+    }
+    if (list.isEmpty())
+        list = QStringLiteral("NULL");
+    const ColumnOrigin &o = m_described.at(std::size_t(m_keyedColumn));
+    return connection()->driver().select(addCondition(m_readText, QStringLiteral("%1.%2 IN (%3)").arg(o.table, o.column, list)),
+                                         value);
+}
+
 bool Query::catchUp()
 {
     // After this desk's own writes only the result rows of the keys written
@@ -1501,36 +1610,14 @@ bool Query::catchUp()
         return false;
     if (!written.empty()) {
         std::vector<std::pair<int, bool>> order; // column, descending
-        bool ordered = true;
-        if (const auto items = orderByColumns(text)) {
-            for (const OrderItem &item : *items) {
-                int found = -1;
-                for (std::size_t col = 0; col < m_described.size(); ++col) {
-                    const ColumnOrigin &o = m_described[col];
-                    const bool hit = item.table.isEmpty()
-                                         ? (o.name.toUpper() == item.column || o.column == item.column)
-                                         : (o.table == item.table && o.column == item.column);
-                    if (!hit)
-                        continue;
-                    if (found >= 0 && (m_described[std::size_t(found)].table != o.table ||
-                                       m_described[std::size_t(found)].column != o.column)) {
-                        found = -2; // the name means two things
-                        break;
-                    }
-                    if (found < 0)
-                        found = int(col);
-                }
-                if (found < 0) {
-                    ordered = false;
-                    break;
-                }
-                order.emplace_back(found, item.descending);
-            }
-            if (items->empty())
-                ordered = false;
-        } else {
-            ordered = false;
-        }
+        const bool ordered = orderColumns(text, order);
+        // Rows held by key carry the key and order columns alone.
+        for (const auto &[col, desc] : order)
+            if (!valuesInRows(col))
+                return false;
+        for (const Written &w : written)
+            if (!valuesInRows(w.column))
+                return false;
         QStringList keyed;
         for (const Written &w : written) {
             QStringList keys;

@@ -310,6 +310,9 @@ public:
     // Declares a parameter ahead of the text that will use it (its type).
     Parameter &paramByNameOrDeclare(const QString &name);
     QStringList parameterNames() const;
+    // A large result of one table's rows in a plain order keeps the keys
+    // and order values alone and reads a row's values when it is reached.
+    void setReadByKey(bool on) { setRowsByKey(on); }
 
 protected:
     RowSet fetch() override;
@@ -317,8 +320,13 @@ protected:
     bool fetchHead(RowSet &out) override;
     bool filterReadsRows() override;
     bool catchUp() override;
+    bool fetchKeys(RowSet &out, std::vector<int> &columns) override;
+    RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
 
 private:
+    // The ORDER BY items as result columns (column, descending); false when
+    // an item is no plain column of the result or there is no ORDER BY.
+    bool orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const;
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
@@ -329,6 +337,7 @@ private:
     QString m_describedText;
     std::vector<ColumnOrigin> m_described;
     bool m_pushed = false;
+    int m_keyedColumn = -1; // the key column of rows held by key
     // What the rows held were read with, for the catch-up after own writes.
     QByteArray m_mark;
     std::size_t m_logPos = 0;

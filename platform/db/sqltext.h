@@ -45,6 +45,10 @@ struct OrderItem {
 };
 std::optional<std::vector<OrderItem>> orderByColumns(const QString &sql);
 
+// The statement with another select list; empty when it is not one SELECT
+// whose list runs to a top-level FROM.
+QString replaceSelectList(const QString &sql, const QString &columns);
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

@@ -1073,6 +1073,91 @@ private slots:
         QCOMPARE(picture(t), picture(fresh));
     }
 
+    // A query held by key (keys and order values first, rows by key when
+    // reached) gives the rows and order of a whole read, before and after
+    // this desk's saves and another desk's; a statement the rule cannot tie
+    // to one table's rows is read whole.
+    void keyedQueryEqualsWholeRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("step");
+        const struct {
+            const char *name;
+            const char *sql;
+            bool byKey;
+        } statements[] = {
+            {"join ordered by text", "SELECT * FROM dbAGENDA LEFT JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbAGENDA.TIPO ORDER BY OBS DESC", true},
+            {"parameter and two orders", "SELECT * FROM dbAGENDA WHERE TIPO <> :t ORDER BY TIPO, OBS", true},
+            {"no order", "SELECT * FROM dbAGENDA WHERE TIPO <> :t", false},
+            {"order by an expression", "SELECT * FROM dbAGENDA ORDER BY TIPO + 1, OBS", false},
+        };
+        for (const QString &e : testdb::engines())
+            for (const auto &st : statements)
+                for (const char *step : {"paint", "locate", "own saves", "other desk"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(e, QString::fromLatin1(st.name), QString::fromLatin1(step))))
+                        << e << QString::fromLatin1(st.sql) << st.byKey << QString::fromLatin1(step);
+    }
+    void keyedQueryEqualsWholeRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, statement);
+        QFETCH(bool, byKey);
+        QFETCH(QString, step);
+        const auto deskKeyed = testdb::makeDesk(engine, false, false);
+        const auto deskWhole = testdb::makeDesk(engine, false, false);
+        auto run = [&](const testdb::Desk &d, bool keyed) -> QStringList {
+            fillDiary(d, 300);
+            Connection c;
+            c.setConnectionString(d.connectionString);
+            c.open();
+            Query q(&c);
+            q.setReadByKey(keyed);
+            q.sql() << statement;
+            if (statement.contains(QLatin1String(":t"))) {
+                q.paramByName(QStringLiteral("t")).type = Parameter::Type::Integer;
+                q.paramByName(QStringLiteral("t")).setValue(3);
+            }
+            q.open();
+            QStringList said{QString::number(q.recordCount())};
+            if (keyed && (q.rowsWithValues() == 0) != byKey)
+                said << QStringLiteral("held by key: %1").arg(q.rowsWithValues() == 0);
+            said << q.fieldByName(QStringLiteral("OBS"))->asString();
+            if (step == "locate") {
+                said << QString::number(q.locate(QStringLiteral("ID_AGENDA"), 150)) << QString::number(q.recNo())
+                     << QString::number(q.locate(QStringLiteral("OBS"), QStringLiteral("nota 77"))) << QString::number(q.recNo());
+            } else if (step == "own saves") {
+                q.setRecNo(200);
+                Table w(&c, QStringLiteral("dbAGENDA"));
+                w.open();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 50));
+                w.edit();
+                w.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("nota 1999"));
+                w.post();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 60));
+                w.edit();
+                w.fieldByName(QStringLiteral("TIPO"))->setAsInteger(3);
+                w.post();
+                w.insert();
+                w.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("nota 0500"));
+                w.fieldByName(QStringLiteral("TIPO"))->setAsInteger(2);
+                w.post();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 120));
+                w.remove();
+                q.requery();
+            } else if (step == "other desk") {
+                q.setRecNo(100);
+                said << q.fieldByName(QStringLiteral("OBS"))->asString();
+                testdb::exec(d, QStringLiteral("UPDATE dbAGENDA SET OBS = 'nota 0' WHERE ID_AGENDA = 7"));
+                q.requery();
+            }
+            return said + picture(q);
+        };
+        const QStringList expected = run(*deskWhole, false);
+        QCOMPARE(run(*deskKeyed, true), expected);
+    }
+
     // What a grid reads: rows by position without moving the current row,
     // the filter applied, and a pending insert or edit shown in its place.
     void displayRows_data() { testdb::engineRows(); }
