@@ -59,6 +59,8 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dbATA = table("dbATA", "dbATA", db);
     dbLOGIN = query("dbLOGIN", designtext::login, db);
     dbFILTRO = query("dbFILTRO", designtext::filtro, db);
+    // The visible search list: every visitor, of which a screen shows a few.
+    dbFILTRO->setReadByKey(true);
     dbSTATUS = table("dbSTATUS", "dbSTATUS", db);
     dbZODAZADES = table("dbZODAZADES", "dbZODAZADE", db);
     dbCFG = table("dbCFG", "dbCFG", cfg);
