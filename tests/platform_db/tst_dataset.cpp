@@ -688,14 +688,17 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("byKey");
         for (const QString &e : testdb::engines())
             for (const char *step : {"rebuild", "close", "requery with a new text"})
-                QTest::newRow(qPrintable(e + " " + step)) << e << QString::fromLatin1(step);
+                for (bool byKey : {false, true})
+                    QTest::newRow(qPrintable(e + " " + step + (byKey ? " held by key" : ""))) << e << QString::fromLatin1(step) << byKey;
     }
     void rebuildBeforeLookReadsNothing()
     {
         openDesk();
         QFETCH(QString, step);
+        QFETCH(bool, byKey);
         testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A')"));
         const QStringList failing = {QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO LIKE 'a' ESCAPE 'xy'")};
         Query probe(conn.get());
@@ -704,6 +707,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, probe.recordCount());
 
         Query q(conn.get());
+        q.setReadByKey(byKey);
         q.setSql(failing);
         q.open();
         if (step == "close") {
@@ -713,12 +717,14 @@ private slots:
         }
         if (step == "rebuild")
             q.close();
-        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10")});
+        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10 ORDER BY DESCRICAO")});
         if (step == "rebuild")
             q.open();
         else
             q.requery();
         QCOMPARE(q.recordCount(), 1);
+        if (byKey)
+            QCOMPARE(q.rowsWithValues(), std::size_t(0));
         QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
     }
 
