@@ -115,8 +115,9 @@ protected:
     // The first row alone, for a look at the current row before anything
     // needs the rest; false when the dataset cannot read it apart.
     virtual bool fetchHead(RowSet &) { return false; }
-    // Rows held by key: the first look reads the keys alone (one integer
-    // column, in listing order); values are read for the rows reached.
+    // Rows held by key: the first look reads the keys (an integer column,
+    // first) and what else the listing needs, in listing order; the other
+    // values are read for the rows reached.
     void setRowsByKey(bool on) { m_byKey = on; }
     bool rowsByKey() const { return m_byKey; }
     // columns: the dataset column of each column read, the key first.
@@ -197,7 +198,6 @@ private:
     QVariant storedCell(std::size_t r, int column) const;
     // The same for the row listed at `visible`, reading its neighbours with it.
     QVariant listedCell(int visible, int column) const;
-    bool valuesHeld(std::size_t r) const { return m_keyColumn < 0 || m_cacheRow[r] != 0; }
     void readListedAround(int visible);
     void readStoredRows(const std::vector<std::uint32_t> &stored);
     void readAllStored();
@@ -236,8 +236,9 @@ private:
     bool m_filtered = false;
     bool m_unread = false;
     bool m_headRead = false; // m_rows holds the first row alone
-    // Rows held by key: m_rows fills the key column alone; the values of
-    // the rows reached live in m_cache (m_cacheRow: 1 + their row there).
+    // Rows held by key: m_rows fills the key column and those read with it
+    // (m_inRows); the rows reached live whole in m_cache (m_cacheRow: 1 +
+    // their row there, 0 while unread).
     bool m_byKey = false;
     int m_keyColumn = -1;
     std::vector<bool> m_inRows; // the key and the columns read with it

@@ -368,6 +368,27 @@ private slots:
         QCOMPARE(zdb::addCondition(sql, QStringLiteral("c = 1")).simplified(), out.simplified());
     }
 
+    void replaceSelectList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("the search list") << " SELECT * \n FROM dbVISITANTE \n WHERE NOME LIKE :Filtro \n ORDER BY NOME ASC "
+                                         << "SELECT k, n FROM dbVISITANTE WHERE NOME LIKE :Filtro ORDER BY NOME ASC";
+        QTest::newRow("from inside the list") << "SELECT (SELECT MAX(a) FROM u), b FROM t"
+                                              << "SELECT k, n FROM t";
+        QTest::newRow("from in a text") << "SELECT 'x FROM y' AS a FROM t" << "SELECT k, n FROM t";
+        QTest::newRow("lower case") << "select a from t" << "SELECT k, n from t";
+        QTest::newRow("no select first") << "WITH w AS (SELECT a FROM t) SELECT a FROM w" << "";
+        QTest::newRow("empty list") << "SELECT FROM t" << "";
+        QTest::newRow("no from") << "SELECT 1" << "";
+    }
+    void replaceSelectList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, out);
+        QCOMPARE(zdb::replaceSelectList(sql, QStringLiteral("k, n")).simplified(), out);
+    }
+
     // A filtered view over a join reads only the rows it shows when the
     // filter's column is unambiguous, and stays right when it is not.
     void filteredViews_data() { testdb::engineRows(); }
