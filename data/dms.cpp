@@ -51,10 +51,16 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dbSENHA = table("dbSENHA", "dbSENHA", db);
     dbVISITA = table("dbVISITA", "dbVISITA", db);
     dbVISITANTE = table("dbVISITANTE", "dbVISITANTE", db);
+    // Reached by key only, and they hold every visit and visitor ever made:
+    // their keys are held and a row is read when it is reached.
+    dbVISITA->setReadByKey(true);
+    dbVISITANTE->setReadByKey(true);
     dbAGENDA = table("dbAGENDA", "dbAGENDA", db);
     dbATA = table("dbATA", "dbATA", db);
     dbLOGIN = query("dbLOGIN", designtext::login, db);
     dbFILTRO = query("dbFILTRO", designtext::filtro, db);
+    // The visible search list: every visitor, of which a screen shows a few.
+    dbFILTRO->setReadByKey(true);
     dbSTATUS = table("dbSTATUS", "dbSTATUS", db);
     dbZODAZADES = table("dbZODAZADES", "dbZODAZADE", db);
     dbCFG = table("dbCFG", "dbCFG", cfg);

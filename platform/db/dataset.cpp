@@ -16,6 +16,9 @@ namespace zdb {
 
 namespace {
 constexpr std::size_t kTrimAfterBytes = 8u << 20;
+// Rows read at a time for rows held by key: a grid's screen and some more;
+// a walk from row to row doubles it up to the largest.
+constexpr int kFirstPage = 64, kLargestPage = 4096, kPageBehind = 16;
 DbError closedError() { return DbError(QStringLiteral("Cannot perform this operation on a closed dataset")); }
 } // namespace
 
@@ -69,7 +72,8 @@ void DataSet::readNow()
     m_unread = false;
     m_headRead = false;
     try {
-        takeRows(fetch());
+        if (!readKeys())
+            takeRows(fetch());
     } catch (...) {
         m_unread = true;
         throw;
@@ -79,6 +83,190 @@ void DataSet::readNow()
     m_bof = true;
     m_eof = count == 0;
     emit rowsArrived();
+}
+
+bool DataSet::readKeys()
+{
+    if (!m_byKey)
+        return false;
+    RowSet keys;
+    std::vector<int> columns;
+    if (!fetchKeys(keys, columns) || columns.empty() || columns.size() != keys.stores.size() ||
+        keys.stores.front().type() != FieldType::Integer)
+        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i] < 0 || std::size_t(columns[i]) >= m_rows.columns.size() ||
+            keys.stores[i].type() != m_rows.columns[std::size_t(columns[i])].type)
+            return false;
+    const int column = columns.front();
+    RowSet held;
+    held.columns = m_rows.columns;
+    for (const ColumnInfo &c : held.columns)
+        held.stores.emplace_back(c.type);
+    std::vector<bool> inRows(held.columns.size(), false);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        held.stores[std::size_t(columns[i])] = std::move(keys.stores[i]);
+        inRows[std::size_t(columns[i])] = true;
+    }
+    held.countBy(std::size_t(column));
+    replaceRows(std::move(held));
+    m_keyColumn = column;
+    m_inRows = std::move(inRows);
+    m_cache.columns = m_rows.columns;
+    for (const ColumnInfo &c : m_cache.columns)
+        m_cache.stores.emplace_back(c.type);
+    m_cacheRow.assign(m_rows.rowCount(), 0);
+    m_dead.assign(m_rows.rowCount(), false);
+    rebuildOrder();
+    return true;
+}
+
+QVariant DataSet::storedCell(std::size_t r, int column) const
+{
+    if (valuesInRows(column))
+        return m_rows.value(r, column);
+    if (!m_cacheRow[r]) {
+        // Reached by stored row (a catch-up, a key search): its stored neighbours come with it.
+        std::vector<std::uint32_t> page;
+        for (std::size_t i = r; i < m_rows.rowCount() && page.size() < std::size_t(kFirstPage); ++i)
+            if (!m_cacheRow[i])
+                page.push_back(std::uint32_t(i));
+        const_cast<DataSet *>(this)->readStoredRows(page);
+    }
+    return m_cache.value(m_cacheRow[r] - 1, column);
+}
+
+QVariant DataSet::listedCell(int visible, int column) const
+{
+    const std::size_t r = rowAt(visible);
+    if (!valuesInRows(column) && !m_cacheRow[r])
+        const_cast<DataSet *>(this)->readListedAround(visible);
+    return storedCell(r, column);
+}
+
+void DataSet::readListedAround(int visible)
+{
+    const int count = m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
+    // A walk that goes on where the last page ended reads larger pages.
+    m_page = visible == m_pageEnd ? std::min(m_page * 2, kLargestPage) : kFirstPage;
+    std::vector<std::uint32_t> page;
+    int i = visible;
+    for (; i < count && int(page.size()) < m_page; ++i)
+        if (!m_cacheRow[rowAt(i)])
+            page.push_back(std::uint32_t(rowAt(i)));
+    m_pageEnd = i;
+    for (int b = visible - 1; b >= 0 && b >= visible - kPageBehind; --b)
+        if (!m_cacheRow[rowAt(b)])
+            page.push_back(std::uint32_t(rowAt(b)));
+    readStoredRows(page);
+}
+
+void DataSet::readStoredRows(const std::vector<std::uint32_t> &stored)
+{
+    if (stored.empty())
+        return;
+    const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];
+    std::vector<qlonglong> wanted;
+    QHash<qlonglong, std::uint32_t> rowOf;
+    for (std::uint32_t r : stored) {
+        if (keys.isNull(r))
+            continue;
+        wanted.push_back(keys.intAt(r));
+        rowOf.insert(keys.intAt(r), r);
+    }
+    const RowSet got = fetchRowsByKey(wanted);
+    if (got.columns.size() != m_rows.columns.size())
+        throw DbError(QStringLiteral("%1: the rows read by key do not match its columns").arg(objectName()));
+    const auto kc = std::size_t(m_keyColumn);
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t g = 0; g < got.rowCount(); ++g) {
+        const auto at = rowOf.constFind(got.value(g, int(kc)).toLongLong());
+        if (at == rowOf.constEnd() || m_cacheRow[*at])
+            continue;
+        for (std::size_t c = 0; c < values.size(); ++c)
+            values[c] = got.value(g, int(c));
+        m_cacheRow[*at] = std::uint32_t(m_cache.appendRow(values) + 1);
+    }
+    // A row another desk deleted since the keys were read keeps its key alone.
+    for (std::uint32_t r : stored)
+        if (!m_cacheRow[r])
+            holdEmpty(r);
+}
+
+void DataSet::readAllStored()
+{
+    std::vector<std::uint32_t> page;
+    for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
+        if (m_cacheRow[r])
+            continue;
+        page.push_back(std::uint32_t(r));
+        if (page.size() == std::size_t(kLargestPage)) {
+            readStoredRows(page);
+            page.clear();
+        }
+    }
+    readStoredRows(page);
+}
+
+std::size_t DataSet::holdEmpty(std::size_t r)
+{
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t c = 0; c < values.size(); ++c)
+        if (m_inRows[c])
+            values[c] = m_rows.value(r, int(c));
+    m_cacheRow[r] = std::uint32_t(m_cache.appendRow(values) + 1);
+    return m_cacheRow[r] - 1;
+}
+
+std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
+{
+    if (m_keyColumn < 0) {
+        const std::size_t r = m_rows.appendRow(values);
+        m_dead.resize(m_rows.rowCount(), false);
+        return r;
+    }
+    for (std::size_t c = 0; c < m_rows.stores.size(); ++c)
+        if (m_inRows[c])
+            m_rows.stores[c].appendVariant(c < values.size() ? values[c] : QVariant());
+    m_cacheRow.push_back(std::uint32_t(m_cache.appendRow(values) + 1));
+    m_dead.resize(m_rows.rowCount(), false);
+    return m_rows.rowCount() - 1;
+}
+
+void DataSet::writeStored(std::size_t r, int column, const QVariant &v)
+{
+    if (m_keyColumn < 0) {
+        m_rows.stores[std::size_t(column)].set(r, v);
+        return;
+    }
+    if (m_inRows[std::size_t(column)])
+        m_rows.stores[std::size_t(column)].set(r, v);
+    const std::size_t at = m_cacheRow[r] ? m_cacheRow[r] - 1 : holdEmpty(r);
+    m_cache.stores[std::size_t(column)].set(at, v);
+}
+
+bool DataSet::keyedMatch(std::size_t r, int column, const QVariant &want, const std::vector<qlonglong> &hits) const
+{
+    if (m_cacheRow[r]) {
+        const ColumnStore &s = m_cache.stores[std::size_t(column)];
+        const std::size_t at = m_cacheRow[r] - 1;
+        return !s.isNull(at) && s.value(at) == want;
+    }
+    const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];
+    return !keys.isNull(r) && std::binary_search(hits.begin(), hits.end(), keys.intAt(r));
+}
+
+std::vector<qlonglong> DataSet::keyedHits(int column, const QVariant &want)
+{
+    std::vector<qlonglong> hits;
+    // Integers compare the same in the database as here; other kinds
+    // (text collations, moments, booleans) are compared on rows held.
+    if (m_rows.stores[std::size_t(column)].type() != FieldType::Integer || !keysWhere(column, want, hits)) {
+        readAllStored();
+        hits.clear();
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
 }
 
 void DataSet::lookAtCurrent() const
@@ -154,8 +342,14 @@ void DataSet::open()
 
 void DataSet::replaceRows(RowSet &&rs)
 {
-    const std::size_t dropped = m_rows.bytes();
+    const std::size_t dropped = m_rows.bytes() + m_cache.bytes();
     m_rows = std::move(rs);
+    m_keyColumn = -1;
+    m_inRows.clear();
+    m_cache = RowSet();
+    m_cacheRow.clear();
+    m_cacheRow.shrink_to_fit();
+    m_pageEnd = -1;
     m_sequence.clear();
     m_sequenceEnd = 0;
     // The allocator keeps freed memory for the process; a desk that dropped
@@ -246,7 +440,10 @@ void DataSet::refresh()
     const QString key = keyFieldName().isEmpty() && !m_fields.empty() ? m_fields.front()->fieldName() : keyFieldName();
     const QVariant keep = m_current >= 0 && findField(key) ? findField(key)->value() : QVariant();
     const int keepRec = m_current;
-    takeRows(fetch());
+    if (m_byKey && deferRead())
+        readNow();
+    else
+        takeRows(fetch());
     m_current = -1;
     emit dataChanged();
     if (!keep.isNull() && locate(key, keep))
@@ -304,6 +501,26 @@ void DataSet::rebuildOrder()
     Field *f = findField(name);
     if (!f || f->index() < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    if (!valuesInRows(f->index())) {
+        const QVariant wanted = coerce(f->dataType(), QVariant::fromValue(want));
+        const std::vector<qlonglong> hits = keyedHits(f->index(), wanted);
+        // A value held that is no integer compares as the whole read does.
+        const bool integer = f->dataType() == FieldType::Integer;
+        eachRow([&](std::size_t r) {
+            if (m_dead[r])
+                return;
+            bool hit = false;
+            if (integer || !m_cacheRow[r]) {
+                hit = keyedMatch(r, f->index(), wanted, hits);
+            } else {
+                const QVariant v = storedCell(r, f->index());
+                hit = !v.isNull() && v.toLongLong() == want;
+            }
+            if (hit)
+                m_order.push_back(std::uint32_t(r));
+        });
+        return;
+    }
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
     eachRow([&](std::size_t r) {
         if (col.isNull(r) || m_dead[r])
@@ -346,15 +563,13 @@ std::size_t DataSet::appendStoredRow(const RowSet &from, std::size_t row)
     std::vector<QVariant> values(m_rows.columns.size());
     for (std::size_t c = 0; c < values.size() && c < from.columns.size(); ++c)
         values[c] = coerce(m_rows.stores[c].type(), from.value(row, int(c)));
-    const std::size_t at = m_rows.appendRow(values);
-    m_dead.resize(m_rows.rowCount(), false);
-    return at;
+    return appendStored(values);
 }
 
 void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row)
 {
     for (std::size_t c = 0; c < m_rows.columns.size() && c < from.columns.size(); ++c)
-        m_rows.stores[c].set(at, coerce(m_rows.stores[c].type(), from.value(row, int(c))));
+        writeStored(at, int(c), coerce(m_rows.stores[c].type(), from.value(row, int(c))));
 }
 
 void DataSet::applyFilterChange()
@@ -490,6 +705,17 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     if (want.isNull())
         return false;
     const int count = recordCount();
+    if (!valuesInRows(col)) {
+        const std::vector<qlonglong> hits = keyedHits(col, want);
+        for (int i = 0; i < count; ++i) {
+            if (keyedMatch(rowAt(i), col, want, hits)) {
+                moveTo(i);
+                m_bof = m_eof = false;
+                return true;
+            }
+        }
+        return false;
+    }
     const ColumnStore &store = m_rows.stores[std::size_t(col)];
     const bool intCompare = store.type() == FieldType::Integer;
     const qlonglong wantInt = intCompare ? want.toLongLong() : 0;
@@ -568,14 +794,18 @@ QVariant DataSet::displayValue(int row, int column) const
     } else if (m_state == DataSetState::Edit && row == m_current) {
         return m_buffer[std::size_t(column)];
     }
-    return m_rows.value(rowAt(row), column);
+    try {
+        return listedCell(row, column);
+    } catch (const std::exception &) {
+        return QVariant(); // met again by the next action
+    }
 }
 
 QVariant DataSet::storedValue(int column) const
 {
     if (m_current < 0 || column < 0)
         return QVariant();
-    return m_rows.value(rowAt(m_current), column);
+    return listedCell(m_current, column);
 }
 
 QVariant DataSet::currentValue(int column) const
@@ -739,8 +969,7 @@ std::size_t DataSet::storeRow(const RowSet &one)
     std::vector<QVariant> values(m_rows.columns.size());
     for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
         values[c] = one.rowCount() ? one.value(0, int(c)) : QVariant();
-    const std::size_t r = m_rows.appendRow(values);
-    m_dead.resize(m_rows.rowCount(), false);
+    const std::size_t r = appendStored(values);
     // A new row shows where the pending row stood, and becomes current.
     if (!m_useOrder) {
         if (m_insertAt >= 0 && std::size_t(m_insertAt) < r) {
@@ -764,8 +993,16 @@ long long DataSet::findStoredRow(int column, qlonglong key) const
 {
     if (column < 0)
         return -1;
-    const ColumnStore &store = m_rows.stores[std::size_t(column)];
     const std::size_t n = m_rows.rowCount();
+    if (!valuesInRows(column)) {
+        for (std::size_t r = 0; r < n; ++r) {
+            const QVariant v = storedCell(r, column);
+            if (!v.isNull() && (r >= m_dead.size() || !m_dead[r]) && v.toLongLong() == key)
+                return (long long)r;
+        }
+        return -1;
+    }
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
     for (std::size_t r = 0; r < n; ++r)
         if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]) &&
             (store.type() == FieldType::Integer ? store.intAt(r) == key : store.value(r).toLongLong() == key))
@@ -784,12 +1021,11 @@ void DataSet::putStoredRow(long long row, const RowSet &one)
         std::vector<QVariant> values(m_rows.columns.size());
         for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
             values[c] = one.value(0, int(c));
-        m_rows.appendRow(values);
-        m_dead.resize(m_rows.rowCount(), false);
+        appendStored(values);
         return;
     }
     for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
-        m_rows.stores[c].set(std::size_t(row), one.value(0, int(c)));
+        writeStored(std::size_t(row), int(c), one.value(0, int(c)));
 }
 
 void DataSet::insertStoredRowInOrder(const RowSet &one, int keyColumn)
@@ -819,10 +1055,18 @@ qlonglong DataSet::largestStored(int column) const
     qlonglong best = std::numeric_limits<qlonglong>::min();
     if (column < 0)
         return best;
-    const ColumnStore &store = m_rows.stores[std::size_t(column)];
-    for (std::size_t r = 0; r < m_rows.rowCount(); ++r)
-        if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]))
-            best = std::max<qlonglong>(best, store.value(r).toLongLong());
+    for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
+        if (r < m_dead.size() && m_dead[r])
+            continue;
+        if (valuesInRows(column)) {
+            const ColumnStore &store = m_rows.stores[std::size_t(column)];
+            if (!store.isNull(r))
+                best = std::max<qlonglong>(best, store.type() == FieldType::Integer ? store.intAt(r)
+                                                                                    : store.value(r).toLongLong());
+        } else if (const QVariant v = storedCell(r, column); !v.isNull()) {
+            best = std::max<qlonglong>(best, v.toLongLong());
+        }
+    }
     return best;
 }
 
@@ -832,7 +1076,7 @@ void DataSet::replaceCurrentRow(const RowSet &one)
         return;
     const std::size_t r = rowAt(m_current);
     for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
-        m_rows.stores[c].set(r, one.value(0, int(c)));
+        writeStored(r, int(c), one.value(0, int(c)));
 }
 
 // ---------------------------------------------------------------- Table
@@ -861,6 +1105,61 @@ RowSet Table::fetch()
     m_logPos = d.changes().size();
     return d.select(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key),
                                          [](const QString &) { return QVariant(); });
+}
+
+bool Table::fetchKeys(RowSet &out, std::vector<int> &columns)
+{
+    const Field *key = findField(m_key);
+    if (!key)
+        return false;
+    columns = {key->index()};
+    Driver &d = connection()->driver();
+    if (const std::optional<qlonglong> largest = std::exchange(m_headLargest, std::nullopt)) {
+        // As in a whole read after a look at the first row: the keys are
+        // those of that look, the rest is left to the next requery.
+        out = d.select(QStringLiteral("SELECT %2 FROM %1 WHERE %2 <= :k ORDER BY %2").arg(m_table, m_key),
+                       [&](const QString &) { return QVariant::fromValue(*largest); });
+        return true;
+    }
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    out = d.select(QStringLiteral("SELECT %2 FROM %1 ORDER BY %2").arg(m_table, m_key),
+                   [](const QString &) { return QVariant(); });
+    return true;
+}
+
+RowSet Table::fetchRowsByKey(const std::vector<qlonglong> &keys)
+{
+    if (keys.empty()) {
+        RowSet none;
+        none.columns = rows().columns;
+        for (const ColumnInfo &c : none.columns)
+            none.stores.emplace_back(c.type);
+        return none;
+    }
+    // The keys are whole numbers read from the database, written as such.
+    QString list;
+    list.reserve(qsizetype(keys.size()) * 8);
+    for (qlonglong k : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(k);
+    }
+    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(m_table, m_key, list),
+                                         [](const QString &) { return QVariant(); });
+}
+
+bool Table::keysWhere(int column, const QVariant &value, std::vector<qlonglong> &out)
+{
+    if (column < 0 || std::size_t(column) >= fields().size())
+        return false;
+    const RowSet keys = connection()->driver().select(
+        QStringLiteral("SELECT %2 FROM %1 WHERE %3 = :v ORDER BY %2").arg(m_table, m_key, fields()[std::size_t(column)]->fieldName()),
+        [&](const QString &) { return value; });
+    out.clear();
+    for (std::size_t r = 0; r < keys.rowCount(); ++r)
+        out.push_back(keys.value(r, 0).toLongLong());
+    return true;
 }
 
 bool Table::describeColumns(std::vector<ColumnInfo> &out)
@@ -1196,6 +1495,118 @@ int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, st
 }
 } // namespace
 
+bool Query::orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const
+{
+    order.clear();
+    const auto items = orderByColumns(text);
+    if (!items || items->empty())
+        return false;
+    for (const OrderItem &item : *items) {
+        int found = -1;
+        for (std::size_t col = 0; col < m_described.size(); ++col) {
+            const ColumnOrigin &o = m_described[col];
+            const bool hit = item.table.isEmpty() ? (o.name.toUpper() == item.column || o.column == item.column)
+                                                  : (o.table == item.table && o.column == item.column);
+            if (!hit)
+                continue;
+            if (found >= 0 && (m_described[std::size_t(found)].table != o.table ||
+                               m_described[std::size_t(found)].column != o.column)) {
+                found = -2; // the name means two things
+                break;
+            }
+            if (found < 0)
+                found = int(col);
+        }
+        if (found < 0)
+            return false;
+        order.emplace_back(found, item.descending);
+    }
+    return true;
+}
+
+bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
+{
+    // Held by key: the rows of the first table, each once, in an order of
+    // plain columns; anything else is read whole.
+    const QString text = sqlText();
+    if ((filtered() && !filter().trimmed().isEmpty()) || m_describedText != text ||
+        m_described.size() != rows().columns.size())
+        return false;
+    static const QRegularExpression firstTable(QStringLiteral("\\bFROM\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto m = firstTable.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QString table = m.captured(1).toUpper();
+    if (!rowsFollowTable(text, table))
+        return false;
+    const QString keyColumn = QStringLiteral("ID_") + (table.startsWith(QLatin1String("DB")) ? table.mid(2) : table);
+    columns.clear();
+    for (std::size_t c = 0; c < m_described.size() && columns.empty(); ++c)
+        if (m_described[c].table == table && m_described[c].column == keyColumn)
+            columns.push_back(int(c));
+    std::vector<std::pair<int, bool>> order;
+    if (columns.empty() || !orderColumns(text, order))
+        return false;
+    QStringList list{QStringLiteral("%1.%2").arg(table, keyColumn)};
+    for (const auto &[col, desc] : order) {
+        const ColumnOrigin &o = m_described[std::size_t(col)];
+        if (o.table.isEmpty() || o.column.isEmpty())
+            return false;
+        if (std::find(columns.begin(), columns.end(), col) != columns.end())
+            continue;
+        columns.push_back(col);
+        list << QStringLiteral("%1.%2").arg(o.table, o.column);
+    }
+    const QString keysText = replaceSelectList(text, list.join(QLatin1String(", ")));
+    if (keysText.isEmpty())
+        return false;
+    m_keyedColumn = columns.front();
+    Driver &d = connection()->driver();
+    m_mark = d.changeMark();
+    m_logPos = d.changes().size();
+    m_pushed = false;
+    m_readText = text;
+    m_readCondition.clear();
+    m_readValues = boundValues(text);
+    out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
+    // A key listed twice or empty would make rows by key ambiguous.
+    if (out.stores.empty() || out.stores.front().type() != FieldType::Integer)
+        return false;
+    const ColumnStore &keys = out.stores.front();
+    std::vector<std::int64_t> sorted(keys.size());
+    for (std::size_t r = 0; r < keys.size(); ++r) {
+        if (keys.isNull(r))
+            return false;
+        sorted[r] = keys.intAt(r);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+RowSet Query::fetchRowsByKey(const std::vector<qlonglong> &keys)
+{
+    // The statement and values the keys were read with.
+    const QStringList names = zdb::parameterNames(m_readText);
+    auto value = [&](const QString &name) {
+        for (qsizetype i = 0; i < names.size() && i < m_readValues.size(); ++i)
+            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                return m_readValues[i];
+        return QVariant();
+    };
+    QString list;
+    for (qlonglong k : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(k);
+    }
+    if (list.isEmpty())
+        list = QStringLiteral("NULL");
+    const ColumnOrigin &o = m_described.at(std::size_t(m_keyedColumn));
+    return connection()->driver().select(addCondition(m_readText, QStringLiteral("%1.%2 IN (%3)").arg(o.table, o.column, list)),
+                                         value);
+}
+
 bool Query::catchUp()
 {
     // After this desk's own writes only the result rows of the keys written
@@ -1265,36 +1676,14 @@ bool Query::catchUp()
         return false;
     if (!written.empty()) {
         std::vector<std::pair<int, bool>> order; // column, descending
-        bool ordered = true;
-        if (const auto items = orderByColumns(text)) {
-            for (const OrderItem &item : *items) {
-                int found = -1;
-                for (std::size_t col = 0; col < m_described.size(); ++col) {
-                    const ColumnOrigin &o = m_described[col];
-                    const bool hit = item.table.isEmpty()
-                                         ? (o.name.toUpper() == item.column || o.column == item.column)
-                                         : (o.table == item.table && o.column == item.column);
-                    if (!hit)
-                        continue;
-                    if (found >= 0 && (m_described[std::size_t(found)].table != o.table ||
-                                       m_described[std::size_t(found)].column != o.column)) {
-                        found = -2; // the name means two things
-                        break;
-                    }
-                    if (found < 0)
-                        found = int(col);
-                }
-                if (found < 0) {
-                    ordered = false;
-                    break;
-                }
-                order.emplace_back(found, item.descending);
-            }
-            if (items->empty())
-                ordered = false;
-        } else {
-            ordered = false;
-        }
+        const bool ordered = orderColumns(text, order);
+        // Rows held by key carry the key and order columns alone.
+        for (const auto &[col, desc] : order)
+            if (!valuesInRows(col))
+                return false;
+        for (const Written &w : written)
+            if (!valuesInRows(w.column))
+                return false;
         // One read per written table: keys of two tables joined by OR keep
         // the engine from reaching the rows through either key's index, and
         // PostgreSQL then walks the whole statement for a handful of rows.

@@ -91,6 +91,8 @@ public:
     // something first needs them (a row, a count, a grid's paint, a locate).
     // False while that read is still to come.
     bool rowsRead() const { return !active() || !m_unread; }
+    // Rows whose values are held (all of them, unless the rows are held by key).
+    std::size_t rowsWithValues() const { return m_keyColumn >= 0 ? m_cache.rowCount() : m_rows.rowCount(); }
 
     // Event handlers of the data module (one each, as the class library had).
     std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
@@ -114,6 +116,21 @@ protected:
     // The first row alone, for a look at the current row before anything
     // needs the rest; false when the dataset cannot read it apart.
     virtual bool fetchHead(RowSet &) { return false; }
+    // Rows held by key: the first look reads the keys (an integer column,
+    // first) and what else the listing needs, in listing order; the other
+    // values are read for the rows reached.
+    void setRowsByKey(bool on) { m_byKey = on; }
+    bool rowsByKey() const { return m_byKey; }
+    // columns: the dataset column of each column read, the key first.
+    virtual bool fetchKeys(RowSet &, std::vector<int> &) { return false; }
+    // Whether the rows held carry that column's values for every row.
+    bool valuesInRows(int column) const { return m_keyColumn < 0 || m_inRows[std::size_t(column)]; }
+    // Whole rows of those keys, in any order; a key the database no longer
+    // has gives no row.
+    virtual RowSet fetchRowsByKey(const std::vector<qlonglong> &) { return {}; }
+    // The keys, in order, of the rows whose column equals value; false when
+    // the database cannot be asked for that column.
+    virtual bool keysWhere(int, const QVariant &, std::vector<qlonglong> &) { return false; }
     // Whether a change of filter must read the rows again (the filter was
     // given to the database rather than applied to rows held).
     virtual bool filterReadsRows() { return false; }
@@ -176,6 +193,26 @@ private:
     bool deferRead();
     // Replaces the rows held, giving a large snapshot's memory back.
     void replaceRows(RowSet &&rows);
+    // Takes the keys as the rows held; false when this dataset reads whole rows.
+    bool readKeys();
+    // The value of stored row r; a row held by key is read first.
+    QVariant storedCell(std::size_t r, int column) const;
+    // The same for the row listed at `visible`, reading its neighbours with it.
+    QVariant listedCell(int visible, int column) const;
+    void readListedAround(int visible);
+    void readStoredRows(const std::vector<std::uint32_t> &stored);
+    void readAllStored();
+    // Appends a row to the rows held / writes a value of stored row r.
+    std::size_t appendStored(const std::vector<QVariant> &values);
+    void writeStored(std::size_t r, int column, const QVariant &v);
+    std::size_t holdEmpty(std::size_t r);
+    // Whether stored row r's column equals want, for a locate or filter on a
+    // column other than the key of rows held by key: held values decide for
+    // the rows reached, the database's answer (hits) for the others.
+    bool keyedMatch(std::size_t r, int column, const QVariant &want, const std::vector<qlonglong> &hits) const;
+    // Asks the database for the keys of a column's value, or reads every row
+    // when it cannot be asked; hits are sorted.
+    std::vector<qlonglong> keyedHits(int column, const QVariant &want);
 
     Connection *m_conn;
     DataSetState m_state = DataSetState::Inactive;
@@ -200,6 +237,16 @@ private:
     bool m_filtered = false;
     bool m_unread = false;
     bool m_headRead = false; // m_rows holds the first row alone
+    // Rows held by key: m_rows fills the key column and those read with it
+    // (m_inRows); the rows reached live whole in m_cache (m_cacheRow: 1 +
+    // their row there, 0 while unread).
+    bool m_byKey = false;
+    int m_keyColumn = -1;
+    std::vector<bool> m_inRows; // the key and the columns read with it
+    RowSet m_cache;
+    std::vector<std::uint32_t> m_cacheRow;
+    int m_pageEnd = -1;
+    int m_page = 0;
 };
 
 // A whole table; saves go to it by its key "ID_" + the name without "db".
@@ -213,9 +260,15 @@ public:
     // through another connection since they were read) is read alone from
     // the database first; false when the database has none either.
     bool readAndLocate(const QVariant &key);
+    // A large table reached by key keeps its keys alone and reads a row's
+    // values when it is first reached.
+    void setReadByKey(bool on) { setRowsByKey(on); }
 
 protected:
     RowSet fetch() override;
+    bool fetchKeys(RowSet &out, std::vector<int> &columns) override;
+    RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
+    bool keysWhere(int column, const QVariant &value, std::vector<qlonglong> &out) override;
     bool describeColumns(std::vector<ColumnInfo> &out) override;
     bool fetchHead(RowSet &out) override;
     bool catchUp() override;
@@ -263,6 +316,9 @@ public:
     // Declares a parameter ahead of the text that will use it (its type).
     Parameter &paramByNameOrDeclare(const QString &name);
     QStringList parameterNames() const;
+    // A large result of one table's rows in a plain order keeps the keys
+    // and order values alone and reads a row's values when it is reached.
+    void setReadByKey(bool on) { setRowsByKey(on); }
 
 protected:
     RowSet fetch() override;
@@ -270,8 +326,13 @@ protected:
     bool fetchHead(RowSet &out) override;
     bool filterReadsRows() override;
     bool catchUp() override;
+    bool fetchKeys(RowSet &out, std::vector<int> &columns) override;
+    RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
 
 private:
+    // The ORDER BY items as result columns (column, descending); false when
+    // an item is no plain column of the result or there is no ORDER BY.
+    bool orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const;
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
@@ -285,6 +346,7 @@ private:
     QString m_describedText;
     std::vector<ColumnOrigin> m_described;
     bool m_pushed = false;
+    int m_keyedColumn = -1; // the key column of rows held by key
     // What the rows held were read with, for the catch-up after own writes.
     QByteArray m_mark;
     std::size_t m_logPos = 0;

@@ -60,14 +60,17 @@ public:
     std::vector<ColumnInfo> columns;
     std::vector<ColumnStore> stores;
 
-    std::size_t rowCount() const { return stores.empty() ? m_rows : stores.front().size(); }
+    std::size_t rowCount() const { return stores.empty() ? m_rows : stores[m_countColumn].size(); }
     void setRowCountWithoutColumns(std::size_t n) { m_rows = n; }
+    // Rows held by key fill that column alone; the others stay empty.
+    void countBy(std::size_t column) { m_countColumn = column; }
     QVariant value(std::size_t row, int col) const { return stores[col].value(row); }
     std::size_t appendRow(const std::vector<QVariant> &values);
     std::size_t bytes() const;
 
 private:
     std::size_t m_rows = 0;
+    std::size_t m_countColumn = 0;
 };
 
 // Converts a value to a column's kind; an empty text is null.

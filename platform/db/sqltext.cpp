@@ -144,6 +144,17 @@ QString addCondition(const QString &sqlIn, const QString &condition)
     return sql.left(tail) + QLatin1String(" WHERE ") + condition + QLatin1Char(' ') + sql.mid(tail);
 }
 
+QString replaceSelectList(const QString &sql, const QString &columns)
+{
+    const int select = findTopLevel(sql, {QStringLiteral("SELECT")});
+    if (select < 0 || !sql.left(select).trimmed().isEmpty())
+        return {};
+    const int from = findTopLevel(sql, {QStringLiteral("FROM")}, select + 6);
+    if (from < 0 || sql.mid(select + 6, from - select - 6).trimmed().isEmpty())
+        return {};
+    return sql.left(select) + QLatin1String("SELECT ") + columns + QLatin1Char(' ') + sql.mid(from);
+}
+
 bool tableNamedOnce(const QString &sql, const QString &table)
 {
     int count = 0;

@@ -60,6 +60,10 @@ struct LikeTerm {
 // comments; a null string from rewrite keeps the term as it is.
 QString rewriteLikeTerms(const QString &sql, const std::function<QString(const LikeTerm &)> &rewrite);
 
+// The statement with another select list; empty when it is not one SELECT
+// whose list runs to a top-level FROM.
+QString replaceSelectList(const QString &sql, const QString &columns);
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

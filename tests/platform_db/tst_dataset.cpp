@@ -34,6 +34,33 @@ class TestDataset : public QObject {
                                            "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
     }
 
+    // A diary of more rows than one read by key brings; TIPO repeats every
+    // seven rows, DESCRICAO is "D0001" ... in key order.
+    static void fillDiary(const testdb::Desk &d, int n)
+    {
+        QStringList rows;
+        for (int i = 1; i <= n; ++i)
+            rows << QStringLiteral("('D%1', %2, 'nota %3')").arg(i, 4, 10, QLatin1Char('0')).arg(i % 7).arg(i);
+        testdb::exec(d, QStringLiteral("INSERT INTO dbAGENDA (DESCRICAO, TIPO, OBS) VALUES ") + rows.join(QLatin1Char(',')));
+    }
+    // What a grid and the boxes of the current row show: the count, the
+    // record number, the current row and every listed row.
+    static QStringList picture(DataSet &ds)
+    {
+        QStringList out{QStringLiteral("count %1 rec %2").arg(ds.recordCount()).arg(ds.recNo())};
+        QStringList current;
+        for (Field *f : ds.fields())
+            current << f->asString();
+        out << current.join(QLatin1Char('|'));
+        for (int r = 0; r < ds.displayRowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < int(ds.fields().size()); ++c)
+                cells << ds.displayValue(r, c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
 private slots:
     void columnNaming_data()
     {
@@ -523,6 +550,27 @@ private slots:
         QCOMPARE(zdb::addCondition(sql, QStringLiteral("c = 1")).simplified(), out.simplified());
     }
 
+    void replaceSelectList_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("the search list") << " SELECT * \n FROM dbVISITANTE \n WHERE NOME LIKE :Filtro \n ORDER BY NOME ASC "
+                                         << "SELECT k, n FROM dbVISITANTE WHERE NOME LIKE :Filtro ORDER BY NOME ASC";
+        QTest::newRow("from inside the list") << "SELECT (SELECT MAX(a) FROM u), b FROM t"
+                                              << "SELECT k, n FROM t";
+        QTest::newRow("from in a text") << "SELECT 'x FROM y' AS a FROM t" << "SELECT k, n FROM t";
+        QTest::newRow("lower case") << "select a from t" << "SELECT k, n from t";
+        QTest::newRow("no select first") << "WITH w AS (SELECT a FROM t) SELECT a FROM w" << "";
+        QTest::newRow("empty list") << "SELECT FROM t" << "";
+        QTest::newRow("no from") << "SELECT 1" << "";
+    }
+    void replaceSelectList()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, out);
+        QCOMPARE(zdb::replaceSelectList(sql, QStringLiteral("k, n")).simplified(), out);
+    }
+
     // A filtered view over a join reads only the rows it shows when the
     // filter's column is unambiguous, and stays right when it is not.
     void filteredViews_data() { testdb::engineRows(); }
@@ -901,14 +949,17 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("byKey");
         for (const QString &e : testdb::engines())
             for (const char *step : {"rebuild", "close", "requery with a new text"})
-                QTest::newRow(qPrintable(e + " " + step)) << e << QString::fromLatin1(step);
+                for (bool byKey : {false, true})
+                    QTest::newRow(qPrintable(e + " " + step + (byKey ? " held by key" : ""))) << e << QString::fromLatin1(step) << byKey;
     }
     void rebuildBeforeLookReadsNothing()
     {
         openDesk();
         QFETCH(QString, step);
+        QFETCH(bool, byKey);
         testdb::exec(*desk, QStringLiteral("INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'A')"));
         const QStringList failing = {QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO LIKE 'a' ESCAPE 'xy'")};
         Query probe(conn.get());
@@ -917,6 +968,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, probe.recordCount());
 
         Query q(conn.get());
+        q.setReadByKey(byKey);
         q.setSql(failing);
         q.open();
         if (step == "close") {
@@ -926,12 +978,14 @@ private slots:
         }
         if (step == "rebuild")
             q.close();
-        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10")});
+        q.setSql({QStringLiteral("SELECT * FROM dbLOCAL WHERE ID_LOCAL = 10 ORDER BY DESCRICAO")});
         if (step == "rebuild")
             q.open();
         else
             q.requery();
         QCOMPARE(q.recordCount(), 1);
+        if (byKey)
+            QCOMPARE(q.rowsWithValues(), std::size_t(0));
         QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("A"));
     }
 
@@ -1166,6 +1220,299 @@ private slots:
         for (t.first(); !t.eof(); t.next())
             saved << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
         QCOMPARE(saved, (QStringList{"ANTES", "DEPOIS"}));
+    }
+
+    // A table held by key answers every question as a whole read does, on
+    // two identical desks: one held by key, one read whole.
+    void keyedTableEqualsWholeRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("step");
+        for (const QString &e : testdb::engines())
+            for (const char *step : {"navigate", "locate key", "locate integer column", "locate text column",
+                                     "filter integer column", "filter on the key", "filter then unfiltered",
+                                     "filtered edit", "edit", "insert", "delete", "own writes then requery",
+                                     "refresh"})
+                QTest::newRow(qPrintable(e + " " + step)) << e << QString::fromLatin1(step);
+    }
+    void keyedTableEqualsWholeRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, step);
+        const auto deskKeyed = testdb::makeDesk(engine, false, false);
+        const auto deskWhole = testdb::makeDesk(engine, false, false);
+        fillDiary(*deskKeyed, 300);
+        fillDiary(*deskWhole, 300);
+        Connection ck, cw;
+        ck.setConnectionString(deskKeyed->connectionString);
+        cw.setConnectionString(deskWhole->connectionString);
+        ck.open();
+        cw.open();
+        Table keyed(&ck, QStringLiteral("dbAGENDA"));
+        keyed.setReadByKey(true);
+        Table whole(&cw, QStringLiteral("dbAGENDA"));
+        auto run = [&](Table &t) {
+            QStringList said;
+            auto text = [&](const char *name, const QString &v) {
+                t.fieldByName(QString::fromLatin1(name))->setAsString(v);
+            };
+            t.open();
+            said << QString::number(t.recordCount());
+            if (step == "navigate") {
+                t.first();
+                t.next();
+                t.next();
+                said << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+                t.last();
+                t.prior();
+                said << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+                t.setRecNo(150);
+                t.moveBy(-70);
+            } else if (step == "locate key") {
+                said << QString::number(t.locate(QStringLiteral("ID_AGENDA"), 200))
+                     << QString::number(t.locate(QStringLiteral("ID_AGENDA"), 9999));
+            } else if (step == "locate integer column") {
+                t.setRecNo(250);
+                said << QString::number(t.locate(QStringLiteral("TIPO"), 5)) << QString::number(t.recNo())
+                     << QString::number(t.locate(QStringLiteral("TIPO"), 9));
+            } else if (step == "locate text column") {
+                said << QString::number(t.locate(QStringLiteral("DESCRICAO"), QStringLiteral("D0240")))
+                     << QString::number(t.locate(QStringLiteral("DESCRICAO"), QStringLiteral("d0240")));
+            } else if (step == "filter integer column" || step == "filter then unfiltered" || step == "filtered edit") {
+                t.setFilter(QStringLiteral("TIPO = 3"));
+                t.setFiltered(true);
+                said << QString::number(t.recordCount());
+                t.setRecNo(20);
+                if (step == "filter then unfiltered")
+                    t.setFiltered(false);
+                if (step == "filtered edit") {
+                    t.edit();
+                    t.fieldByName(QStringLiteral("TIPO"))->setAsInteger(4);
+                    t.post();
+                }
+            } else if (step == "filter on the key") {
+                t.setFilter(QStringLiteral("ID_AGENDA = 123"));
+                t.setFiltered(true);
+            } else if (step == "edit") {
+                t.setRecNo(200);
+                t.edit();
+                text("DESCRICAO", QStringLiteral("MUDOU"));
+                t.post();
+            } else if (step == "insert") {
+                t.setRecNo(120);
+                t.insert();
+                text("DESCRICAO", QStringLiteral("NOVO"));
+                t.post();
+            } else if (step == "delete") {
+                t.setRecNo(180);
+                t.remove();
+            } else if (step == "own writes then requery") {
+                t.setRecNo(100);
+                t.edit();
+                text("DESCRICAO", QStringLiteral("MUDOU"));
+                t.post();
+                t.insert();
+                text("DESCRICAO", QStringLiteral("NOVO"));
+                t.post();
+                t.setRecNo(250);
+                t.remove();
+                t.requery();
+            } else if (step == "refresh") {
+                t.setRecNo(90);
+                t.refresh();
+            }
+            return said + picture(t);
+        };
+        const QStringList expected = run(whole);
+        QCOMPARE(run(keyed), expected);
+    }
+
+    // A table held by key reads values only for the rows reached: the last
+    // of the rows, a locate or a filter on an integer column read none of
+    // the others.
+    void keyedTableReadsRowsReached_data() { testdb::engineRows(); }
+    void keyedTableReadsRowsReached()
+    {
+        openDesk();
+        fillDiary(*desk, 300);
+        Table t(conn.get(), QStringLiteral("dbAGENDA"));
+        t.setReadByKey(true);
+        t.open();
+        QCOMPARE(t.recordCount(), 300);
+        QCOMPARE(t.rowsWithValues(), std::size_t(0));
+        const int description = t.fieldByName(QStringLiteral("DESCRICAO"))->index();
+        QCOMPARE(t.displayValue(299, description).toString(), QStringLiteral("D0300"));
+        QCOMPARE(t.displayRowCount(), 300);
+        const std::size_t afterGrid = t.rowsWithValues();
+        QVERIFY2(afterGrid > 0 && afterGrid <= 100, qPrintable(QString::number(afterGrid)));
+
+        QVERIFY(t.locate(QStringLiteral("TIPO"), 2));
+        QCOMPARE(t.recNo(), 2);
+        t.setFilter(QStringLiteral("TIPO = 6"));
+        t.setFiltered(true);
+        QCOMPARE(t.recordCount(), 43);
+        QCOMPARE(t.rowsWithValues(), afterGrid);
+        t.last();
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("D0300"));
+        QVERIFY(t.rowsWithValues() < 300);
+        // A requery starts again from the keys.
+        t.setFiltered(false);
+        t.requery();
+        QCOMPARE(t.recordCount(), 300);
+        QVERIFY(t.rowsWithValues() <= 100);
+    }
+
+    // Another desk's insert, change and delete, before the keys are read,
+    // after them but before the row is reached, and after the row is
+    // reached: what the row shows then, and a requery shows the whole read.
+    void keyedTableAndOtherDesks_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("row250");
+        QTest::addColumn<bool>("found99");
+        const QString insert = QStringLiteral("INSERT INTO dbAGENDA (DESCRICAO, TIPO) VALUES ('NOVO', 99)");
+        const QString update = QStringLiteral("UPDATE dbAGENDA SET DESCRICAO = 'X', TIPO = 99 WHERE DESCRICAO = 'D0250'");
+        const QString remove = QStringLiteral("DELETE FROM dbAGENDA WHERE DESCRICAO = 'D0250'");
+        const struct {
+            const char *name;
+            QString sql;
+            const char *when;
+            int count;
+            const char *row250;
+            bool found99;
+        } rows[] = {
+            {"insert", insert, "before the look", 301, "D0250", true},
+            {"insert", insert, "before the row is reached", 300, "D0250", false},
+            {"insert", insert, "after the row is reached", 300, "D0250", false},
+            {"update", update, "before the look", 300, "X", true},
+            {"update", update, "before the row is reached", 300, "X", true},
+            {"update", update, "after the row is reached", 300, "D0250", false},
+            {"delete", remove, "before the look", 299, "D0251", false},
+            {"delete", remove, "before the row is reached", 300, "", false},
+            {"delete", remove, "after the row is reached", 300, "D0250", false},
+        };
+        for (const QString &e : testdb::engines())
+            for (const auto &r : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2 %3").arg(e, QString::fromLatin1(r.name), QString::fromLatin1(r.when))))
+                    << e << r.sql << QString::fromLatin1(r.when) << r.count << QString::fromLatin1(r.row250) << r.found99;
+    }
+    void keyedTableAndOtherDesks()
+    {
+        openDesk();
+        QFETCH(QString, change);
+        QFETCH(QString, when);
+        QFETCH(int, count);
+        QFETCH(QString, row250);
+        QFETCH(bool, found99);
+        fillDiary(*desk, 300);
+        Table t(conn.get(), QStringLiteral("dbAGENDA"));
+        t.setReadByKey(true);
+        t.open();
+        // A count reads the keys; a look at the first row alone would not.
+        if (when != QLatin1String("before the look")) {
+            QCOMPARE(t.recordCount(), 300);
+            QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("D0001"));
+        }
+        if (when == QLatin1String("after the row is reached"))
+            QCOMPARE(t.displayValue(249, t.fieldByName(QStringLiteral("DESCRICAO"))->index()).toString(),
+                     QStringLiteral("D0250"));
+        testdb::exec(*desk, change);
+        QCOMPARE(t.recordCount(), count);
+        t.setRecNo(250);
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), row250);
+        QCOMPARE(t.locate(QStringLiteral("TIPO"), 99), found99);
+        t.requery();
+        Table fresh(conn.get(), QStringLiteral("dbAGENDA"));
+        fresh.open();
+        QCOMPARE(picture(t), picture(fresh));
+    }
+
+    // A query held by key (keys and order values first, rows by key when
+    // reached) gives the rows and order of a whole read, before and after
+    // this desk's saves and another desk's; a statement the rule cannot tie
+    // to one table's rows is read whole.
+    void keyedQueryEqualsWholeRead_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("step");
+        const struct {
+            const char *name;
+            const char *sql;
+            bool byKey;
+        } statements[] = {
+            {"join ordered by text", "SELECT * FROM dbAGENDA LEFT JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbAGENDA.TIPO ORDER BY OBS DESC", true},
+            {"parameter and two orders", "SELECT * FROM dbAGENDA WHERE TIPO <> :t ORDER BY TIPO, OBS", true},
+            {"no order", "SELECT * FROM dbAGENDA WHERE TIPO <> :t", false},
+            {"order by an expression", "SELECT * FROM dbAGENDA ORDER BY TIPO + 1, OBS", false},
+        };
+        for (const QString &e : testdb::engines())
+            for (const auto &st : statements)
+                for (const char *step : {"paint", "locate", "own saves", "other desk"})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2: %3").arg(e, QString::fromLatin1(st.name), QString::fromLatin1(step))))
+                        << e << QString::fromLatin1(st.sql) << st.byKey << QString::fromLatin1(step);
+    }
+    void keyedQueryEqualsWholeRead()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, statement);
+        QFETCH(bool, byKey);
+        QFETCH(QString, step);
+        const auto deskKeyed = testdb::makeDesk(engine, false, false);
+        const auto deskWhole = testdb::makeDesk(engine, false, false);
+        auto run = [&](const testdb::Desk &d, bool keyed) -> QStringList {
+            fillDiary(d, 300);
+            Connection c;
+            c.setConnectionString(d.connectionString);
+            c.open();
+            Query q(&c);
+            q.setReadByKey(keyed);
+            q.sql() << statement;
+            if (statement.contains(QLatin1String(":t"))) {
+                q.paramByName(QStringLiteral("t")).type = Parameter::Type::Integer;
+                q.paramByName(QStringLiteral("t")).setValue(3);
+            }
+            q.open();
+            QStringList said{QString::number(q.recordCount())};
+            if (keyed && (q.rowsWithValues() == 0) != byKey)
+                said << QStringLiteral("held by key: %1").arg(q.rowsWithValues() == 0);
+            said << q.fieldByName(QStringLiteral("OBS"))->asString();
+            if (step == "locate") {
+                said << QString::number(q.locate(QStringLiteral("ID_AGENDA"), 150)) << QString::number(q.recNo())
+                     << QString::number(q.locate(QStringLiteral("OBS"), QStringLiteral("nota 77"))) << QString::number(q.recNo());
+            } else if (step == "own saves") {
+                q.setRecNo(200);
+                Table w(&c, QStringLiteral("dbAGENDA"));
+                w.open();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 50));
+                w.edit();
+                w.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("nota 1999"));
+                w.post();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 60));
+                w.edit();
+                w.fieldByName(QStringLiteral("TIPO"))->setAsInteger(3);
+                w.post();
+                w.insert();
+                w.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("nota 0500"));
+                w.fieldByName(QStringLiteral("TIPO"))->setAsInteger(2);
+                w.post();
+                said << QString::number(w.locate(QStringLiteral("ID_AGENDA"), 120));
+                w.remove();
+                q.requery();
+            } else if (step == "other desk") {
+                q.setRecNo(100);
+                said << q.fieldByName(QStringLiteral("OBS"))->asString();
+                testdb::exec(d, QStringLiteral("UPDATE dbAGENDA SET OBS = 'nota 0' WHERE ID_AGENDA = 7"));
+                q.requery();
+            }
+            return said + picture(q);
+        };
+        const QStringList expected = run(*deskWhole, false);
+        QCOMPARE(run(*deskKeyed, true), expected);
     }
 
     // What a grid reads: rows by position without moving the current row,
