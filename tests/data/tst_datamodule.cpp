@@ -117,13 +117,13 @@ private slots:
         QFETCH(QString, engine);
         QFETCH(bool, mayCreate);
         desk = testdb::makeDesk(engine);
-        testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITANTE_CRACHA; DROP INDEX IX_dbVISITANTE_PALAVRA;"));
+        testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITANTE_CRACHA; DROP INDEX IX_dbVISITANTE_PALAVRA; DROP INDEX IX_dbVISITANTE_NOME;"));
         const QString present =
             engine == QLatin1String("sqlite")
                 ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('IX_dbVISITANTE_CRACHA', "
-                                 "'IX_dbVISITANTE_PALAVRA')")
+                                 "'IX_dbVISITANTE_PALAVRA', 'IX_dbVISITANTE_NOME')")
                 : QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname IN ('ix_dbvisitante_cracha', "
-                                 "'ix_dbvisitante_palavra')");
+                                 "'ix_dbvisitante_palavra', 'ix_dbvisitante_nome')");
         if (!mayCreate) {
             const QString role = QStringLiteral("zdesk_%1").arg(QCoreApplication::applicationPid());
             testdb::exec(*desk, QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'porteiro';"
@@ -143,7 +143,7 @@ private slots:
         zdb::Query count(DMAdo->ADOConnection1);
         count.sql() << present;
         count.open();
-        QCOMPARE(count.fields().front()->asInteger(), mayCreate ? 2 : 0);
+        QCOMPARE(count.fields().front()->asInteger(), mayCreate ? 3 : 0);
         if (!mayCreate)
             return;
         zdb::Driver &driver = DMAdo->ADOConnection1->driver();
