@@ -65,18 +65,18 @@ bool fastMoment(const unsigned char *s, int n, Moment &out)
     return true;
 }
 
-// The same match as unicodeLike on texts of ASCII alone, where folding is
-// A-Z to a-z: no text to decode, which is most of a scan's cost.
-bool asciiLike(const unsigned char *p, int pn, const unsigned char *t, int tn, int esc)
+// The match of LIKE, with one backtrack point for the last '%', on code
+// units that fold(c) brings to one case; esc < 0 when there is no escape.
+template <typename C, typename Fold>
+bool wildcardMatch(const C *p, qsizetype pn, const C *t, qsizetype tn, long long esc, Fold fold)
 {
-    auto low = [](unsigned c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    int pi = 0, ti = 0, starP = -1, starT = 0;
+    qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
     while (ti < tn) {
         if (pi < pn) {
-            unsigned pc = low(p[pi]);
+            long long pc = fold(p[pi]);
             bool literal = false;
-            if (esc >= 0 && pc == unsigned(esc) && pi + 1 < pn) {
-                pc = low(p[pi + 1]);
+            if (esc >= 0 && pc == esc && pi + 1 < pn) {
+                pc = fold(p[pi + 1]);
                 literal = true;
             }
             if (!literal && pc == '%') {
@@ -84,7 +84,7 @@ bool asciiLike(const unsigned char *p, int pn, const unsigned char *t, int tn, i
                 starT = ti;
                 continue;
             }
-            if ((!literal && pc == '_') || pc == low(t[ti])) {
+            if ((!literal && pc == '_') || pc == fold(t[ti])) {
                 pi += literal ? 2 : 1;
                 ++ti;
                 continue;
@@ -98,6 +98,13 @@ bool asciiLike(const unsigned char *p, int pn, const unsigned char *t, int tn, i
     while (pi < pn && p[pi] == '%')
         ++pi;
     return pi == pn;
+}
+
+// The same match as unicodeLike on texts of ASCII alone, where folding is
+// A-Z to a-z: no text to decode, which is most of a scan's cost.
+bool asciiLike(const unsigned char *p, int pn, const unsigned char *t, int tn, int esc)
+{
+    return wildcardMatch(p, pn, t, tn, esc, [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
 }
 
 bool isAscii(const unsigned char *s, int n)
@@ -150,36 +157,8 @@ bool unicodeLike(const QString &patternIn, const QString &textIn, QChar escape)
 {
     const QList<uint> p = patternIn.toCaseFolded().toUcs4();
     const QList<uint> t = textIn.toCaseFolded().toUcs4();
-    const uint esc = escape.isNull() ? 0 : QString(escape).toCaseFolded().toUcs4().value(0);
-    // Iterative match with one backtrack point for the last '%'.
-    qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size()) {
-            uint pc = p[pi];
-            bool literal = false;
-            if (esc && pc == esc && pi + 1 < p.size()) {
-                pc = p[pi + 1];
-                literal = true;
-            }
-            if (!literal && pc == '%') {
-                starP = ++pi;
-                starT = ti;
-                continue;
-            }
-            if ((!literal && pc == '_') || pc == t[ti]) {
-                pi += literal ? 2 : 1;
-                ++ti;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        pi = starP;
-        ti = ++starT;
-    }
-    while (pi < p.size() && p[pi] == '%')
-        ++pi;
-    return pi == p.size();
+    const long long esc = escape.isNull() ? -1 : QString(escape).toCaseFolded().toUcs4().value(0);
+    return wildcardMatch(p.constData(), p.size(), t.constData(), t.size(), esc, [](uint c) { return c; });
 }
 
 namespace {
