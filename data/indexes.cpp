@@ -12,9 +12,10 @@ const std::vector<DeskIndex> &deskIndexes()
         // served by an index in its case-blind order.
         {QStringLiteral("IX_dbVISITANTE_PALAVRA"), QStringLiteral("dbVISITANTE"), QStringLiteral("PALAVRA"),
          QStringLiteral("PALAVRA COLLATE NOCASE"), QStringLiteral("lower(PALAVRA) text_pattern_ops")},
-        // The visitor search list reads its keys in name order; with the
-        // status its join asks for, the index alone answers that read.
-        {QStringLiteral("IX_dbVISITANTE_NOME"), QStringLiteral("dbVISITANTE"), QStringLiteral("NOME, ID_STATUS")},
+        // The visitor search list reads its keys in name order (and key
+        // order among equal names); with the status its join asks for, the
+        // index alone answers that read.
+        {QStringLiteral("IX_dbVISITANTE_NOME"), QStringLiteral("dbVISITANTE"), QStringLiteral("NOME, ID_VISITANTE, ID_STATUS")},
         {QStringLiteral("IX_dbVISITA_VISITANTE"), QStringLiteral("dbVISITA"), QStringLiteral("ID_VISITANTE")},
         {QStringLiteral("IX_dbVISITA_ENTRADA"), QStringLiteral("dbVISITA"), QStringLiteral("ENTRADA")},
         {QStringLiteral("IX_dbVISITA_SAIDA"), QStringLiteral("dbVISITA"), QStringLiteral("SAIDA")},

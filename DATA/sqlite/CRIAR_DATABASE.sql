@@ -88,8 +88,8 @@ CREATE UNIQUE INDEX IX_dbVISITANTE ON dbVISITANTE (PALAVRA);
 CREATE INDEX IX_dbVISITANTE_CRACHA ON dbVISITANTE (CRACHA);
 -- The keyword search ignores letter case: its index orders keywords the same way.
 CREATE INDEX IX_dbVISITANTE_PALAVRA ON dbVISITANTE (PALAVRA COLLATE NOCASE);
--- The visitor search list is read in name order; the status is what its join asks.
-CREATE INDEX IX_dbVISITANTE_NOME ON dbVISITANTE (NOME, ID_STATUS);
+-- The visitor search list is read in name and key order; the status is what its join asks.
+CREATE INDEX IX_dbVISITANTE_NOME ON dbVISITANTE (NOME, ID_VISITANTE, ID_STATUS);
 
 CREATE TABLE dbVISITA (
   ID_VISITA INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1524,6 +1524,39 @@ bool Query::orderColumns(const QString &text, std::vector<std::pair<int, bool>> 
     return true;
 }
 
+QString Query::orderedText(const QString &text) const
+{
+    std::vector<std::pair<int, bool>> order;
+    if (m_describedText != text || !orderColumns(text, order))
+        return text;
+    QString out = text.trimmed();
+    while (out.endsWith(QLatin1Char(';')))
+        out = out.chopped(1).trimmed();
+    QSet<QString> added;
+    for (std::size_t col = 0; col < m_described.size(); ++col) {
+        const ColumnOrigin &o = m_described[col];
+        if (o.table.isEmpty() || added.contains(o.table))
+            continue;
+        const QString key = QStringLiteral("ID_") + (o.table.startsWith(QLatin1String("DB")) ? o.table.mid(2) : o.table);
+        if (o.column != key)
+            continue;
+        added.insert(o.table);
+        if (std::any_of(order.begin(), order.end(), [&](const auto &item) {
+                const ColumnOrigin &x = m_described[std::size_t(item.first)];
+                return x.table == o.table && x.column == o.column;
+            }))
+            continue;
+        // Only a table the statement itself names as "table.": one it
+        // reaches under another name would not know this one.
+        const QRegularExpression named(QStringLiteral("\\b%1\\.").arg(QRegularExpression::escape(o.table)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (!named.match(text).hasMatch() || !rowsFollowTable(text, o.table))
+            continue;
+        out += QStringLiteral(", %1.%2").arg(o.table, o.column);
+    }
+    return out;
+}
+
 bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
 {
     // Held by key: the rows of the first table, each once, in an order of
@@ -1546,7 +1579,8 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         if (m_described[c].table == table && m_described[c].column == keyColumn)
             columns.push_back(int(c));
     std::vector<std::pair<int, bool>> order;
-    if (columns.empty() || !orderColumns(text, order))
+    const QString ordered = orderedText(text);
+    if (columns.empty() || !orderColumns(ordered, order))
         return false;
     QStringList list{QStringLiteral("%1.%2").arg(table, keyColumn)};
     for (const auto &[col, desc] : order) {
@@ -1558,7 +1592,7 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         columns.push_back(col);
         list << QStringLiteral("%1.%2").arg(o.table, o.column);
     }
-    const QString keysText = replaceSelectList(text, list.join(QLatin1String(", ")));
+    const QString keysText = replaceSelectList(ordered, list.join(QLatin1String(", ")));
     if (keysText.isEmpty())
         return false;
     m_keyedColumn = columns.front();
@@ -1676,7 +1710,8 @@ bool Query::catchUp()
         return false;
     if (!written.empty()) {
         std::vector<std::pair<int, bool>> order; // column, descending
-        const bool ordered = orderColumns(text, order);
+        const QString orderedSql = orderedText(text);
+        const bool ordered = orderColumns(orderedSql, order);
         // Rows held by key carry the key and order columns alone.
         for (const auto &[col, desc] : order)
             if (!valuesInRows(col))
@@ -1697,7 +1732,7 @@ bool Query::catchUp()
                                   .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
             if (!condition.isEmpty())
                 touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
-            RowSet part = d.select(addCondition(text, touched), [this](const QString &name) { return boundValue(name); });
+            RowSet part = d.select(addCondition(orderedSql, touched), [this](const QString &name) { return boundValue(name); });
             if (part.columns.size() != rows().columns.size())
                 return false;
             if (i == 0) {
@@ -1825,7 +1860,8 @@ RowSet Query::fetch()
     m_readText = text;
     m_readCondition = condition;
     m_readValues = boundValues(text);
-    return connection()->driver().select(m_pushed ? addCondition(text, condition) : text,
+    const QString ordered = orderedText(text);
+    return connection()->driver().select(m_pushed ? addCondition(ordered, condition) : ordered,
                                          [this](const QString &name) { return boundValue(name); });
 }
 

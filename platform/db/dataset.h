@@ -333,6 +333,10 @@ private:
     // The ORDER BY items as result columns (column, descending); false when
     // an item is no plain column of the result or there is no ORDER BY.
     bool orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const;
+    // The statement as it is read: an ORDER BY ended with the keys of the
+    // tables its rows follow, so that rows equal in every value it orders
+    // by still come in one order, the one a catch-up puts them in.
+    QString orderedText(const QString &text) const;
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);

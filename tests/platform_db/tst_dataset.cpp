@@ -829,6 +829,53 @@ private slots:
         QCOMPARE(dump(whole), expected);
     }
 
+    // Rows equal in every value the statement orders by (a visitor's visits
+    // in a list ordered by visitor) come in key order, on a whole read and
+    // after a catch-up alike, so that a save among them is caught up too.
+    void tiesCaughtUpInKeyOrder_data() { testdb::engineRows(); }
+    void tiesCaughtUpInKeyOrder()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1001, 10, 7);"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1002, 10, 3);"));
+        const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ID_VISITANTE, dbLOCAL.DESCRICAO"),
+                              QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
+                              QStringLiteral("ORDER BY dbVISITA.ID_VISITANTE ASC")};
+        auto dump = [](DataSet &ds) {
+            QStringList rows;
+            for (ds.first(); !ds.eof(); ds.next())
+                rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString();
+            return rows;
+        };
+        Query held(conn.get());
+        held.setSql(sql);
+        held.open();
+        QCOMPARE(dump(held), (QStringList{"1002", "1001", "1003"}));
+        Table visits(conn.get(), QStringLiteral("dbVISITA"));
+        visits.open();
+        visits.insert();
+        visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(10);
+        visits.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(7);
+        visits.post();
+        const QString added = visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
+        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1001));
+        visits.remove();
+        held.requery();
+        // Caught up, not read again whole: the deleted row's slot is still held.
+        QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
+        // The engine numbers the new visit (PostgreSQL's counter ignores the keys given above).
+        const QStringList expected = added.toInt() < 1003 ? QStringList{"1002", added, "1003"}
+                                                          : QStringList{"1002", "1003", added};
+        QCOMPARE(dump(held), expected);
+        Query whole(conn.get());
+        whole.setSql(sql);
+        whole.open();
+        QCOMPARE(dump(whole), expected);
+    }
+
     // Which statements may be brought up to date by re-reading the rows of
     // the keys written, and how their order is read.
     void catchUpRule_data()

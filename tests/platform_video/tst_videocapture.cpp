@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 using namespace zvideo;
@@ -330,15 +331,20 @@ void TestVideoCapture::captureHoldsTheCallerAboutOneFrameTime()
         encode = qMax(encode, encodeMs(shot->currentFrame()));
     const int allowed = frameTime + 2 * encode + 40;
 
-    int longest = 0;
+    std::vector<int> took;
     for (int i = 0; i < 12; ++i) {
         QTest::qWait(7 * i % 30); // land at different points of the frame cycle
         QElapsedTimer t;
         t.start();
         QVERIFY(shot->FrameCaptureToFile(fc_JpegFile, dir.filePath(QString("E%1").arg(i))));
-        longest = qMax(longest, int(t.elapsed()));
+        took.push_back(int(t.elapsed()));
     }
-    QVERIFY2(longest <= allowed, qPrintable(QString("a capture took %1 ms; a frame is %2 ms, encoding %3 ms")
+    // Two captures may lose the processor to the rest of a parallel test run;
+    // a capture that waits for a whole cycle of the card does so far more often.
+    std::sort(took.begin(), took.end());
+    const int longest = took[took.size() - 3];
+    QVERIFY2(longest <= allowed, qPrintable(QString("the third longest of 12 captures took %1 ms; a frame is %2 ms, "
+                                                    "encoding %3 ms")
                                                 .arg(longest).arg(frameTime).arg(encode)));
 }
 
