@@ -34,6 +34,15 @@ class TestDataset : public QObject {
                                            "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
     }
 
+    // Whether nothing but this connection's own saves committed since
+    // `from`. PostgreSQL numbers transactions for the whole server, so a
+    // commit in another suite's database counts as another desk's, and a
+    // requery after it rightly reads everything again.
+    bool quietSince(const QByteArray &from)
+    {
+        return !conn->driver().foreignChangesBetween(from, conn->driver().changeMark());
+    }
+
     // A diary of more rows than one read by key brings; TIPO repeats every
     // seven rows, DESCRICAO is "D0001" ... in key order.
     static void fillDiary(const testdb::Desk &d, int n)
@@ -778,41 +787,9 @@ private slots:
     void joinCatchesUpAfterTwoTables()
     {
         openDesk();
-        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
-                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
-                                           "VALUES (1001, 10, '2026-01-01 08:00:00');"
-                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
-                                           "VALUES (1002, 20, '2026-01-01 09:00:00');"));
         const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ENTRADA, dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO"),
                               QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
                               QStringLiteral("ORDER BY dbVISITA.ENTRADA DESC")};
-        Query held(conn.get());
-        held.setSql(sql);
-        held.open();
-        QCOMPARE(held.recordCount(), 2);
-        Table places(conn.get(), QStringLiteral("dbLOCAL"));
-        Table visits(conn.get(), QStringLiteral("dbVISITA"));
-        places.open();
-        visits.open();
-        QVERIFY(places.locate(QStringLiteral("ID_LOCAL"), 10));
-        places.edit();
-        places.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("CC"));
-        places.post();
-        auto visit = [&](int place, int hour) {
-            visits.insert();
-            visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(place);
-            visits.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2026, 1, 1), QTime(hour, 0)));
-            visits.post();
-            return visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
-        };
-        const QString atEdited = visit(10, 10), atOther = visit(20, 7);
-        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1002));
-        visits.remove();
-        held.requery();
-        // Caught up, not read again whole: the deleted row's slot is still held.
-        QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
         auto dump = [](DataSet &ds) {
             QStringList rows;
             for (ds.first(); !ds.eof(); ds.next())
@@ -820,13 +797,52 @@ private slots:
                             ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
             return rows;
         };
-        const QStringList expected{atEdited + QStringLiteral("=CC"), QStringLiteral("1001=CC"),
-                                   atOther + QStringLiteral("=M")};
-        QCOMPARE(dump(held), expected);
-        Query whole(conn.get());
-        whole.setSql(sql);
-        whole.open();
-        QCOMPARE(dump(whole), expected);
+        for (int attempt = 1;; ++attempt) {
+            testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                               "VALUES (1001, 10, '2026-01-01 08:00:00');"
+                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                               "VALUES (1002, 20, '2026-01-01 09:00:00');"));
+            const QByteArray from = conn->driver().changeMark();
+            Query held(conn.get());
+            held.setSql(sql);
+            held.open();
+            QCOMPARE(held.recordCount(), 2);
+            Table places(conn.get(), QStringLiteral("dbLOCAL"));
+            Table visits(conn.get(), QStringLiteral("dbVISITA"));
+            places.open();
+            visits.open();
+            QVERIFY(places.locate(QStringLiteral("ID_LOCAL"), 10));
+            places.edit();
+            places.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("CC"));
+            places.post();
+            auto visit = [&](int place, int hour) {
+                visits.insert();
+                visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(place);
+                visits.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2026, 1, 1), QTime(hour, 0)));
+                visits.post();
+                return visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
+            };
+            const QString atEdited = visit(10, 10), atOther = visit(20, 7);
+            QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1002));
+            visits.remove();
+            held.requery();
+            const QStringList expected{atEdited + QStringLiteral("=CC"), QStringLiteral("1001=CC"),
+                                       atOther + QStringLiteral("=M")};
+            QCOMPARE(dump(held), expected);
+            Query whole(conn.get());
+            whole.setSql(sql);
+            whole.open();
+            QCOMPARE(dump(whole), expected);
+            if (quietSince(from)) {
+                // Caught up, not read again whole: the deleted row's slot is still held.
+                QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
+                break;
+            }
+            QVERIFY2(attempt < 20, "the server never went quiet for the length of one catch-up");
+        }
     }
 
     // Rows equal in every value the statement orders by (a visitor's visits
@@ -836,11 +852,6 @@ private slots:
     void tiesCaughtUpInKeyOrder()
     {
         openDesk();
-        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
-                                           "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
-                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
-                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1001, 10, 7);"
-                                           "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1002, 10, 3);"));
         const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ID_VISITANTE, dbLOCAL.DESCRICAO"),
                               QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
                               QStringLiteral("ORDER BY dbVISITA.ID_VISITANTE ASC")};
@@ -850,30 +861,42 @@ private slots:
                 rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString();
             return rows;
         };
-        Query held(conn.get());
-        held.setSql(sql);
-        held.open();
-        QCOMPARE(dump(held), (QStringList{"1002", "1001", "1003"}));
-        Table visits(conn.get(), QStringLiteral("dbVISITA"));
-        visits.open();
-        visits.insert();
-        visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(10);
-        visits.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(7);
-        visits.post();
-        const QString added = visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
-        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1001));
-        visits.remove();
-        held.requery();
-        // Caught up, not read again whole: the deleted row's slot is still held.
-        QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
-        // The engine numbers the new visit (PostgreSQL's counter ignores the keys given above).
-        const QStringList expected = added.toInt() < 1003 ? QStringList{"1002", added, "1003"}
-                                                          : QStringList{"1002", "1003", added};
-        QCOMPARE(dump(held), expected);
-        Query whole(conn.get());
-        whole.setSql(sql);
-        whole.open();
-        QCOMPARE(dump(whole), expected);
+        for (int attempt = 1;; ++attempt) {
+            testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
+                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1001, 10, 7);"
+                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1002, 10, 3);"));
+            const QByteArray from = conn->driver().changeMark();
+            Query held(conn.get());
+            held.setSql(sql);
+            held.open();
+            QCOMPARE(dump(held), (QStringList{"1002", "1001", "1003"}));
+            Table visits(conn.get(), QStringLiteral("dbVISITA"));
+            visits.open();
+            visits.insert();
+            visits.fieldByName(QStringLiteral("ID_LOCAL"))->setValue(10);
+            visits.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(7);
+            visits.post();
+            const QString added = visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
+            QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1001));
+            visits.remove();
+            held.requery();
+            // The engine numbers the new visit (PostgreSQL's counter ignores the keys given above).
+            const QStringList expected = added.toInt() < 1003 ? QStringList{"1002", added, "1003"}
+                                                              : QStringList{"1002", "1003", added};
+            QCOMPARE(dump(held), expected);
+            Query whole(conn.get());
+            whole.setSql(sql);
+            whole.open();
+            QCOMPARE(dump(whole), expected);
+            if (quietSince(from)) {
+                // Caught up, not read again whole: the deleted row's slot is still held.
+                QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
+                break;
+            }
+            QVERIFY2(attempt < 20, "the server never went quiet for the length of one catch-up");
+        }
     }
 
     // Which statements may be brought up to date by re-reading the rows of
