@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <optional>
 #include <QTemporaryDir>
 #include <QProcess>
 #include <algorithm>
@@ -34,13 +35,28 @@ class TestDataset : public QObject {
                                            "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'B');"));
     }
 
-    // Whether nothing but this connection's own saves committed since
-    // `from`. PostgreSQL numbers transactions for the whole server, so a
-    // commit in another suite's database counts as another desk's, and a
-    // requery after it rightly reads everything again.
-    bool quietSince(const QByteArray &from)
+    // Runs a catch-up case until one run saw no commit but this connection's
+    // own, then checks that its requery caught up: the deleted row's slot is
+    // still held, not read again whole. PostgreSQL numbers transactions for
+    // the whole server, so a commit in another suite's database counts as
+    // another desk's, and a requery after it rightly reads everything again.
+    // `setup` is written by another connection before the run; `run` opens
+    // `held`, saves, requeries and checks the rows shown.
+    void untilQuietCatchUp(const QString &setup, const std::function<void(std::optional<Query> &held)> &run)
     {
-        return !conn->driver().foreignChangesBetween(from, conn->driver().changeMark());
+        for (int attempt = 1;; ++attempt) {
+            testdb::exec(*desk, setup);
+            const QByteArray from = conn->driver().changeMark();
+            std::optional<Query> held;
+            run(held);
+            if (QTest::currentTestFailed())
+                return;
+            if (!conn->driver().foreignChangesBetween(from, conn->driver().changeMark())) {
+                QCOMPARE(held->rows().rowCount(), std::size_t(held->recordCount()) + 1);
+                return;
+            }
+            QVERIFY2(attempt < 20, "the server never went quiet for the length of one catch-up");
+        }
     }
 
     // A diary of more rows than one read by key brings; TIPO repeats every
@@ -797,19 +813,18 @@ private slots:
                             ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
             return rows;
         };
-        for (int attempt = 1;; ++attempt) {
-            testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
-                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
-                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
-                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
-                                               "VALUES (1001, 10, '2026-01-01 08:00:00');"
-                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
-                                               "VALUES (1002, 20, '2026-01-01 09:00:00');"));
-            const QByteArray from = conn->driver().changeMark();
-            Query held(conn.get());
-            held.setSql(sql);
-            held.open();
-            QCOMPARE(held.recordCount(), 2);
+        untilQuietCatchUp(QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                         "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                         "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
+                                         "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                         "VALUES (1001, 10, '2026-01-01 08:00:00');"
+                                         "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ENTRADA) "
+                                         "VALUES (1002, 20, '2026-01-01 09:00:00');"),
+                          [&](std::optional<Query> &held) {
+            held.emplace(conn.get());
+            held->setSql(sql);
+            held->open();
+            QCOMPARE(held->recordCount(), 2);
             Table places(conn.get(), QStringLiteral("dbLOCAL"));
             Table visits(conn.get(), QStringLiteral("dbVISITA"));
             places.open();
@@ -828,21 +843,15 @@ private slots:
             const QString atEdited = visit(10, 10), atOther = visit(20, 7);
             QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1002));
             visits.remove();
-            held.requery();
+            held->requery();
             const QStringList expected{atEdited + QStringLiteral("=CC"), QStringLiteral("1001=CC"),
                                        atOther + QStringLiteral("=M")};
-            QCOMPARE(dump(held), expected);
+            QCOMPARE(dump(*held), expected);
             Query whole(conn.get());
             whole.setSql(sql);
             whole.open();
             QCOMPARE(dump(whole), expected);
-            if (quietSince(from)) {
-                // Caught up, not read again whole: the deleted row's slot is still held.
-                QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
-                break;
-            }
-            QVERIFY2(attempt < 20, "the server never went quiet for the length of one catch-up");
-        }
+        });
     }
 
     // Rows equal in every value the statement orders by (a visitor's visits
@@ -861,17 +870,16 @@ private slots:
                 rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString();
             return rows;
         };
-        for (int attempt = 1;; ++attempt) {
-            testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
-                                               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
-                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
-                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1001, 10, 7);"
-                                               "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1002, 10, 3);"));
-            const QByteArray from = conn->driver().changeMark();
-            Query held(conn.get());
-            held.setSql(sql);
-            held.open();
-            QCOMPARE(dump(held), (QStringList{"1002", "1001", "1003"}));
+        untilQuietCatchUp(QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
+                                         "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
+                                         "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
+                                         "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1001, 10, 7);"
+                                         "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1002, 10, 3);"),
+                          [&](std::optional<Query> &held) {
+            held.emplace(conn.get());
+            held->setSql(sql);
+            held->open();
+            QCOMPARE(dump(*held), (QStringList{"1002", "1001", "1003"}));
             Table visits(conn.get(), QStringLiteral("dbVISITA"));
             visits.open();
             visits.insert();
@@ -881,22 +889,16 @@ private slots:
             const QString added = visits.fieldByName(QStringLiteral("ID_VISITA"))->asString();
             QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 1001));
             visits.remove();
-            held.requery();
+            held->requery();
             // The engine numbers the new visit (PostgreSQL's counter ignores the keys given above).
             const QStringList expected = added.toInt() < 1003 ? QStringList{"1002", added, "1003"}
                                                               : QStringList{"1002", "1003", added};
-            QCOMPARE(dump(held), expected);
+            QCOMPARE(dump(*held), expected);
             Query whole(conn.get());
             whole.setSql(sql);
             whole.open();
             QCOMPARE(dump(whole), expected);
-            if (quietSince(from)) {
-                // Caught up, not read again whole: the deleted row's slot is still held.
-                QCOMPARE(held.rows().rowCount(), std::size_t(held.recordCount()) + 1);
-                break;
-            }
-            QVERIFY2(attempt < 20, "the server never went quiet for the length of one catch-up");
-        }
+        });
     }
 
     // Which statements may be brought up to date by re-reading the rows of
