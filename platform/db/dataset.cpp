@@ -463,6 +463,23 @@ bool parseFilter(const QString &text, QString *field, qlonglong *value)
     return ok;
 }
 
+// Stored rows in the order they are listed before a filter, dead ones too.
+template <typename Take>
+void DataSet::forEachStoredInSequence(const Take &take) const
+{
+    const std::size_t n = m_rows.rowCount();
+    if (m_sequence.empty()) {
+        for (std::size_t r = 0; r < n; ++r)
+            take(r);
+        return;
+    }
+    for (std::uint32_t r : m_sequence)
+        if (r < n)
+            take(std::size_t(r));
+    for (std::size_t r = m_sequenceEnd; r < n; ++r)
+        take(r);
+}
+
 void DataSet::rebuildOrder()
 {
     m_order.clear();
@@ -471,22 +488,10 @@ void DataSet::rebuildOrder()
     m_dead.resize(n, false);
     const bool anyDead = std::find(m_dead.begin(), m_dead.end(), true) != m_dead.end();
     const bool sequenced = !m_sequence.empty();
-    auto eachRow = [&](const auto &take) {
-        if (!sequenced) {
-            for (std::size_t r = 0; r < n; ++r)
-                take(r);
-            return;
-        }
-        for (std::uint32_t r : m_sequence)
-            if (r < n)
-                take(std::size_t(r));
-        for (std::size_t r = m_sequenceEnd; r < n; ++r)
-            take(r);
-    };
     if (!m_filtered || m_filterText.trimmed().isEmpty()) {
         if (anyDead || sequenced) {
             m_useOrder = true;
-            eachRow([&](std::size_t r) {
+            forEachStoredInSequence([&](std::size_t r) {
                 if (!m_dead[r])
                     m_order.push_back(std::uint32_t(r));
             });
@@ -506,7 +511,7 @@ void DataSet::rebuildOrder()
         const std::vector<qlonglong> hits = keyedHits(f->index(), wanted);
         // A value held that is no integer compares as the whole read does.
         const bool integer = f->dataType() == FieldType::Integer;
-        eachRow([&](std::size_t r) {
+        forEachStoredInSequence([&](std::size_t r) {
             if (m_dead[r])
                 return;
             bool hit = false;
@@ -522,7 +527,7 @@ void DataSet::rebuildOrder()
         return;
     }
     const ColumnStore &col = m_rows.stores[std::size_t(f->index())];
-    eachRow([&](std::size_t r) {
+    forEachStoredInSequence([&](std::size_t r) {
         if (col.isNull(r) || m_dead[r])
             return;
         const bool hit = col.type() == FieldType::Integer ? col.intAt(r) == want : col.value(r).toLongLong() == want;
@@ -534,21 +539,10 @@ void DataSet::rebuildOrder()
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
     std::vector<std::uint32_t> out;
-    const std::size_t n = m_rows.rowCount();
-    auto take = [&](std::size_t r) {
+    forEachStoredInSequence([&](std::size_t r) {
         if (!storedRowDead(r))
             out.push_back(std::uint32_t(r));
-    };
-    if (m_sequence.empty()) {
-        for (std::size_t r = 0; r < n; ++r)
-            take(r);
-    } else {
-        for (std::uint32_t r : m_sequence)
-            if (r < n)
-                take(r);
-        for (std::size_t r = m_sequenceEnd; r < n; ++r)
-            take(r);
-    }
+    });
     return out;
 }
 
@@ -772,13 +766,10 @@ int DataSet::currentDisplayRow() const
 }
 
 namespace {
-// The statement with its first row alone: the text without a closing ";".
-QString firstRowOnly(QString text)
+// The statement with its first row alone.
+QString firstRowOnly(const QString &text)
 {
-    text = text.trimmed();
-    while (text.endsWith(QLatin1Char(';')))
-        text = text.chopped(1).trimmed();
-    return text + QStringLiteral("\nLIMIT 1");
+    return withoutClosingSemicolon(text) + QStringLiteral("\nLIMIT 1");
 }
 } // namespace
 
@@ -1081,13 +1072,17 @@ void DataSet::replaceCurrentRow(const RowSet &one)
 
 // ---------------------------------------------------------------- Table
 
-Table::Table(Connection *connection, const QString &tableName, QObject *parent)
-    : DataSet(connection, parent), m_table(tableName)
+QString keyColumnOf(const QString &table)
 {
-    QString base = tableName;
+    QString base = table;
     if (base.startsWith(QLatin1String("db"), Qt::CaseInsensitive))
         base = base.mid(2);
-    m_key = QStringLiteral("ID_") + base.toUpper();
+    return QStringLiteral("ID_") + base.toUpper();
+}
+
+Table::Table(Connection *connection, const QString &tableName, QObject *parent)
+    : DataSet(connection, parent), m_table(tableName), m_key(keyColumnOf(tableName))
+{
 }
 
 RowSet Table::fetch()
@@ -1137,15 +1132,7 @@ RowSet Table::fetchRowsByKey(const std::vector<qlonglong> &keys)
             none.stores.emplace_back(c.type);
         return none;
     }
-    // The keys are whole numbers read from the database, written as such.
-    QString list;
-    list.reserve(qsizetype(keys.size()) * 8);
-    for (qlonglong k : keys) {
-        if (!list.isEmpty())
-            list += QLatin1Char(',');
-        list += QString::number(k);
-    }
-    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(m_table, m_key, list),
+    return connection()->driver().select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(m_table, m_key, keyList(keys)),
                                          [](const QString &) { return QVariant(); });
 }
 
@@ -1409,10 +1396,7 @@ QString Query::leadingRowCondition(const QString &text) const
     });
     if (!described || !rowsFollowTable(text, by.table))
         return {};
-    QString base = by.table;
-    if (base.startsWith(QLatin1String("DB")))
-        base = base.mid(2);
-    const QString key = QStringLiteral("ID_") + base;
+    const QString key = keyColumnOf(by.table);
     return QStringLiteral("%1.%2 = (SELECT %2 FROM %1 ORDER BY %3%4 LIMIT 1)")
         .arg(by.table, key, by.column, by.descending ? QStringLiteral(" DESC") : QString());
 }
@@ -1529,16 +1513,13 @@ QString Query::orderedText(const QString &text) const
     std::vector<std::pair<int, bool>> order;
     if (m_describedText != text || !orderColumns(text, order))
         return text;
-    QString out = text.trimmed();
-    while (out.endsWith(QLatin1Char(';')))
-        out = out.chopped(1).trimmed();
+    QString out = withoutClosingSemicolon(text);
     QSet<QString> added;
     for (std::size_t col = 0; col < m_described.size(); ++col) {
         const ColumnOrigin &o = m_described[col];
         if (o.table.isEmpty() || added.contains(o.table))
             continue;
-        const QString key = QStringLiteral("ID_") + (o.table.startsWith(QLatin1String("DB")) ? o.table.mid(2) : o.table);
-        if (o.column != key)
+        if (o.column != keyColumnOf(o.table))
             continue;
         added.insert(o.table);
         if (std::any_of(order.begin(), order.end(), [&](const auto &item) {
@@ -1573,7 +1554,7 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
     const QString table = m.captured(1).toUpper();
     if (!rowsFollowTable(text, table))
         return false;
-    const QString keyColumn = QStringLiteral("ID_") + (table.startsWith(QLatin1String("DB")) ? table.mid(2) : table);
+    const QString keyColumn = keyColumnOf(table);
     columns.clear();
     for (std::size_t c = 0; c < m_described.size() && columns.empty(); ++c)
         if (m_described[c].table == table && m_described[c].column == keyColumn)
@@ -1628,12 +1609,7 @@ RowSet Query::fetchRowsByKey(const std::vector<qlonglong> &keys)
                 return m_readValues[i];
         return QVariant();
     };
-    QString list;
-    for (qlonglong k : keys) {
-        if (!list.isEmpty())
-            list += QLatin1Char(',');
-        list += QString::number(k);
-    }
+    QString list = keyList(keys);
     if (list.isEmpty())
         list = QStringLiteral("NULL");
     const ColumnOrigin &o = m_described.at(std::size_t(m_keyedColumn));
@@ -1690,10 +1666,7 @@ bool Query::catchUp()
         if (w == written.end()) {
             if (!rowsFollowTable(text, c.table))
                 return false;
-            QString base = c.table;
-            if (base.startsWith(QLatin1String("DB")))
-                base = base.mid(2);
-            const QString keyColumn = QStringLiteral("ID_") + base;
+            const QString keyColumn = keyColumnOf(c.table);
             Written fresh{c.table, -1, {}};
             for (std::size_t col = 0; col < m_described.size() && fresh.column < 0; ++col)
                 if (m_described[col].table == c.table && m_described[col].column == keyColumn)
@@ -1725,11 +1698,8 @@ bool Query::catchUp()
         RowSet fresh;
         for (std::size_t i = 0; i < written.size(); ++i) {
             const Written &w = written[i];
-            QStringList keys;
-            for (qlonglong k : w.keys)
-                keys << QString::number(k);
             QString touched = QStringLiteral("%1.%2 IN (%3)")
-                                  .arg(w.table, m_described[std::size_t(w.column)].column, keys.join(QLatin1Char(',')));
+                                  .arg(w.table, m_described[std::size_t(w.column)].column, keyList(w.keys));
             if (!condition.isEmpty())
                 touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
             RowSet part = d.select(addCondition(orderedSql, touched), [this](const QString &name) { return boundValue(name); });

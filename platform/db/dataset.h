@@ -147,6 +147,8 @@ protected:
     bool storedRowDead(std::size_t row) const { return row < m_dead.size() && m_dead[row]; }
     // The live stored rows in the order the rows are listed before a filter.
     std::vector<std::uint32_t> storedSequence() const;
+    template <typename Take>
+    void forEachStoredInSequence(const Take &take) const;
     // Lists the stored rows in that order from now on (rows left out are
     // dropped; rows stored later follow it).
     void setStoredSequence(std::vector<std::uint32_t> sequence);
@@ -248,6 +250,9 @@ private:
     int m_pageEnd = -1;
     int m_page = 0;
 };
+
+// The key column of a table of the desk: "ID_" + the name without "db".
+QString keyColumnOf(const QString &table);
 
 // A whole table; saves go to it by its key "ID_" + the name without "db".
 class Table : public DataSet {

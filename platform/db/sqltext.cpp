@@ -226,11 +226,17 @@ bool rowsFollowTable(const QString &sql, const QString &table)
     return true;
 }
 
-std::optional<std::vector<OrderItem>> orderByColumns(const QString &sqlIn)
+QString withoutClosingSemicolon(const QString &sqlIn)
 {
     QString sql = sqlIn.trimmed();
     while (sql.endsWith(QLatin1Char(';')))
         sql = sql.chopped(1).trimmed();
+    return sql;
+}
+
+std::optional<std::vector<OrderItem>> orderByColumns(const QString &sqlIn)
+{
+    const QString sql = withoutClosingSemicolon(sqlIn);
     std::vector<OrderItem> items;
     const int at = findTopLevel(sql, {QStringLiteral("ORDER"), QStringLiteral("BY")});
     if (at < 0)

@@ -60,6 +60,24 @@ struct LikeTerm {
 // comments; a null string from rewrite keeps the term as it is.
 QString rewriteLikeTerms(const QString &sql, const std::function<QString(const LikeTerm &)> &rewrite);
 
+// The statement without the spaces around it and its closing ";".
+QString withoutClosingSemicolon(const QString &sql);
+
+// Whole-number keys as an SQL list "1,2,3": numbers read from the
+// database, written as such.
+template <typename Keys>
+QString keyList(const Keys &keys)
+{
+    QString list;
+    list.reserve(qsizetype(keys.size()) * 8);
+    for (const qlonglong k : keys) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += QString::number(k);
+    }
+    return list;
+}
+
 // The statement with another select list; empty when it is not one SELECT
 // whose list runs to a top-level FROM.
 QString replaceSelectList(const QString &sql, const QString &columns);
