@@ -68,6 +68,18 @@ class TestDataset : public QObject {
             rows << QStringLiteral("('D%1', %2, 'nota %3')").arg(i, 4, 10, QLatin1Char('0')).arg(i % 7).arg(i);
         testdb::exec(d, QStringLiteral("INSERT INTO dbAGENDA (DESCRICAO, TIPO, OBS) VALUES ") + rows.join(QLatin1Char(',')));
     }
+    // Every row from first to last, as the columns' values joined by "=".
+    static QStringList listed(DataSet &ds, std::initializer_list<const char *> columns)
+    {
+        QStringList rows;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList values;
+            for (const char *c : columns)
+                values << ds.fieldByName(QString::fromLatin1(c))->asString();
+            rows << values.join(QLatin1Char('='));
+        }
+        return rows;
+    }
     // What a grid and the boxes of the current row show: the count, the
     // record number, the current row and every listed row.
     static QStringList picture(DataSet &ds)
@@ -688,13 +700,7 @@ private slots:
         QCOMPARE(held.recNo(), 1);
         Table fresh(conn.get(), QStringLiteral("dbLOCAL"));
         fresh.open();
-        auto dump = [](DataSet &ds) {
-            QStringList rows;
-            for (ds.first(); !ds.eof(); ds.next())
-                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
-                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
-            return rows;
-        };
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_LOCAL", "DESCRICAO"}); };
         const QStringList expected = dump(fresh);
         QCOMPARE(dump(held), expected);
     }
@@ -779,13 +785,7 @@ private slots:
         whole.setSql(sql);
         whole.paramByName(QStringLiteral("Min")).setValue(held.paramByName(QStringLiteral("Min")).value);
         whole.open();
-        auto dump = [](DataSet &ds) {
-            QStringList rows;
-            for (ds.first(); !ds.eof(); ds.next())
-                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
-                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
-            return rows;
-        };
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_LOCAL", "DESCRICAO"}); };
         const QStringList expected = dump(whole);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(dump(held), expected);
@@ -806,13 +806,7 @@ private slots:
         const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ENTRADA, dbLOCAL.ID_LOCAL, dbLOCAL.DESCRICAO"),
                               QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
                               QStringLiteral("ORDER BY dbVISITA.ENTRADA DESC")};
-        auto dump = [](DataSet &ds) {
-            QStringList rows;
-            for (ds.first(); !ds.eof(); ds.next())
-                rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString() + QLatin1Char('=') +
-                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
-            return rows;
-        };
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_VISITA", "DESCRICAO"}); };
         untilQuietCatchUp(QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
                                          "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
                                          "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (20, 'M');"
@@ -864,12 +858,7 @@ private slots:
         const QStringList sql{QStringLiteral("SELECT dbVISITA.ID_VISITA, dbVISITA.ID_VISITANTE, dbLOCAL.DESCRICAO"),
                               QStringLiteral("FROM dbVISITA INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL"),
                               QStringLiteral("ORDER BY dbVISITA.ID_VISITANTE ASC")};
-        auto dump = [](DataSet &ds) {
-            QStringList rows;
-            for (ds.first(); !ds.eof(); ds.next())
-                rows << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString();
-            return rows;
-        };
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_VISITA"}); };
         untilQuietCatchUp(QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbLOCAL;"
                                          "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (10, 'C');"
                                          "INSERT INTO dbVISITA (ID_VISITA, ID_LOCAL, ID_VISITANTE) VALUES (1003, 10, 7);"
@@ -985,13 +974,7 @@ private slots:
         QFETCH(QStringList, atLook);
         testdb::exec(*desk, QStringLiteral("DELETE FROM dbLOCAL;"));
         addTwoPlaces();
-        auto dump = [](DataSet &ds) {
-            QStringList rows;
-            for (ds.first(); !ds.eof(); ds.next())
-                rows << ds.fieldByName(QStringLiteral("ID_LOCAL"))->asString() + QLatin1Char('=') +
-                            ds.fieldByName(QStringLiteral("DESCRICAO"))->asString();
-            return rows;
-        };
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_LOCAL", "DESCRICAO"}); };
         Table table(conn.get(), QStringLiteral("dbLOCAL"));
         Query query(conn.get());
         query.sql() << QStringLiteral("SELECT ID_LOCAL, DESCRICAO FROM dbLOCAL ORDER BY ID_LOCAL");
