@@ -33,15 +33,7 @@
 
 namespace {
 
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+double residentMiB() { return double(residentKiB()) / 1024.0; }
 
 double median(std::vector<double> v)
 {

@@ -391,3 +391,14 @@ double RawEngine::timed(const QStringList &statements)
     run(statements);
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+long residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}

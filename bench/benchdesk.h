@@ -26,6 +26,10 @@ std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, in
 // measures themselves.
 std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot);
 
+// This process's resident memory now, in KiB, not its peak (which a raw
+// read of the same rows would set); 0 when it cannot be read.
+long residentKiB();
+
 // Runs statements on the desk's settings file (dbCFG); false when they fail.
 bool runSettingsSql(const BenchDesk &desk, const QString &sql);
 
