@@ -23,7 +23,8 @@ class TestFileDialogs : public QObject {
 private slots:
     void initTestCase()
     {
-        // Qt keeps the last folder of its file dialogs in the user's settings.
+        // Qt keeps the last folder of its file dialogs in the user's settings:
+        // this suite neither reads nor leaves one there.
         qputenv("XDG_CONFIG_HOME", QByteArray("/nonexistent/config"));
     }
 
