@@ -1,7 +1,10 @@
 #include "installer/widgets.h"
 
+#include "platform/ui/filedialogs.h"
+
 #include <QFileDialog>
 #include <QMouseEvent>
+#include <memory>
 
 TLinkLabel::TLinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
@@ -32,7 +35,9 @@ void TDirectoryEdit::resizeEvent(QResizeEvent *)
 
 void TDirectoryEdit::browse()
 {
-    const QString dir = QFileDialog::getExistingDirectory(window(), QString(), edit->text());
-    if (!dir.isEmpty())
-        edit->setText(dir);
+    // The folder list would otherwise read the database files it shows,
+    // and the database may well be in use while the wizard runs.
+    const std::unique_ptr<QFileDialog> dialog(zui::makeFolderDialog(window(), edit->text()));
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        edit->setText(dialog->selectedFiles().constFirst());
 }

@@ -107,7 +107,7 @@ public:
     QLineEdit *Edit5;
     zui::ImagePanel *suiImagePanel1;
     zui::SkinButton *suiButton12, *suiButton10;
-    QFileDialog *OpenDialog1;
+    QFileDialog *OpenDialog1; // made on its first use
     zrep::TExportQR *ExportQR1;
 
     // Handlers.

@@ -4,6 +4,7 @@
 #include "minutes_reports/qrprevparts.h"
 
 #include "platform/db/moment.h"
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QApplication>
@@ -55,6 +56,16 @@ void TQRStandardPreview::SavePDFClick()
 
 void TQRStandardPreview::chooseExportFile()
 {
+    if (!OpenDialog1) {
+        OpenDialog1 = zui::makeFileDialog(this, QString(), qrprev::desktopFolder());
+        OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+        OpenDialog1->setFileMode(QFileDialog::AnyFile);
+        OpenDialog1->setNameFilters({QStringLiteral("Adobe Acrobat Reader (*.pdf *.PDF)"),
+                                     QStringLiteral("Image Compactada JPG (*.jpg *.JPG)"),
+                                     QStringLiteral("Image Bitmap (*.bmp *.BMP)"),
+                                     QStringLiteral("Windows Media File (*.wmf *.WMF)"),
+                                     QStringLiteral("Imagem de impressão EMF (*.emf *.EMF)")});
+    }
     OpenDialog1->setDirectory(qrprev::desktopFolder());
     const int index = RadioGroup1ItemIndex();
     // The picture kinds share the filter of their own extension; both PDF items the first.

@@ -2,6 +2,7 @@
 #include "minutes_reports/qrprev.h"
 #include "minutes_reports/qrprevparts.h"
 
+#include "platform/ui/filedialogs.h"
 #include "platform/ui/messagebox.h"
 
 #include <QFileDialog>
@@ -10,6 +11,7 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QToolButton>
+#include <memory>
 
 using namespace zrep;
 
@@ -40,6 +42,8 @@ void TQRStandardPreview::PrintSetupClick()
     printer.setPageOrientation(m_printer->orientation());
     const int count = m_printer->pageCount();
     QPrintDialog dialog(&printer, this);
+    // Its file-name box completes from a folder list of its own.
+    zui::keepFilesClosed(&dialog);
     if (m_printer->status() == PrinterState::Finished && count > 0) {
         dialog.setMinMax(1, count);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -72,28 +76,28 @@ void TQRStandardPreview::SaveClick()
     // Pages still being made are not a report yet: nothing to save.
     if (!m_printer || m_printer->status() != PrinterState::Finished)
         return;
-    QFileDialog dialog(this, QStringLiteral("Salvar relatório"));
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("QuickReport file(*.QRP *.qrp)"));
-    dialog.setDefaultSuffix(QStringLiteral("QRP"));
-    if (!runDialog(dialog) || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog(zui::makeFileDialog(this, QStringLiteral("Salvar relatório"), QString()));
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("QuickReport file(*.QRP *.qrp)"));
+    dialog->setDefaultSuffix(QStringLiteral("QRP"));
+    if (!runDialog(*dialog) || dialog->selectedFiles().isEmpty())
         return;
-    m_printer->save(dialog.selectedFiles().constFirst());
+    m_printer->save(dialog->selectedFiles().constFirst());
 }
 
 void TQRStandardPreview::LoadClick()
 {
     if (!m_printer)
         return;
-    QFileDialog dialog(this, QStringLiteral("Abrir relatório"));
-    dialog.setObjectName(QStringLiteral("LoadDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("QuickReport file (*.QRP *.qrp)"));
-    if (!runDialog(dialog) || dialog.selectedFiles().isEmpty())
+    const std::unique_ptr<QFileDialog> dialog(zui::makeFileDialog(this, QStringLiteral("Abrir relatório"), QString()));
+    dialog->setObjectName(QStringLiteral("LoadDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("QuickReport file (*.QRP *.qrp)"));
+    if (!runDialog(*dialog) || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
+    const QString path = dialog->selectedFiles().constFirst();
     if (!QFileInfo::exists(path)) {
         zui::showMessage(QStringLiteral("File does not exist"));
         return;

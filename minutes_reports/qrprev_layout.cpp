@@ -9,7 +9,6 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -346,14 +345,8 @@ void TQRStandardPreview::buildExportPanel()
     right->addWidget(suiButton10);
     row->addLayout(right);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setNameFilters({QStringLiteral("Adobe Acrobat Reader (*.pdf *.PDF)"),
-                                 QStringLiteral("Image Compactada JPG (*.jpg *.JPG)"),
-                                 QStringLiteral("Image Bitmap (*.bmp *.BMP)"),
-                                 QStringLiteral("Windows Media File (*.wmf *.WMF)"),
-                                 QStringLiteral("Imagem de impressão EMF (*.emf *.EMF)")});
+    // The file dialog is made on its first use, by chooseExportFile().
+    OpenDialog1 = nullptr;
 
     ExportQR1 = new zrep::TExportQR(this);
     ExportQR1->pixelFormat = QImage::Format_RGB32;

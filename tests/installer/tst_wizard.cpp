@@ -2,6 +2,7 @@
 // cluster: the road from the server list to a table test that succeeds, and
 // the ways each step fails.
 #include "data/ado.h"
+#include "filelocks.h"
 #include "data/dms.h"
 #include "data/splash.h"
 #include "testdb.h"
@@ -9,11 +10,14 @@
 #include "platform/db/connectionstring.h"
 #include "wizardsite.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -141,6 +145,7 @@ private slots:
     void explanationBox_data();
     void explanationBox();
     void folderChoice();
+    void folderDialogKeepsTheDatabaseLocks();
     void road_data();
     void road();
     void refusedLogin_data();
@@ -278,6 +283,43 @@ void TstWizard::folderChoice()
     // The embedded engine has no server folder: its database goes with the desk.
     w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(QStringLiteral("SQLite")));
     QCOMPARE(w.DirectoryEdit1->text(), site.product + "/DATA");
+}
+
+// The folder box's dialog starts at the folder the box names, where an SQLite
+// database may be in use (by the desk, or by this wizard's own tests): listing
+// the folder leaves the locks on the database files as they were.
+void TstWizard::folderDialogKeepsTheDatabaseLocks()
+{
+    WizardSite site;
+    QVERIFY(site.ok());
+    MessageRecorder messages;
+    TFrmCriaBanco w({QStringLiteral("MORVANTE")});
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(QStringLiteral("SQLite")));
+    const QString folder = site.product + "/DATA";
+    QCOMPARE(w.DirectoryEdit1->text(), folder);
+    filelocks::HeldDatabase db(folder);
+    QVERIFY(db.ok());
+    const QStringList before = filelocks::held();
+    QVERIFY(!before.isEmpty());
+
+    QString start;
+    bool listed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        start = d->directory().absolutePath();
+        listed = filelocks::listFolder(*d, folder);
+        d->reject();
+    });
+    poll.start(20);
+    w.DirectoryEdit1->button->click();
+    QCOMPARE(start, QDir(folder).absolutePath());
+    QVERIFY(listed);
+    QCOMPARE(filelocks::held(), before);
+    QCOMPARE(w.DirectoryEdit1->text(), folder);
 }
 
 void TstWizard::road_data()

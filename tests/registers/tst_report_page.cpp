@@ -5,6 +5,7 @@
 // visitor picker taking quotes and wildcards as typed, the previews of each
 // inner page and the badges.
 #include "consolesite.h"
+#include "filelocks.h"
 #include "reportpagefixture.h"
 
 #include "data/dms.h"
@@ -23,6 +24,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -79,6 +82,16 @@ zrep::TQRPrinter *previewOf(QPushButton *button)
     poll.start(20);
     button->click();
     return shown;
+}
+
+// What the sqlite3 program, a connection from outside the desk, answers.
+QString outsideAnswer(const QString &file, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {file, sql});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+        return QStringLiteral("sqlite3: ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 bool onPages(zrep::TQRPrinter *printer, const QString &text)
@@ -615,6 +628,59 @@ private slots:
         shown = previewOf(w()->BitBtn2);
         QVERIFY(onPages(shown, QStringLiteral("JOÃO D'ÁVILA")));
         QVERIFY(!onPages(shown, QStringLiteral("MARIANA 100% SILVA")));
+    }
+
+    // ---- The database through a preview ----
+
+    // A preview and its dialogs in the program folder, where the desk's
+    // SQLite database lies, leave the desk's locks on the database files; an
+    // outside reader that comes and goes afterwards therefore knows it is not
+    // alone, and the desk's next save reaches the file, where a new
+    // connection finds it.
+    void savesReachTheFileAfterAPreview()
+    {
+        start(QStringLiteral("sqlite"));
+        const QString folder = site->desk->folder;
+        const QString dbFile = QDir(folder).filePath(QStringLiteral("ZUVEDEDU.db"));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        auto restore = qScopeGuard([&] {
+            QDir::setCurrent(working);
+            TQRStandardPreview::setDialogRunner(nullptr);
+        });
+        const QStringList before = filelocks::held();
+        QVERIFY(!before.isEmpty());
+
+        QStringList listed;
+        TQRStandardPreview::setDialogRunner([&](QDialog &d) {
+            if (filelocks::listFolder(d, folder))
+                listed << QString::fromLatin1(d.metaObject()->className());
+            return false;
+        });
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TQRStandardPreview *>(top); p && p->isVisible()) {
+                    if (!p->LoadReport->isEnabled())
+                        return;
+                    poll.stop();
+                    p->SaveReport->click();
+                    p->LoadReport->click();
+                    p->SavePDF->click();
+                    QTest::mouseClick(p->Edit5, Qt::LeftButton);
+                    p->PrintSetup->click();
+                    p->ExitButton->click();
+                }
+        });
+        poll.start(20);
+        w()->Button8->click();
+        QCOMPARE(listed, (QStringList{"QFileDialog", "QFileDialog", "QFileDialog", "QPrintDialog"}));
+        QCOMPARE(filelocks::held(), before);
+
+        QCOMPARE(outsideAnswer(dbFile, QStringLiteral("SELECT COUNT(*) FROM dbATA;")), QStringLiteral("4"));
+        const int visit = ConsoleSite::saveOpenVisit();
+        QCOMPARE(outsideAnswer(dbFile, QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITA = %1;").arg(visit)),
+                 QStringLiteral("1"));
     }
 };
 

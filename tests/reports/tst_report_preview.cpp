@@ -9,6 +9,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/skin.h"
+#include "filelocks.h"
 #include "samplereports.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -39,6 +41,9 @@
 
 using namespace zrep;
 using namespace reporttest;
+
+using PreviewAction = std::function<void(TQRStandardPreview *)>;
+Q_DECLARE_METATYPE(PreviewAction)
 
 namespace {
 
@@ -937,6 +942,58 @@ private slots:
         w->suiButton10->click();
         const QString info = run(QStringLiteral("pdfinfo"), {box + QStringLiteral(".PDF")});
         QCOMPARE(pdfField(info, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    // The desk's database lies in its program folder, which is also the
+    // folder a preview's dialogs start in or are taken to: listing it must
+    // leave the desk's locks on the database files.
+    void dialogsKeepTheDatabaseLocks_data()
+    {
+        QTest::addColumn<PreviewAction>("action");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("export file") << PreviewAction([](TQRStandardPreview *w) {
+            w->SavePDF->click();
+            QTest::mouseClick(w->Edit5, Qt::LeftButton);
+        }) << "OpenDialog1";
+        QTest::newRow("save report") << PreviewAction([](TQRStandardPreview *w) { w->SaveReport->click(); })
+                                     << "SaveDialog";
+        QTest::newRow("load report") << PreviewAction([](TQRStandardPreview *w) { w->LoadReport->click(); })
+                                     << "LoadDialog";
+        QTest::newRow("printer set-up") << PreviewAction([](TQRStandardPreview *w) { w->PrintSetup->click(); })
+                                        << "QPrintDialog";
+    }
+    void dialogsKeepTheDatabaseLocks()
+    {
+        QFETCH(PreviewAction, action);
+        QFETCH(QString, dialog);
+        const QString folder = home.filePath(QStringLiteral("programa"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder));
+        auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
+        filelocks::HeldDatabase db(folder);
+        QVERIFY(db.ok());
+        const QStringList before = filelocks::held();
+        QVERIFY(!before.isEmpty());
+
+        auto s = visitSample(3);
+        TQRStandardPreview *w = preview(*s);
+        QTRY_VERIFY(w->LoadReport->isEnabled());
+        // No dialog waits in the window for its first use.
+        QVERIFY(w->findChildren<QFileDialog *>().isEmpty());
+        QCOMPARE(filelocks::held(), before);
+
+        QString shown;
+        bool listed = false;
+        answerDialog = [&](QDialog &d) {
+            shown = d.objectName().isEmpty() ? QString::fromLatin1(d.metaObject()->className()) : d.objectName();
+            listed = filelocks::listFolder(d, folder);
+            return false;
+        };
+        action(w);
+        QCOMPARE(shown, dialog);
+        QVERIFY(listed);
+        QCOMPARE(filelocks::held(), before);
     }
 
     void windowKeysActInTheFileBox()
