@@ -49,8 +49,8 @@ void TFrmImp::buildBadges()
     b.width = 97.1;
     b.frame = Frame::box(3 * MmPerPoint);
 
-    // The badge is a card of fixed size: a long company name wraps and is
-    // cut at its box, so it never runs over the title below it.
+    // The badge is a card of fixed size: the company name keeps to its box,
+    // clear of the logo at its right and the title below it.
     addCompany(b, QRectF(1.3, 2.1, 73.6, 7.1));
     QRImage1 = b.add<Picture>(QRectF(75.7, 2.1, 19.6, 14.0));
     QRImage1->name = QStringLiteral("QRImage1");

@@ -18,7 +18,7 @@ Band *listTitle(Report &report, zdb::DataSet *rows, const QString &title, const 
     report.dataSet = rows;
     report.orientation = QPageLayout::Landscape;
     Band *band = report.titleBand(TitleHeight);
-    addHeading(*band, title, countPrefix, true);
+    addHeading(report, *band, title, countPrefix);
     return band;
 }
 

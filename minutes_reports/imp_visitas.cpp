@@ -51,7 +51,7 @@ GroupBand *visitHeading(Report &report, const QString &title)
     heading->frame = Frame::box();
     heading->forceNewPage = true;
     heading->reprintOnNewPage = true;
-    addHeading(*heading, title, QStringLiteral("Total de Visitas: "), false);
+    addHeading(report, *heading, title, QStringLiteral("Total de Visitas: "));
     return heading;
 }
 

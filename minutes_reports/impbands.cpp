@@ -10,6 +10,7 @@ using namespace zrep;
 
 namespace {
 constexpr double HeadingLineHeight = 4.5;
+constexpr double CompanyGap = 1.0; // between the company's box and the page number
 constexpr double CaptionHeight = 3.2;
 constexpr double LineHeight = 3.4;
 constexpr double ValueTop = 0.3, ValueHeight = 2.9;
@@ -47,18 +48,30 @@ DataText *addCompany(Band &band, const QRectF &box)
     auto *company = band.add<DataText>(box, QStringLiteral("EMPRESA"), serif(18, true), DM->dbCFG);
     company->name = QStringLiteral("company");
     company->transparent = true;
+    // A long name takes smaller type (and more lines where the box holds
+    // them), and at last is cut, so that it keeps to its box: what stands
+    // around it keeps its place.
     company->wordWrap = true;
+    company->fitToBox = true;
     company->alignment = Qt::AlignHCenter;
     return company;
 }
 
-void addHeading(Band &band, const QString &title, const QString &countPrefix, bool landscape)
+void addHeading(Report &report, Band &band, const QString &title, const QString &countPrefix)
 {
-    DataText *company = addCompany(band, QRectF(0, 2.1, band.width > 0 ? band.width : 100, 7.1));
-    centred(company)->autoStretch = true;
+    const bool landscape = report.orientation == QPageLayout::Landscape;
+    const double bandWidth = band.width > 0 ? band.width : report.printableArea().width();
+    const double pageLeft = landscape ? 251.9 : 167.2;
+    // Centred on the band and clear of the page number at its right.
+    const double companyWidth = 2 * (pageLeft - CompanyGap) - bandWidth;
+    DataText *company = addCompany(band, QRectF((bandWidth - companyWidth) / 2, 2.1, companyWidth, 7.1));
+    company->alignToBand = BandAlign::Center;
+    // One line: a second one, in type small enough for two, would sit
+    // right on the title below.
+    company->wordWrap = false;
 
-    auto *page = band.add<SystemText>(QRectF(landscape ? 251.9 : 167.2, 2.1, 20, HeadingLineHeight),
-                                      SystemData::PageNumber, QStringLiteral("Página:"), sans(10));
+    auto *page = band.add<SystemText>(QRectF(pageLeft, 2.1, 20, HeadingLineHeight), SystemData::PageNumber,
+                                      QStringLiteral("Página:"), sans(10));
     page->autoSize = true;
     centred(band.add<TextElement>(QRectF(0, 8.5, 100, HeadingLineHeight), title, sans(10)))->transparent = true;
     centred(band.add<SystemText>(QRectF(0, 12.7, 60, HeadingLineHeight), SystemData::RowCount, countPrefix, sans(10)));

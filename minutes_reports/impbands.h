@@ -14,11 +14,13 @@ zrep::FontSpec sans(double points, bool bold = false, bool italic = false, bool 
                     QColor colour = Qt::black);
 zrep::FontSpec serif(double points, bool bold = false, bool italic = false, bool underline = false);
 
-// The company name of the configuration row, read when the pages are made.
+// The company name of the configuration row, read when the pages are made,
+// fitted into `box`.
 zrep::DataText *addCompany(zrep::Band &band, const QRectF &box);
 
-// Company, page number, title, row count and print date, at the top of `band`.
-void addHeading(zrep::Band &band, const QString &title, const QString &countPrefix, bool landscape);
+// Company, page number, title, row count and print date, at the top of
+// `band`, a band of `report` whose orientation is already set.
+void addHeading(zrep::Report &report, zrep::Band &band, const QString &title, const QString &countPrefix);
 
 // A caption of a caption row.
 void addCaption(zrep::Band &band, double left, double top, double width, const QString &text);

@@ -89,14 +89,17 @@ LaidOut TextElement::layOut(const PrintContext &context, double bandWidth) const
     case BandAlign::Right: box.moveLeft(bandWidth - box.width()); break;
     }
     LaidOut out;
-    if (autoStretch && !shown.isEmpty()) {
+    FittedText drawn{shown, font};
+    if (fitToBox) {
+        drawn = fitText(shown, font, box.size(), wordWrap, minimumPointSize);
+    } else if (autoStretch && !shown.isEmpty()) {
         const double needed = measureText(shown, font, box.width(), wordWrap).height();
         if (needed > box.height()) {
             out.grownBy = needed - box.height();
             box.setHeight(needed);
         }
     }
-    PageItem item = textItem(box, shown, font, alignment);
+    PageItem item = textItem(box, drawn.text, drawn.font, alignment);
     item.wordWrap = wordWrap;
     if (!transparent)
         item.fill = Qt::white;

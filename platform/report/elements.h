@@ -74,6 +74,11 @@ public:
     bool autoSize = false;
     // The box grows downwards when its text needs more lines; the band grows with it.
     bool autoStretch = false;
+    // The box keeps its size and the text is made to fit it: printed in
+    // smaller type, down to `minimumPointSize`, and what does not fit even
+    // then is cut and ends in "…". Growth does not apply.
+    bool fitToBox = false;
+    double minimumPointSize = 6;
     BandAlign alignToBand = BandAlign::None;
 
     // The text printed; the fixed text unless a kind of element says otherwise.

@@ -8,6 +8,9 @@ namespace zrep {
 
 namespace {
 
+// Text measures are in hundredths of a millimetre; a hair over a box is still inside it.
+constexpr double Fuzz = 0.5 / UnitsPerMm;
+
 QRectF units(const QRectF &mm)
 {
     return QRectF(mm.x() * UnitsPerMm, mm.y() * UnitsPerMm, mm.width() * UnitsPerMm, mm.height() * UnitsPerMm);
@@ -41,7 +44,7 @@ void drawText(QPainter &p, const PageItem &item)
     // Drawn without Qt::TextDontClip, a text never leaves its box: the lines
     // past its bottom are not drawn and one only partly inside is cut at the
     // edge. A box that grew with its text holds all of it.
-    p.drawText(box, textFlags(item.alignment, item.wordWrap), item.text);
+    p.drawText(box, textFlags(drawnAlignment(item), item.wordWrap), item.text);
 }
 
 void drawLine(QPainter &p, const PageItem &item)
@@ -131,6 +134,52 @@ QSizeF measureText(const QString &text, const FontSpec &font, double widthMm, bo
     const double width = wordWrap ? qMax(widthMm, 0.0) * UnitsPerMm : 1e9;
     const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e9), textFlags(Qt::AlignLeft | Qt::AlignTop, wordWrap), text);
     return QSizeF(r.width() / UnitsPerMm, r.height() / UnitsPerMm);
+}
+
+Qt::Alignment drawnAlignment(const PageItem &item)
+{
+    // Centred or right-aligned, a line wider than its box would lose its
+    // beginning past the left edge; the beginning is what tells the value.
+    const Qt::Alignment horizontal = item.alignment & Qt::AlignHorizontal_Mask;
+    if (!(horizontal & (Qt::AlignHCenter | Qt::AlignRight)))
+        return item.alignment;
+    if (measureText(item.text, item.font, item.box.width(), item.wordWrap).width() <= item.box.width() + Fuzz)
+        return item.alignment;
+    return (item.alignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
+}
+
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wordWrap,
+                   double minimumPoints)
+{
+    FittedText fitted{text, font};
+    auto fits = [&](const QString &shown) {
+        const QSizeF size = measureText(shown, fitted.font, boxMm.width(), wordWrap);
+        return size.width() <= boxMm.width() + Fuzz && size.height() <= boxMm.height() + Fuzz;
+    };
+    if (text.isEmpty() || fits(text))
+        return fitted;
+    const double smallest = qMin(minimumPoints, font.pointSize);
+    // Half points from the designed size down: the first that holds the text.
+    for (int step = 1; font.pointSize - step * 0.5 >= smallest - Fuzz; ++step) {
+        fitted.font.pointSize = font.pointSize - step * 0.5;
+        if (fits(text))
+            return fitted;
+    }
+    fitted.font.pointSize = smallest;
+    // The longest beginning that fits with the ellipsis after it; a longer
+    // beginning never needs less room, so halving the range finds it.
+    const QString ellipsis(QChar(0x2026));
+    auto cut = [&](qsizetype length) { return text.left(length).trimmed() + ellipsis; };
+    qsizetype low = 0, high = text.size() - 1;
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (fits(cut(middle)))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    fitted.text = cut(low);
+    return fitted;
 }
 
 void renderPage(QPainter &painter, const ReportPage &page, const QRectF &target)

@@ -20,6 +20,22 @@ int textFlags(Qt::Alignment alignment, bool wordWrap);
 // (and only at line breaks otherwise).
 QSizeF measureText(const QString &text, const FontSpec &font, double widthMm, bool wordWrap);
 
+// The alignment a text item is drawn with. A line wider than its box is
+// drawn from the box's left edge, whatever the item's alignment, so that its
+// beginning shows and only its end is cut.
+Qt::Alignment drawnAlignment(const PageItem &item);
+
+// A text fitted into a box of `boxMm`: in the largest type, from `font`'s
+// size down to `minimumPoints` in half-point steps, in which all of it fits;
+// when it does not fit even in the smallest, the longest beginning that fits
+// there followed by "…".
+struct FittedText {
+    QString text;
+    FontSpec font;
+};
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wordWrap,
+                   double minimumPoints);
+
 // Draws the page's items into `target` (device coordinates of the painter),
 // stretched to fill it. Nothing is drawn outside `target`.
 void renderPage(QPainter &painter, const ReportPage &page, const QRectF &target);

@@ -410,6 +410,153 @@ private slots:
             QCOMPARE(below, 0);
     }
 
+    // A text fitted to its box: in its own type when it fits, else in the
+    // largest smaller type that holds all of it, else cut at the smallest
+    // type with "…" after its beginning; the box never grows.
+    void fittedTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QString>("outcome"); // "as designed", "smaller" or "cut"
+        const QString sample = QStringLiteral("CONDOMÍNIO DAS PALMEIRAS");
+        const QString twentyFour = QStringLiteral("EDIFÍCIO SOLAR DO BOSQUE");
+        const QString eighty = QStringLiteral(
+            "ASSOCIAÇÃO DE PROPRIETÁRIOS DO CONDOMÍNIO RESIDENCIAL JARDIM DAS PALMEIRAS REAIS");
+        QCOMPARE(twentyFour.size(), 24);
+        QCOMPARE(eighty.size(), 80);
+        const QSizeF badge(73.6, 7.1), heading(138.4, 7.1);
+        QTest::newRow("short name, badge") << QStringLiteral("ACME") << badge << true << "as designed";
+        QTest::newRow("sample name, badge") << sample << badge << true << "smaller";
+        QTest::newRow("24 characters, badge") << twentyFour << badge << true << "smaller";
+        QTest::newRow("24 characters, heading line") << twentyFour << heading << false << "as designed";
+        QTest::newRow("80 characters, badge") << eighty << badge << true << "smaller";
+        QTest::newRow("80 characters, heading line") << eighty << heading << false << "smaller";
+        QTest::newRow("80 characters, badge line") << eighty << QSizeF(73.6, 7.1) << false << "cut";
+        QTest::newRow("three names, badge") << (eighty + u' ' + eighty + u' ' + eighty) << badge << true << "cut";
+    }
+    void fittedTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(bool, wrap);
+        QFETCH(QString, outcome);
+        FontSpec big;
+        big.family = QStringLiteral("Times New Roman");
+        big.pointSize = 18;
+        big.bold = true;
+        Report report;
+        Band *title = report.titleBand(40);
+        TextElement *name = title->add<TextElement>(QRectF(QPointF(1.3, 2.1), box), text, big);
+        name->wordWrap = wrap;
+        name->fitToBox = name->transparent = true;
+        name->autoStretch = true; // has no say over a fitted text
+        name->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+        title->add<TextElement>(QRectF(1.3, 2.1 + box.height() + 2.4, 73.6, 4.5), QStringLiteral("BELOW"));
+        report.prepare();
+
+        const ReportPage page = *report.qrPrinter()->pagePicture(1);
+        QCOMPARE(page.items.size(), 2);
+        const PageItem &item = page.items.first();
+        QCOMPARE(item.box, QRectF(QPointF(8 + 1.3, 6 + 2.1), box));
+        QCOMPARE(topLeftOf(page, QStringLiteral("BELOW")).y(), 6 + 2.1 + box.height() + 2.4);
+        const QSizeF needed = measureText(item.text, item.font, box.width(), wrap);
+        QVERIFY2(needed.width() <= box.width() + 0.01 && needed.height() <= box.height() + 0.01,
+                 qPrintable(QStringLiteral("%1 x %2 mm at %3 pt").arg(needed.width()).arg(needed.height()).arg(item.font.pointSize)));
+        QCOMPARE(item.font.family, big.family);
+        QVERIFY(item.font.bold);
+        if (outcome == QLatin1String("as designed")) {
+            QCOMPARE(item.text, text);
+            QCOMPARE(item.font.pointSize, 18.0);
+        } else if (outcome == QLatin1String("smaller")) {
+            QCOMPARE(item.text, text);
+            QVERIFY(item.font.pointSize < 18 && item.font.pointSize >= 6);
+            // The largest type that holds it: half a point more does not.
+            FontSpec larger = item.font;
+            larger.pointSize += 0.5;
+            const QSizeF over = measureText(text, larger, box.width(), wrap);
+            QVERIFY(over.width() > box.width() + 0.01 || over.height() > box.height() + 0.01);
+        } else {
+            QCOMPARE(item.font.pointSize, 6.0);
+            QVERIFY2(item.text.endsWith(QChar(0x2026)), qPrintable(item.text));
+            const QString kept = item.text.chopped(1);
+            QVERIFY(kept.size() > 10);
+            QVERIFY(text.startsWith(kept));
+            // The beginning is as long as will fit: one more letter does not.
+            qsizetype longer = kept.size() + 1;
+            while (text.left(longer).trimmed() == kept)
+                ++longer;
+            const QString more = text.left(longer).trimmed() + QChar(0x2026);
+            const QSizeF over = measureText(more, item.font, box.width(), wrap);
+            QVERIFY(over.width() > box.width() + 0.01 || over.height() > box.height() + 0.01);
+        }
+
+        // Drawn, it all stands inside its box: nothing between it and the text below.
+        const double dpi = 200;
+        const QImage image = renderPageImage(page, dpi);
+        QVERIFY(inkIn(image, item.box, dpi) > 0);
+        QCOMPARE(inkIn(image, QRectF(item.box.left(), item.box.bottom() + 0.2, box.width(), 2.0), dpi), 0);
+    }
+
+    // A line wider than its box shows its beginning whatever its alignment,
+    // and is cut at the right; one that fits keeps its alignment.
+    void overWideTextsShowTheirBeginning_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("drawnFromTheLeft");
+        const int centre = Qt::AlignHCenter, right = Qt::AlignRight, left = Qt::AlignLeft;
+        QTest::newRow("centred, fits") << centre << 40.0 << false << false;
+        QTest::newRow("centred, too wide") << centre << 18.5 << false << true;
+        QTest::newRow("right, fits") << right << 40.0 << false << false;
+        QTest::newRow("right, too wide") << right << 18.5 << false << true;
+        QTest::newRow("left, too wide") << left << 18.5 << false << true;
+        QTest::newRow("centred, wrapped into its box") << centre << 18.5 << true << false;
+        QTest::newRow("centred, a word too wide to wrap") << centre << 5.0 << true << true;
+    }
+    void overWideTextsShowTheirBeginning()
+    {
+        QFETCH(int, alignment);
+        QFETCH(double, width);
+        QFETCH(bool, wrap);
+        QFETCH(bool, drawnFromTheLeft);
+        FontSpec small;
+        small.pointSize = 6;
+        const QString places = QStringLiteral("101, 102, 1203, 1504, 1801");
+        auto pageWith = [&](Qt::Alignment align) {
+            ReportPage page;
+            PageItem item = textItem(QRectF(20, 20, width, 12), places, small, align | Qt::AlignTop);
+            item.wordWrap = wrap;
+            page.items << item;
+            return page;
+        };
+        const ReportPage page = pageWith(Qt::Alignment(alignment));
+        const double dpi = 300;
+        const QImage drawn = renderPageImage(page, dpi);
+        const QImage fromLeft = renderPageImage(pageWith(Qt::AlignLeft), dpi);
+        QCOMPARE(drawn == fromLeft, drawnFromTheLeft || alignment == Qt::AlignLeft);
+        QCOMPARE(drawnAlignment(page.items.first()) & Qt::AlignHorizontal_Mask,
+                 drawnFromTheLeft ? Qt::AlignLeft : Qt::Alignment(alignment));
+        // Nothing leaves the box, whichever way it is drawn.
+        QCOMPARE(inkIn(drawn, QRectF(0, 20, 19.9, 12), dpi) + inkIn(drawn, QRectF(20 + width + 0.1, 20, 40, 12), dpi), 0);
+        if (drawnFromTheLeft) {
+            // "101," as the text's first glyphs: the same ink as the number alone.
+            const ReportPage alone = [&] {
+                ReportPage p;
+                p.items << textItem(QRectF(20, 20, width, 12), QStringLiteral("101,"), small);
+                return p;
+            }();
+            const QRectF head(QPointF(20, 20), measureText(QStringLiteral("101,"), small, 0, false));
+            const QImage number = renderPageImage(alone, dpi);
+            QVERIFY(inkIn(drawn, head, dpi) > 0);
+            QCOMPARE(drawn.copy(QRect(qFloor(head.left() / 25.4 * dpi), qFloor(head.top() / 25.4 * dpi),
+                                      qFloor(head.width() / 25.4 * dpi), qCeil(head.height() / 25.4 * dpi))),
+                     number.copy(QRect(qFloor(head.left() / 25.4 * dpi), qFloor(head.top() / 25.4 * dpi),
+                                       qFloor(head.width() / 25.4 * dpi), qCeil(head.height() / 25.4 * dpi))));
+        }
+    }
+
     void beforePrintHidesAndChanges()
     {
         auto rows = numberedRows(QStringLiteral("xxxxxx"));

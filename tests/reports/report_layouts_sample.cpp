@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 
 QString sampleDesk()
@@ -27,9 +29,10 @@ QString sampleDesk()
         " ID_STATUS, CRACHA) VALUES");
     const char *const names[] = {"JOÃO DA SILVA",  "MARIA D'ÁVILA",   "PEDRO ALVES",  "ANA COSTA",     "JOSÉ SOUZA",
                                  "LUCIA PEREIRA",  "CARLOS LIMA",     "RITA GOMES",   "PAULO MENDES",  "JULIA ROCHA"};
+    // The second visitor may visit more places than its column shows.
     for (int i = 0; i < 10; ++i)
         sql += QStringLiteral(" ('%1', '%2.345.678', '111.222.333-%3', 'RUA DAS FLORES, %4', %5, 'ENTREGAS RÁPIDAS',"
-                              " '101, 102', '1899-12-30 08:00:00', %6, '1899-12-30 10:00:00', 1, %7)%8")
+                              " '%9', '1899-12-30 08:00:00', %6, '1899-12-30 10:00:00', 1, %7)%8")
                    .arg(QString::fromUtf8(names[i]).replace(QLatin1Char('\''), QStringLiteral("''")))
                    .arg(10 + i)
                    .arg(i, 2, 10, QLatin1Char('0'))
@@ -37,7 +40,8 @@ QString sampleDesk()
                    .arg(i % 8)
                    .arg(i == 3 ? QStringLiteral("NULL") : QStringLiteral("'1899-12-30 18:30:00'"))
                    .arg(40 + i)
-                   .arg(i == 9 ? QLatin1Char(';') : QLatin1Char(','));
+                   .arg(i == 9 ? QLatin1Char(';') : QLatin1Char(','))
+                   .arg(i == 1 ? QStringLiteral("101, 102, 1203, 1504, 1801") : QStringLiteral("101, 102"));
     sql += QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA,"
                           " ENTRADA, SAIDA, SAIDA_P, TEMPO_V, ATRASO) VALUES");
     for (int i = 0; i < 30; ++i) {
@@ -102,10 +106,16 @@ int reportLayoutScene(const QString &out)
     QTemporaryDir files;
     picture(files.filePath(QStringLiteral("principal.jpg")), QColor(20, 60, 140), QStringLiteral("LOGO"));
     picture(files.filePath(QStringLiteral("1.jpg")), QColor(150, 110, 80), QStringLiteral("FOTO 1"));
+    // "--company=NAME" prints another company name than the sample's.
+    QString company = QStringLiteral("CONDOMÍNIO DAS PALMEIRAS");
+    for (const QString &argument : QCoreApplication::arguments())
+        if (argument.startsWith(QLatin1String("--company=")))
+            company = argument.mid(int(std::strlen("--company=")));
     ConsoleSite site(QStringLiteral("sqlite"), sampleDesk(), true,
-                     QStringLiteral("UPDATE dbCFG SET EMPRESA = 'CONDOMÍNIO DAS PALMEIRAS', LOCAL_FOTO = '%1',"
-                                    " LOCAL_PRINCIPAL = '%2' WHERE ID_CFG = 1;")
-                         .arg(files.path(), files.filePath(QStringLiteral("principal.jpg"))));
+                     QStringLiteral("UPDATE dbCFG SET EMPRESA = '%1', LOCAL_FOTO = '%2',"
+                                    " LOCAL_PRINCIPAL = '%3' WHERE ID_CFG = 1;")
+                         .arg(QString(company).replace(QLatin1Char('\''), QStringLiteral("''")), files.path(),
+                              files.filePath(QStringLiteral("principal.jpg"))));
     reopen(DM->dbRELATORIO, {QStringLiteral(" SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*,"
                                             " dbZODAZADE_1.*, dbDESTINO.* "),
                              designtext::visitJoins, QStringLiteral(" WHERE (ID_VISITA <> -1) "),

@@ -192,6 +192,25 @@ QPointF badgeCorner(int n)
     return QPointF(Left + (n / 4) * BadgeWidth, Top + (n % 4) * BadgeHeight);
 }
 
+// Pixels inked by both items, each drawn alone on the top 40 mm of the
+// page's paper (where headings and a badge's top stand).
+int sharedInk(const ReportPage &page, const PageItem &a, const PageItem &b)
+{
+    const double dpi = 200;
+    auto alone = [&](const PageItem &item) {
+        ReportPage one;
+        one.paper = QSizeF(page.paper.width(), 40);
+        one.items << item;
+        return renderPageImage(one, dpi);
+    };
+    const QImage first = alone(a), second = alone(b);
+    int shared = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            shared += qGray(first.pixel(x, y)) < 200 && qGray(second.pixel(x, y)) < 200;
+    return shared;
+}
+
 QList<ReportPage> prepare(const char *layout)
 {
     TQRPrinter *printer = FrmImp->preparePages(QString::fromLatin1(layout));
@@ -398,7 +417,8 @@ private slots:
     void visitorsOverTwoPages()
     {
         QFETCH(QString, engine);
-        ReportSite site(engine, visitors(60) + QStringLiteral("UPDATE dbVISITANTE SET PERIODO = NULL, EMPRESA = 'ACME'"
+        ReportSite site(engine, visitors(60) + QStringLiteral("UPDATE dbVISITANTE SET PERIODO = NULL, EMPRESA = 'ACME',"
+                                                              " AP_VISITA = '101, 102, 1203, 1504, 1801'"
                                                               " WHERE ID_VISITANTE = 2;"));
         searchVisitors();
         const QList<ReportPage> pages = prepare("QuickRep1");
@@ -416,6 +436,21 @@ private slots:
         QCOMPARE(textAt(first, Left + 175.9, firstLine + 3.4), QStringLiteral("00:00:00"));
         QCOMPARE(textAt(first, Left + 97.6, firstLine + 3.4), QStringLiteral("ACME"));
         QCOMPARE(textAt(first, Left + 190.2, firstLine), QStringLiteral("LIBERADO"));
+        // The places to visit are centred in their column; a list wider than
+        // the column is drawn from its beginning.
+        QCOMPARE(textAt(first, Left + 128.9, firstLine), QStringLiteral("101, 102"));
+        QCOMPARE(textAt(first, Left + 128.9, firstLine + 3.4), QStringLiteral("101, 102, 1203, 1504, 1801"));
+        for (const auto &[line, drawn] : {std::pair{0, Qt::AlignHCenter}, std::pair{1, Qt::AlignLeft}}) {
+            const PageItem *places = nullptr;
+            for (const PageItem &item : first.items)
+                if (item.kind == ItemKind::Text && qAbs(item.box.left() - (Left + 128.9)) < 0.01
+                    && qAbs(item.box.top() - (firstLine + 3.4 * line)) < 0.01)
+                    places = &item;
+            QVERIFY(places);
+            QCOMPARE(places->box.width(), 18.5);
+            QCOMPARE(places->alignment & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignHCenter));
+            QCOMPARE(drawnAlignment(*places) & Qt::AlignHorizontal_Mask, Qt::Alignment(drawn));
+        }
 
         // The second page: lines only, from the top margin on.
         const ReportPage &second = pages[1];
@@ -461,41 +496,83 @@ private slots:
         QCOMPARE(checks, (QList<bool>{true, false}));
     }
 
-    void longCompanyName_data() { testdb::engineRows(); }
-    void longCompanyName()
+    // The company name keeps to its box on every layout: all of it, in
+    // smaller type when it needs to be, and none of its ink on the page
+    // number, title, count and print date of the headings, nor on the logo
+    // and title of the badge.
+    void companyNameKeepsToItsBox_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("company");
+        const QString eighty = QStringLiteral(
+            "ASSOCIAÇÃO DE PROPRIETÁRIOS DO CONDOMÍNIO RESIDENCIAL JARDIM DAS PALMEIRAS REAIS");
+        QCOMPARE(eighty.size(), 80);
+        for (const QString &engine : testdb::engines()) {
+            QTest::addRow("%s sample", qPrintable(engine)) << engine << QStringLiteral("CONDOMÍNIO DAS PALMEIRAS");
+            QTest::addRow("%s 24 characters", qPrintable(engine)) << engine << QStringLiteral("EDIFÍCIO SOLAR DO BOSQUE");
+            QTest::addRow("%s 80 characters", qPrintable(engine)) << engine << eighty;
+        }
+    }
+    void companyNameKeepsToItsBox()
     {
         QFETCH(QString, engine);
-        const QString company =
-            QStringLiteral("ASSOCIAÇÃO DOS PROPRIETÁRIOS DO CONDOMÍNIO RESIDENCIAL JARDIM DAS PALMEIRAS IMPERIAIS");
-        ReportSite site(engine, visitors(2),
+        QFETCH(QString, company);
+        ReportSite site(engine, kDoormenAndPlaces + visitors(2) + visits(1, 2),
                         QStringLiteral("UPDATE dbCFG SET EMPRESA = '%1' WHERE ID_CFG = 1;").arg(company));
+        searchVisits();
         searchVisitors();
+        searchMemoranda();
+        DM->dbDESTINOS->requery();
 
-        const QList<ReportPage> list = prepare("QuickRep1");
-        const PageItem *heading = findText(list[0], company);
-        QVERIFY(heading);
-        QVERIFY2(heading->box.height() > 2 * 6, "the heading's company name takes two lines");
-        QVERIFY(heading->box.left() >= Left && heading->box.right() <= Left + 281 + 0.01);
-        QVERIFY(qAbs(heading->box.center().x() - (Left + 281 / 2.0)) < 0.05);
-        QCOMPARE(textAt(list[0], Left + 26.2, Top + 28.0), QStringLiteral("Nome do Visitante"));
-        // The title band grew with the name; the lines start below it.
-        QVERIFY(findText(list[0], name(1))->box.top() > heading->box.bottom());
+        struct Case {
+            const char *layout, *title, *count;
+            double bandWidth; // 0: the badge
+        };
+        for (const Case &c : {Case{"QuickRep15", "RELATÓRIO DE VISITAS POR VISITANTE", "Total de Visitas: ", 194},
+                              Case{"QuickRep3", "RELATÓRIO DE VISITAS POR DESTINO", "Total de Visitas: ", 194},
+                              Case{"QuickRep1", "RELATÓRIO DE VISITANTES", "Total de Visitantes: ", 281},
+                              Case{"QuickRep2", "RELATÓRIO DE MEMORANDO (ATA ELETRÔNICA)", "Total de Memorandos: ", 281},
+                              Case{"QuickRep4", "CRACHÁ DE IDENTIFICAÇÃO", nullptr, 0}}) {
+            const QString layout = QString::fromLatin1(c.layout);
+            const QList<ReportPage> pages = prepare(c.layout);
+            QVERIFY2(!pages.isEmpty(), c.layout);
+            const ReportPage &page = pages[0];
+            const PageItem *name = findText(page, company);
+            QVERIFY2(name, c.layout);
+            QCOMPARE(name->box.top(), Top + 2.1);
+            QCOMPARE(name->box.height(), 7.1);
+            const QSizeF needed = measureText(name->text, name->font, name->box.width(), name->wordWrap);
+            QVERIFY2(needed.width() <= name->box.width() + 0.01 && needed.height() <= name->box.height() + 0.01,
+                     qPrintable(layout + QStringLiteral(": %1 x %2 mm at %3 pt")
+                                             .arg(needed.width()).arg(needed.height()).arg(name->font.pointSize)));
+            QVERIFY(name->font.pointSize >= 6 && name->font.pointSize <= 18);
 
-        const QList<ReportPage> badges = prepare("QuickRep4");
-        const PageItem *badge = findText(badges[0], company);
-        QVERIFY(badge);
-        QCOMPARE(badge->box, QRectF(Left + 1.3, Top + 2.1, 73.6, 7.1));
-        QVERIFY(badge->wordWrap);
-        // Wrapped and cut inside the badge's company box: its first line shows,
-        // and nothing of the next lines between the box and the red title.
-        const double dpi = 150;
-        const QImage drawn = renderPageImage(badges[0], dpi);
-        QVERIFY(reporttest::inkIn(drawn, badge->box, dpi) > 0);
-        QCOMPARE(reporttest::inkIn(drawn, QRectF(Left + 1.3, Top + 9.2 + 0.35, 73.6, 11.6 - 9.2 - 0.35 - 0.1), dpi), 0);
-        QVERIFY2(reporttest::inkIn(drawn, QRectF(Left + 1.3, Top + 11.6, 73.6, 4.5), dpi) > 0, "the title is drawn");
-        QVERIFY(!pictureAt(badges[0], Left + 75.7, Top + 2.1).isNull());
-        // The badge keeps its height: the next one starts 61.6 mm below.
-        QCOMPARE(textAt(badges[0], Left + 2.9, Top + BadgeHeight + 41.5), name(2));
+            QList<const PageItem *> around{findText(page, QString::fromUtf8(c.title))};
+            QVERIFY2(around[0], c.title);
+            if (c.bandWidth > 0) {
+                QVERIFY(qAbs(name->box.center().x() - (Left + c.bandWidth / 2)) < 0.01);
+                for (const PageItem &item : page.items)
+                    if (item.kind == ItemKind::Text
+                        && (item.text.startsWith(QStringLiteral("Página:")) || item.text.startsWith(QString::fromUtf8(c.count))
+                            || item.text.startsWith(QStringLiteral("Data da Impressão: "))))
+                        around << &item;
+                QCOMPARE(around.size(), 4);
+                QVERIFY2(!name->box.intersects(around[1]->box), "the page number stands beside the name's box");
+                QCOMPARE(around[0]->box.top(), Top + 8.5);
+                QCOMPARE(around[2]->box.top(), Top + 12.7);
+            } else {
+                QCOMPARE(name->box, QRectF(Left + 1.3, Top + 2.1, 73.6, 7.1));
+                for (const PageItem &item : page.items)
+                    if (item.kind == ItemKind::Picture && item.box.topLeft() == QPointF(Left + 75.7, Top + 2.1))
+                        around << &item;
+                QCOMPARE(around.size(), 2);
+                QVERIFY(!name->box.intersects(around[1]->box));
+            }
+            for (const PageItem *item : around) {
+                QVERIFY2(sharedInk(page, *name, *item) == 0,
+                         qPrintable(layout + QStringLiteral(": the name's ink meets ") + item->text));
+            }
+        }
     }
 
     void emptyResult_data()

@@ -63,7 +63,8 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QStringList folder = app.arguments().mid(2);
-    folder.removeAll(QStringLiteral("--no-screens"));
+    // Options ("--no-screens", "--company=...") are each scene's to read.
+    folder.removeIf([](const QString &argument) { return argument.startsWith(QLatin1String("--")); });
     const QString out = folder.value(0, QStringLiteral("screens"));
     QDir().mkpath(out);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
