@@ -71,18 +71,11 @@ void DBEdit::write(const QString &shown)
     zdb::Field *f = m_link->field();
     if (!f)
         return;
-    if (m_mask.isEmpty()) {
-        if (f->readsText(shown))
-            m_link->write(shown);
-        else
-            m_link->holdUnreadable(shown, unreadableRefusal(*f, caption()));
-        return;
-    }
-    if (zdb::maskLeftBlank(m_mask, shown)) {
+    if (!m_mask.isEmpty() && zdb::maskLeftBlank(m_mask, shown)) {
         m_link->write(QVariant());
         return;
     }
-    const QString value = zdb::maskedValue(m_mask, shown);
+    const QString value = m_mask.isEmpty() ? shown : zdb::maskedValue(m_mask, shown);
     if (f->readsText(value))
         m_link->write(value);
     else
