@@ -152,10 +152,12 @@ void TDM::dbVISITANTEAfterInsert(zdb::DataSet &ds)
 
 void TDM::dbVISITANTEAfterEdit(zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); }
 
-void TDM::showSaveError(const QString &text)
+bool TDM::showSaveError(const QString &text)
 {
-    if (visitorSaveErrorHook)
-        visitorSaveErrorHook(text);
+    if (!visitorSaveErrorHook)
+        return false;
+    visitorSaveErrorHook(text);
+    return true;
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
@@ -173,14 +175,16 @@ void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
 {
     using Kind = zdb::DbError::Kind;
     const bool visitorTable = error.table().isEmpty() || error.table() == QLatin1String("DBVISITANTE");
+    QString text = error.message();
     if (error.kind() == Kind::UniqueViolation && visitorTable &&
         (error.column() == QLatin1String("PALAVRA") || error.constraint() == QLatin1String("IX_DBVISITANTE")))
-        showSaveError(kDuplicateKeyword);
+        text = kDuplicateKeyword;
     else if (error.kind() == Kind::NotNullViolation && visitorTable && error.column() == QLatin1String("ID_STATUS") &&
              ds.state() == zdb::DataSetState::Insert)
-        showSaveError(kStatusMissingOnInsert);
-    else
-        showSaveError(error.message());
+        text = kStatusMissingOnInsert;
+    // The panel has told the user; the application shows nothing more.
+    if (showSaveError(text))
+        error.markShown();
 }
 
 void TDM::dbVISITAAfterPost(zdb::DataSet &)

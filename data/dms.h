@@ -50,7 +50,7 @@ private:
     zdb::Table *table(const char *name, const char *tableName, zdb::Connection *c);
     zdb::Query *query(const char *name, const QStringList &sql, zdb::Connection *c);
     zdb::DataSource *source(const char *name, zdb::DataSet *ds);
-    void showSaveError(const QString &text);
+    bool showSaveError(const QString &text); // false without a window to show it
 
     std::vector<zdb::DataSet *> m_components;
 };

@@ -29,9 +29,10 @@ QFrame *raisedPanel(const char *name, QWidget *parent, const QRect &geometry, co
 zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
                     zdb::DataSource *source, const char *field)
 {
-    if (!captionText.isEmpty())
-        caption(captionText, parent, x, y);
+    QLabel *label = captionText.isEmpty() ? nullptr : caption(captionText, parent, x, y);
     auto *e = new zui::DBEdit(parent);
+    if (label)
+        label->setBuddy(e); // refusals of the box name it by this label
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(x, y + kCaptionHeight, width, kEditHeight);
     e->setDataSource(source);

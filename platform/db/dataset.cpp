@@ -394,6 +394,7 @@ void DataSet::close()
     m_useOrder = false;
     m_buffer.clear();
     m_assigned.clear();
+    m_unreadable.clear();
     m_modified = false;
     m_current = -1;
     m_eof = m_bof = true;
@@ -825,7 +826,33 @@ void DataSet::setCurrentValue(int column, const QVariant &v, Field *f)
     m_buffer[std::size_t(column)] = c;
     m_assigned[std::size_t(column)] = true;
     m_modified = true;
+    std::erase_if(m_unreadable, [column](const Unreadable &u) { return u.column == column; });
     emit fieldChanged(f);
+}
+
+void DataSet::holdUnreadable(Field *field, const QString &text, const QString &refusal)
+{
+    requireActive();
+    if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
+        throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
+    const int column = field->index();
+    if (column < 0)
+        throw DbError(QStringLiteral("Field '%1' not found").arg(field->fieldName()));
+    auto held = std::find_if(m_unreadable.begin(), m_unreadable.end(),
+                             [column](const Unreadable &u) { return u.column == column; });
+    if (held == m_unreadable.end())
+        m_unreadable.push_back({column, text, refusal});
+    else
+        *held = {column, text, refusal};
+    m_modified = true;
+}
+
+std::optional<QString> DataSet::unreadableText(const Field *field) const
+{
+    for (const Unreadable &u : m_unreadable)
+        if (u.column == field->index())
+            return u.text;
+    return std::nullopt;
 }
 
 void DataSet::insert()
@@ -866,6 +893,13 @@ void DataSet::post()
     requireActive();
     if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
         return;
+    if (!m_unreadable.empty()) {
+        // Nothing of the row is saved while one of its texts cannot be read.
+        const DbError refusal(m_unreadable.front().refusal, DbError::Kind::Unreadable);
+        if (onPostError)
+            onPostError(*this, refusal);
+        throw refusal;
+    }
     if (beforePost)
         beforePost(*this);
     try {
@@ -890,6 +924,7 @@ void DataSet::leaveEditing()
 {
     m_buffer.clear();
     m_assigned.clear();
+    m_unreadable.clear();
     m_modified = false;
     setState(DataSetState::Browse);
 }

@@ -64,6 +64,14 @@ public:
     void checkBrowseMode();
     bool modified() const { return m_modified; }
 
+    // A text typed for a field that does not read as the field's type. The
+    // row keeps the field's last value and counts as changed; post refuses
+    // the row with `refusal`, before anything reaches the database, until
+    // the field is written again or the editing ends.
+    void holdUnreadable(Field *field, const QString &text, const QString &refusal);
+    // The text held for the field; none when nothing is held.
+    std::optional<QString> unreadableText(const Field *field) const;
+
     // The only form used is "FIELD = integer"; empty means no filter.
     void setFilter(const QString &text);
     QString filter() const { return m_filterText; }
@@ -234,6 +242,12 @@ private:
     std::vector<QVariant> m_buffer;
     std::vector<bool> m_assigned;
     bool m_modified = false;
+    struct Unreadable {
+        int column;
+        QString text;
+        QString refusal;
+    };
+    std::vector<Unreadable> m_unreadable; // in the order they were typed
     int m_insertAt = -1;
     QString m_filterText;
     bool m_filtered = false;

@@ -9,7 +9,10 @@ namespace zdb {
 // native error code so that callers never match English texts.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection };
+    // Unreadable: the dataset refused a row itself, because a text typed for
+    // one of its fields does not read as that field's type; the message is
+    // the user's own explanation, naming the box.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})
@@ -26,6 +29,11 @@ public:
     QString column() const { return m_column; }
     QString constraint() const { return m_constraint; }
 
+    // Set by whoever has already shown the refusal to the user (a post-error
+    // rule), so that the application's handler does not show it again.
+    void markShown() const { m_shown = true; }
+    bool shown() const { return m_shown; }
+
 private:
     QString m_message;
     Kind m_kind;
@@ -33,6 +41,7 @@ private:
     QString m_table;
     QString m_column;
     QString m_constraint;
+    mutable bool m_shown = false;
 };
 
 } // namespace zdb

@@ -145,4 +145,30 @@ QString maskedValue(const QString &mask, const QString &shown)
     return out;
 }
 
+bool maskLeftBlank(const QString &mask, const QString &shown)
+{
+    const QString pattern = mask.section(QLatin1Char(';'), 0, 0);
+    QString literals;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('0') ||
+            c == QLatin1Char('9'))
+            continue;
+        if (c == QLatin1Char('\\')) {
+            if (i + 1 < pattern.size())
+                literals += pattern[++i];
+            continue;
+        }
+        literals += c;
+    }
+    // The blanks of unfilled positions and the mask's own spaces say nothing.
+    const QChar blank = translateEditMask(mask).blank;
+    auto bare = [&blank](QString text) {
+        text.remove(blank);
+        text.remove(QLatin1Char(' '));
+        return text;
+    };
+    return bare(shown) == bare(literals);
+}
+
 } // namespace zdb

@@ -20,5 +20,8 @@ struct QtMask {
 QtMask translateEditMask(const QString &mask);
 // The text to store from what the user typed in a masked box.
 QString maskedValue(const QString &mask, const QString &shown);
+// Whether a masked box shows nothing but the mask's own literal characters:
+// nothing was typed into it, so it stands for an empty value.
+bool maskLeftBlank(const QString &mask, const QString &shown);
 
 } // namespace zdb

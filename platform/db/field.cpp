@@ -57,6 +57,13 @@ QDateTime Field::asDateTime() const
 
 double Field::asFloat() const { return value().toDouble(); }
 
+bool Field::readsText(const QString &text) const
+{
+    bool ok = true;
+    coerce(m_type, QVariant(text), &ok);
+    return ok;
+}
+
 QString Field::displayText(const QVariant &v) const
 {
     if (v.isNull())

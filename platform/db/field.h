@@ -34,6 +34,9 @@ public:
     QDateTime asDateTime() const;
     void setAsDateTime(const QDateTime &v) { setValue(v); }
     double asFloat() const;
+    // Whether a typed text reads as a value of this field's type; an empty
+    // text reads as null.
+    bool readsText(const QString &text) const;
 
     // The text a grid or edit shows: the display format applied.
     QString displayText() const { return displayText(value()); }

@@ -71,6 +71,20 @@ void FieldLink::write(const QVariant &value)
     m_loading = false;
 }
 
+void FieldLink::holdUnreadable(const QString &text, const QString &refusal)
+{
+    zdb::Field *f = field();
+    if (!f || m_loading)
+        return;
+    m_loading = true;
+    guard([&] {
+        if (f->dataSet()->state() == zdb::DataSetState::Browse)
+            f->dataSet()->edit();
+        f->dataSet()->holdUnreadable(f, text, refusal);
+    });
+    m_loading = false;
+}
+
 // ------------------------------------------------------------ controls
 
 DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)

@@ -31,6 +31,9 @@ public:
     zdb::Field *field() const;     // null without an open dataset or such a field
     bool onRow() const;            // the dataset has a current row
     void write(const QVariant &value);
+    // Keeps a typed text that does not read as the field's type: the row is
+    // put in edit state and will refuse its post with `refusal`.
+    void holdUnreadable(const QString &text, const QString &refusal);
     bool loading() const { return m_loading; }
 
 private:

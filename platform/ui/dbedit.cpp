@@ -3,15 +3,83 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/guard.h"
 
+#include <QLabel>
+
 namespace zui {
+
+namespace {
+
+// What the user is told when a typed text does not read as the field's type.
+QString unreadableRefusal(const zdb::Field &f, const QString &caption)
+{
+    const QString box = caption.isEmpty() ? (f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel) : caption;
+    switch (f.dataType()) {
+    case zdb::FieldType::Integer:
+        return QStringLiteral("O número digitado em \"%1\" não é válido!\n"
+                              "Digite apenas algarismos e salve novamente!")
+            .arg(box);
+    case zdb::FieldType::Float:
+        return QStringLiteral("O número digitado em \"%1\" não é válido!\n"
+                              "Digite um número como 12,5 e salve novamente!")
+            .arg(box);
+    case zdb::FieldType::DateTime: {
+        // The box's mask and format tell a time of day and a date apart.
+        const QString shape = f.editMask.section(QLatin1Char(';'), 0, 0) + f.displayFormat.toLower();
+        const bool hasDate = shape.contains(QLatin1Char('/')) || shape.contains(QLatin1Char('d')) ||
+                             shape.contains(QLatin1Char('y'));
+        const bool hasTime = shape.contains(QLatin1Char(':')) || shape.contains(QLatin1Char('h'));
+        if (hasTime && !hasDate)
+            return QStringLiteral("A hora digitada em \"%1\" não é válida!\n"
+                                  "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!")
+                .arg(box);
+        if (hasDate && !hasTime)
+            return QStringLiteral("A data digitada em \"%1\" não é válida!\n"
+                                  "Digite a data como DD/MM/AAAA e salve novamente!")
+                .arg(box);
+        return QStringLiteral("A data e hora digitadas em \"%1\" não são válidas!\n"
+                              "Digite-as como DD/MM/AAAA HH:MM:SS e salve novamente!")
+            .arg(box);
+    }
+    default:
+        return QStringLiteral("O valor digitado em \"%1\" não é válido!\n"
+                              "Corrija o valor e salve novamente!")
+            .arg(box);
+    }
+}
+
+} // namespace
 
 DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 {
     m_link = new FieldLink(this, [this] { load(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!isReadOnly())
-            m_link->write(m_mask.isEmpty() ? text : zdb::maskedValue(m_mask, text));
+            write(text);
     });
+}
+
+QString DBEdit::caption() const
+{
+    for (const QLabel *label : window()->findChildren<QLabel *>())
+        if (label->buddy() == this)
+            return label->text();
+    return {};
+}
+
+void DBEdit::write(const QString &shown)
+{
+    zdb::Field *f = m_link->field();
+    if (!f)
+        return;
+    if (!m_mask.isEmpty() && zdb::maskLeftBlank(m_mask, shown)) {
+        m_link->write(QVariant());
+        return;
+    }
+    const QString value = m_mask.isEmpty() ? shown : zdb::maskedValue(m_mask, shown);
+    if (f->readsText(value))
+        m_link->write(value);
+    else
+        m_link->holdUnreadable(shown, unreadableRefusal(*f, caption()));
 }
 
 void DBEdit::load()
@@ -24,9 +92,11 @@ void DBEdit::load()
         m_mask = mask;
         setInputMask(mask.isEmpty() ? QString() : zdb::translateEditMask(mask).inputMask);
     }
-    // While the row is edited the box shows the value itself, not its display format.
+    // While the row is edited the box shows the value itself, not its display
+    // format, or the text typed into it that the field could not take.
     const bool editing = ds && ds->state() != zdb::DataSetState::Browse;
-    const QString text = !onRow ? QString() : editing ? f->asString() : f->displayText();
+    const std::optional<QString> held = editing ? ds->unreadableText(f) : std::nullopt;
+    const QString text = !onRow ? QString() : held ? *held : editing ? f->asString() : f->displayText();
     if (text != QLineEdit::text())
         setText(text);
 }

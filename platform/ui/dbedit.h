@@ -14,6 +14,10 @@ class FieldLink;
 // Shows one field of the current row; empty when there is no current row.
 // Its textChanged signal is the notice that the row or the value changed.
 // Typing (unless read-only) puts the dataset in edit state and writes the field.
+// A text that does not read as the field's type (letters for a number, 25:99
+// for a time) is not written: the box keeps it and the row refuses its post
+// with a message naming the box by its caption, the label whose buddy it is.
+// A masked box left blank writes null.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -24,9 +28,13 @@ public:
     QString dataField() const { return m_link->dataField(); }
     zdb::Field *field() const { return m_link->field(); }
     FieldLink *link() const { return m_link; }
+    // The text of the label the user sees for the box (the label whose
+    // buddy it is); empty when no label names it.
+    QString caption() const;
 
 private:
     void load();
+    void write(const QString &shown);
     FieldLink *m_link;
     QString m_mask;
 };

@@ -1,4 +1,5 @@
 #include "platform/ui/guard.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/messagebox.h"
 
 #include <QString>
@@ -21,6 +22,17 @@ void setErrorDroppedHook(std::function<void()> hook) { droppedHook() = std::move
 
 void handleApplicationError(std::exception_ptr error)
 {
+    // A row refused for a typed text the user can correct is explained, not
+    // dropped, unless the window has explained it already.
+    try {
+        std::rethrow_exception(error);
+    } catch (const zdb::DbError &e) {
+        if (e.kind() == zdb::DbError::Kind::Unreadable && !e.shown()) {
+            messageDlg(e.message(), MsgType::Warning, MbOk);
+            return;
+        }
+    } catch (...) {
+    }
     if (g_drop) {
         if (droppedHook())
             droppedHook()();

@@ -2,7 +2,9 @@
 // Every handler of the program runs through guard(): an error that escapes a
 // handler must never take the desk down. Until the main window exists an error
 // is shown in the standard error box; from then on it is dropped, only the
-// taskbar being given back to the user.
+// taskbar being given back to the user. A row refused because a typed text
+// does not read as its field's type is shown in a warning box, unless a
+// window has already shown it.
 #include <QObject>
 #include <exception>
 #include <functional>

@@ -1,13 +1,15 @@
 // Data-aware widgets over real datasets on both engines: the grid and its
-// painter, the edit box (probes and typing) and the look-up list, unbound and
-// bound to a record.
+// painter, the edit box (probes, typing, texts its field cannot take) and the
+// look-up list, unbound and bound to a record.
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/messagebox.h"
 #include "testdb.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -194,6 +196,125 @@ private slots:
         QCOMPARE(probe.text(), QString());
         status->close();
         QCOMPARE(edit.text(), QString());
+    }
+
+    // A text typed into a box that does not read as its column's type stops
+    // the save with a warning naming the box; nothing reaches the database.
+    void typedTextReadAsColumnType_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: the text is taken
+        QTest::addColumn<QString>("stored");  // the column's text after the save
+        const QString time = QStringLiteral(" 90:00;1;_");
+        const QString date = QStringLiteral("00/00/0000;1;_");
+        const QString badge = QStringLiteral("O número digitado em \"Nª do Crachá\" não é válido!\n"
+                                             "Digite apenas algarismos e salve novamente!");
+        const QString entry = QStringLiteral("A hora digitada em \"Entrada Permitida até\" não é válida!\n"
+                                             "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!");
+        const QString changedOn = QStringLiteral("A data digitada em \"Alterado dia:\" não é válida!\n"
+                                                 "Digite a data como DD/MM/AAAA e salve novamente!");
+        const QString changedAt = QStringLiteral("A data e hora digitadas em \"Alterado dia:\" não são válidas!\n"
+                                                 "Digite-as como DD/MM/AAAA HH:MM:SS e salve novamente!");
+        const struct {
+            const char *name, *field, *caption;
+            QString mask;
+            const char *typed;
+            QString refusal;
+            const char *stored;
+        } cases[] = {
+            {"letters after digits", "CRACHA", "Nª do Crachá", {}, "12AB", badge, ""},
+            {"letters alone", "CRACHA", "Nª do Crachá", {}, "AB", badge, ""},
+            {"hour past 23", "ENTRADA", "Entrada Permitida até", time, "2599", entry, ""},
+            {"hour without minutes", "ENTRADA", "Entrada Permitida até", time, "9", entry, ""},
+            {"day past the month", "DATA_ALTERADO", "Alterado dia:", date, "31022026", changedOn, ""},
+            {"moment unmasked", "DATA_ALTERADO", "Alterado dia:", {}, "05/01/2026 25:00:00", changedAt, ""},
+            {"good number", "CRACHA", "Nª do Crachá", {}, "123", {}, "123"},
+            {"good hour", "ENTRADA", "Entrada Permitida até", time, "0830", {}, "08:30:00"},
+            {"good date", "DATA_ALTERADO", "Alterado dia:", date, "25122026", {}, "25/12/2026"},
+            {"number emptied", "CRACHA", "Nª do Crachá", {}, "", {}, ""},
+            {"masked hour left blank", "ENTRADA", "Entrada Permitida até", time, "", {}, ""},
+        };
+        for (const QString &e : testdb::engines())
+            for (const auto &c : cases)
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name)))
+                    << e << QString::fromLatin1(c.field) << QString::fromUtf8(c.caption) << c.mask
+                    << QString::fromLatin1(c.typed) << c.refusal << QString::fromLatin1(c.stored);
+    }
+    void typedTextReadAsColumnType()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(QString, mask);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        desk = testdb::makeDesk(engine, false, false);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITANTE (NOME, CRACHA, ENTRADA, DATA_ALTERADO, ID_STATUS)"
+                                           " VALUES ('LUCAS', 7, '1899-12-30 08:00:00', '2026-01-05 09:15:00', 1)"));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        Table visitors(conn.get(), QStringLiteral("dbVISITANTE"));
+        visitors.open();
+        visitors.fieldByName(field)->editMask = mask;
+        DataSource src(&visitors);
+        auto storedText = [&] {
+            Table fresh(conn.get(), QStringLiteral("dbVISITANTE"));
+            fresh.open();
+            return fresh.fieldByName(field)->asString();
+        };
+        const QString before = storedText();
+
+        QWidget window;
+        auto *label = new QLabel(caption, &window);
+        auto *box = new zui::DBEdit(&window);
+        label->setBuddy(box);
+        box->setDataSource(&src);
+        box->setDataField(field);
+        auto *nav = new zui::DBNavigator(&window);
+        nav->setDataSource(&src);
+        QList<zui::MessageRecord> boxes;
+        zui::setMessageHook([&boxes](const zui::MessageRecord &r) {
+            boxes << r;
+            return int(zui::MbOk);
+        });
+        auto unhook = qScopeGuard([] { zui::setMessageHook({}); });
+
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClicks(box, typed);
+        const QString shown = box->text();
+        nav->click(zui::NavButton::Post);
+
+        if (refusal.isEmpty()) {
+            QCOMPARE(boxes.size(), 0);
+            QCOMPARE(visitors.state(), DataSetState::Browse);
+            QCOMPARE(storedText(), stored);
+            QCOMPARE(visitors.fieldByName(field)->isNull(), stored.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(boxes[0].text, refusal);
+        QCOMPARE(visitors.state(), DataSetState::Edit);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(storedText(), before);
+
+        // The refusal lives as long as the typed text: cancelling drops both.
+        nav->click(zui::NavButton::Cancel);
+        QCOMPARE(visitors.state(), DataSetState::Browse);
+        QVERIFY(box->text() != shown);
+        visitors.edit();
+        nav->click(zui::NavButton::Post);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(visitors.state(), DataSetState::Browse);
+        QCOMPARE(storedText(), before);
     }
 
     void lookupListGivesKey_data() { testdb::engineRows(); }

@@ -1,8 +1,8 @@
 // The register window as a doorman sees it on an X display: the lock panel
 // over a locked page, the visitor page with a portrait just taken by the
 // webcam of camera 1, then the destinations picker with two destinations
-// chosen, the save-error panel of a keyword in use, and the doormen page
-// once an administrator logged in.
+// chosen, the save-error panel of a keyword in use and of a time that cannot
+// be, and the doormen page once an administrator logged in.
 // scripts/register-screenshots.sh runs the scene under Xvfb and takes each
 // picture of the whole screen when the scene says it is ready.
 #include "consolesite.h"
@@ -73,6 +73,17 @@ int registerScene(const QString &out)
     emit c->DBLookupComboBox1->activated(0);
     c->DBNavigator1->click(zui::NavButton::Post);
     if (!pictureTaken(out, QStringLiteral("register-save-error")))
+        return 4;
+    QTest::mouseClick(c->suiButton27, Qt::LeftButton);
+    c->DBNavigator1->click(zui::NavButton::Cancel);
+    // A visitor's entry time typed past the last hour of the day.
+    c->DBEdit30->setFocus();
+    c->DBEdit30->selectAll();
+    QTest::keyClick(c->DBEdit30, Qt::Key_Delete);
+    QTest::keyClick(c->DBEdit30, Qt::Key_Home);
+    QTest::keyClicks(c->DBEdit30, QStringLiteral("25:99"));
+    c->DBNavigator1->click(zui::NavButton::Post);
+    if (!pictureTaken(out, QStringLiteral("register-typed-time")))
         return 4;
     QTest::mouseClick(c->suiButton27, Qt::LeftButton);
     c->DBNavigator1->click(zui::NavButton::Cancel);

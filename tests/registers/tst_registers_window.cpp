@@ -2,7 +2,7 @@
 // involved: the lock on every page by menu, hot key and tab; administrator
 // logins, logout and the login's life across closing and a doorman's logout;
 // a visitor typed and saved, then found at the console; the duplicate-keyword
-// panel; the destinations picker and the check-in offering its choice;
+// panel; typed texts that do not read as their column's type; the destinations picker and the check-in offering its choice;
 // doormen and administrators added with passwords; delete's confirmation;
 // the closing roads.
 #include "consolesite.h"
@@ -98,6 +98,10 @@ private slots:
     void visitorSavedAndFoundAtConsole();
     void duplicateKeywordPanel_data() { testdb::engineRows(); }
     void duplicateKeywordPanel();
+    void typedTextOnVisitorPage_data();
+    void typedTextOnVisitorPage();
+    void typedTextOnAgendaPage_data() { testdb::engineRows(); }
+    void typedTextOnAgendaPage();
     void pickerWritesDestinationsForCheckIn_data() { testdb::engineRows(); }
     void pickerWritesDestinationsForCheckIn();
     void doormanAddedLogsInAtConsole_data() { testdb::engineRows(); }
@@ -342,6 +346,118 @@ void TestRegistersWindow::duplicateKeywordPanel()
     QVERIFY(!c->Panel6->isVisibleTo(c));
     QCOMPARE(Row(QStringLiteral("SELECT PALAVRA FROM dbVISITANTE WHERE NOME = 'OUTRO AZUL'")).text("PALAVRA"),
              QStringLiteral("ANIL"));
+}
+
+namespace {
+
+// Every column of a visitor as the database holds it.
+QStringList storedVisitor(int id)
+{
+    const Row row(QStringLiteral("SELECT * FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(id));
+    QStringList out;
+    for (zdb::Field *f : row.q->fields())
+        out << f->fieldName() + QLatin1Char('=') + f->asString();
+    return out;
+}
+
+} // namespace
+
+void TestRegistersWindow::typedTextOnVisitorPage_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // empty: the text is taken
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    const QString badge = QStringLiteral("O número digitado em \"Nª do Crachá\" não é válido!\n"
+                                         "Digite apenas algarismos e salve novamente!");
+    const QString entry = QStringLiteral("A hora digitada em \"Entrada Permitida até\" não é válida!\n"
+                                         "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!");
+    const QString exit = QStringLiteral("A hora digitada em \"Saída Permitida até\" não é válida!\n"
+                                        "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!");
+    const struct {
+        const char *name, *box, *typed;
+        QString refusal;
+        const char *column, *stored;
+    } cases[] = {
+        {"badge with letters", "DBEdit39", "12AB", badge, "CRACHA", "7"},
+        {"entry at 25:99", "DBEdit30", "25:99", entry, "ENTRADA", "08:00:00"},
+        {"exit of one digit", "DBEdit31", "9", exit, "SAIDA", "18:00:00"},
+        {"badge number", "DBEdit39", "123", {}, "CRACHA", "123"},
+        {"entry time", "DBEdit30", "07:45", {}, "ENTRADA", "07:45:00"},
+        {"exit time", "DBEdit31", "2215", {}, "SAIDA", "22:15:00"},
+        {"badge emptied", "DBEdit39", "", {}, "CRACHA", ""},
+        {"exit emptied", "DBEdit31", "", {}, "SAIDA", ""},
+    };
+    for (const QString &e : testdb::engines())
+        for (const auto &c : cases)
+            QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(c.name)))
+                << e << QString::fromLatin1(c.box) << QString::fromLatin1(c.typed) << c.refusal
+                << QString::fromLatin1(c.column) << QString::fromLatin1(c.stored);
+}
+
+void TestRegistersWindow::typedTextOnVisitorPage()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    start(engine, QStringLiteral("INSERT INTO dbVISITANTE (NOME, CRACHA, ENTRADA, SAIDA, PALAVRA, ID_STATUS) VALUES"
+                                 " ('LUCAS TEIXEIRA', 7, '1899-12-30 08:00:00', '1899-12-30 18:00:00', 'CINZA', 1);"));
+    FrmPrincipal->Visitante1->trigger();
+    TFrmCadastro *c = cad();
+    QTRY_COMPARE(c->DBEdit18->text(), QStringLiteral("LUCAS TEIXEIRA"));
+    const QStringList before = storedVisitor(1);
+    auto *edit = c->findChild<zui::DBEdit *>(box);
+    QVERIFY(edit);
+
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, typed);
+    const QString shown = edit->text();
+    nav(c->DBNavigator1, zui::NavButton::Post);
+
+    QVERIFY(site->boxes.isEmpty());
+    if (refusal.isEmpty()) {
+        QVERIFY(!c->Panel6->isVisibleTo(c));
+        QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+        const Row saved(QStringLiteral("SELECT * FROM dbVISITANTE WHERE ID_VISITANTE = 1"));
+        QCOMPARE(saved.text(qPrintable(column)), stored);
+        QCOMPARE(saved.value(qPrintable(column)).isNull(), stored.isEmpty());
+        return;
+    }
+    QVERIFY(c->Panel6->isVisibleTo(c));
+    QCOMPARE(c->Label46->text(), refusal);
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Edit);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(storedVisitor(1), before);
+    QCOMPARE(Row(QStringLiteral("SELECT * FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text(qPrintable(column)), stored);
+}
+
+// Away from the visitor page, whose panel is not in sight, the refusal is a warning box.
+void TestRegistersWindow::typedTextOnAgendaPage()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    FrmPrincipal->CadastrarAgenda1->trigger();
+    TFrmCadastro *c = cad();
+    nav(c->DBNavigator5, zui::NavButton::Insert);
+    type(c->DBEdit2, QStringLiteral("ELETRICISTA"));
+    type(c->DBEdit1, QStringLiteral("3B"));
+    nav(c->DBNavigator5, zui::NavButton::Post);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QCOMPARE(site->boxes[0].text, QStringLiteral("O número digitado em \"ID\" não é válido!\n"
+                                                 "Digite apenas algarismos e salve novamente!"));
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QCOMPARE(DM->dbAGENDA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(c->DBEdit1->text(), QStringLiteral("3B"));
+    QVERIFY(!Row(QStringLiteral("SELECT * FROM dbAGENDA WHERE DESCRICAO = 'ELETRICISTA'")).found());
 }
 
 void TestRegistersWindow::pickerWritesDestinationsForCheckIn()
