@@ -2,6 +2,7 @@
 #include "minutes_reports/qrprev.h"
 #include "minutes_reports/qrprevparts.h"
 
+#include "platform/report/reporterror.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/messagebox.h"
 
@@ -102,7 +103,13 @@ void TQRStandardPreview::LoadClick()
         zui::showMessage(QStringLiteral("File does not exist"));
         return;
     }
-    m_printer->load(path);
+    try {
+        m_printer->load(path);
+    } catch (const ReportError &refused) {
+        // A file the desk did not write is refused whole; the pages on view stay.
+        zui::messageDlg(refused.text(), zui::MsgType::Warning, zui::MbOk);
+        return;
+    }
     qrprev::setStatusTitleText(QFileInfo(path).absoluteFilePath());
     QRPreview->setPageNumber(1);
     m_landscape = m_printer->orientation() == QPageLayout::Landscape;

@@ -9,17 +9,20 @@ namespace zdb {
 
 QMap<QString, QString> parseConnectionString(const QString &text)
 {
+    // One pass: every character is looked at once, so a file of any length
+    // (a hostile one of nothing but ";" included) reads in time to its size.
     QMap<QString, QString> items;
-    qsizetype i = 0;
     const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n) {
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        const qsizetype semi = text.indexOf(QLatin1Char(';'), i);
-        if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // An item without "=" carries nothing.
-            if (semi < 0)
-                break;
-            i = semi + 1;
+        // An item without "=" before its ";" carries nothing.
+        qsizetype eq = i;
+        while (eq < n && text[eq] != QLatin1Char('=') && text[eq] != QLatin1Char(';'))
+            ++eq;
+        if (eq == n)
+            break;
+        if (text[eq] == QLatin1Char(';')) {
+            i = eq + 1;
             continue;
         }
         const QString key = text.mid(i, eq - i).trimmed().toUpper();
@@ -41,13 +44,16 @@ QMap<QString, QString> parseConnectionString(const QString &text)
                 }
                 value += text[j++];
             }
-            const qsizetype end = text.indexOf(QLatin1Char(';'), j);
-            i = end < 0 ? n : end + 1;
+            // Whatever follows the closing quote up to the ";" is dropped.
+            while (j < n && text[j] != QLatin1Char(';'))
+                ++j;
         } else {
-            const qsizetype end = text.indexOf(QLatin1Char(';'), j);
-            value = text.mid(j, (end < 0 ? n : end) - j).trimmed();
-            i = end < 0 ? n : end + 1;
+            const qsizetype start = j;
+            while (j < n && text[j] != QLatin1Char(';'))
+                ++j;
+            value = text.mid(start, j - start).trimmed();
         }
+        i = j + 1;
         if (!key.isEmpty())
             items.insert(key, value);
     }
@@ -136,6 +142,9 @@ bool writeConnectionFile(const QString &path, const QStringList &lines, QString 
     bool ok = file.open(QIODevice::WriteOnly);
     ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ok = ok && file.write(bytes) == bytes.size();
+    // A short file waits in the buffer: flush() is where a full disk shows,
+    // and commit() would not tell.
+    ok = ok && file.flush();
     ok = ok && file.commit();
     if (!ok) {
         if (error)

@@ -13,7 +13,7 @@
 #include <QImageWriter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <memory>
+#include <QScopeGuard>
 
 namespace zrep {
 
@@ -25,36 +25,12 @@ QString withSlashes(QString name)
     return name.replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-// The progress window of one export; gone when the export ends, however it ends.
-class Progress {
-public:
-    Progress(bool show, int pages)
-    {
-        if (!show || !qobject_cast<QApplication *>(QCoreApplication::instance()))
-            return;
-        m_dialog = std::make_unique<QProgressDialog>();
-        m_dialog->setWindowTitle(QStringLiteral("Exportando..."));
-        m_dialog->setCancelButton(nullptr);
-        m_dialog->setRange(0, pages);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setWindowModality(Qt::ApplicationModal);
-    }
-    void page(int n, int count)
-    {
-        if (!m_dialog)
-            return;
-        m_dialog->setLabelText(QStringLiteral("Página... %1 de %2").arg(n).arg(count));
-        m_dialog->setValue(n - 1);
-    }
-
-private:
-    std::unique_ptr<QProgressDialog> m_dialog;
-};
-
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // The last buffered bytes reach the disk at flush(); commit() would let
+    // a full disk pass unnoticed and keep a cut file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
@@ -64,6 +40,29 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 } // namespace
 
 TExportQR::TExportQR(QObject *parent) : QObject(parent) {}
+
+TExportQR::~TExportQR() = default;
+
+void TExportQR::openProgressWindow(int pages)
+{
+    m_progressWindow.reset();
+    if (!showProgress || !qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    m_progressWindow = std::make_unique<QProgressDialog>();
+    m_progressWindow->setWindowTitle(QStringLiteral("Exportando..."));
+    m_progressWindow->setCancelButton(nullptr);
+    m_progressWindow->setRange(0, pages);
+    m_progressWindow->setMinimumDuration(0);
+    m_progressWindow->setWindowModality(Qt::ApplicationModal);
+}
+
+void TExportQR::progressPage(int n, int count)
+{
+    if (!m_progressWindow)
+        return;
+    m_progressWindow->setLabelText(QStringLiteral("Página... %1 de %2").arg(n).arg(count));
+    m_progressWindow->setValue(n - 1);
+}
 
 void TExportQR::setReport(Report *report)
 {
@@ -88,6 +87,9 @@ bool TExportQR::begin()
 
 bool TExportQR::fail(const QString &error)
 {
+    // A modal progress window left standing would cover the error box and
+    // keep it from taking a click or Enter.
+    m_progressWindow.reset();
     m_error = error;
     if (onError)
         onError(error);
@@ -102,19 +104,20 @@ bool TExportQR::exportToPDF(const QString &fileName, int pictureMode)
         return false;
     const QString path = withSlashes(fileName) + QStringLiteral(".PDF");
     const QList<ReportPage> pages = m_printer->pages();
-    Progress progressWindow(showProgress, int(pages.size()));
+    openProgressWindow(int(pages.size()));
+    const auto closeProgress = qScopeGuard([this] { m_progressWindow.reset(); });
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
     PdfPictureWriter pdf(&file, pictureMode == 1 ? PdfPicture::Indexed : PdfPicture::Jpeg, jpegQuality);
     for (int n = 1; n <= pages.size(); ++n) {
-        progressWindow.page(n, int(pages.size()));
+        progressPage(n, int(pages.size()));
         emit progress(n, int(pages.size()));
         const ReportPage &page = pages.at(n - 1);
         if (!pdf.addPage(pagePicture(page), page.isLandscape()))
             return fail(QStringLiteral("%1: %2").arg(path, pdf.errorString()));
     }
-    if (!pdf.finish(m_printer->title()) || !file.commit())
+    if (!pdf.finish(m_printer->title()) || !file.flush() || !file.commit())
         return fail(QStringLiteral("%1: %2").arg(path, pdf.errorString().isEmpty() ? file.errorString() : pdf.errorString()));
     m_written << path;
     return true;
@@ -147,9 +150,10 @@ bool TExportQR::exportPictures(const QString &fileName, Kind kind)
     static const char *const extensions[] = {".JPG", ".BMP", ".WMF", ".EMF"};
     const QString base = withSlashes(fileName);
     const QList<ReportPage> pages = m_printer->pages();
-    Progress progressWindow(showProgress, int(pages.size()));
+    openProgressWindow(int(pages.size()));
+    const auto closeProgress = qScopeGuard([this] { m_progressWindow.reset(); });
     for (int n = 1; n <= pages.size(); ++n) {
-        progressWindow.page(n, int(pages.size()));
+        progressPage(n, int(pages.size()));
         emit progress(n, int(pages.size()));
         const ReportPage &page = pages.at(n - 1);
         const QImage picture = pagePicture(page);

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
+
+class QProgressDialog;
 
 namespace zrep {
 
@@ -19,6 +22,7 @@ class TExportQR : public QObject {
     Q_OBJECT
 public:
     explicit TExportQR(QObject *parent = nullptr);
+    ~TExportQR() override;
 
     // The pages exported are those the engine holds when an export starts
     // (the prepared pages, or those of a loaded file).
@@ -29,7 +33,8 @@ public:
     QImage::Format pixelFormat = QImage::Format_RGB32;
     double resolution = 150; // dots per inch of the page pictures
     int jpegQuality = 90;
-    // A progress window ("Exportando...") while the files are written.
+    // A progress window ("Exportando...") while the files are written. It is
+    // gone before an error is reported, so the error box is the one on top.
     bool showProgress = true;
     // Called with the error text when writing fails; by default the desk's
     // error box "Error exportando informe" is shown.
@@ -60,7 +65,10 @@ private:
     bool exportPictures(const QString &fileName, Kind kind);
     bool begin();
     bool fail(const QString &error);
+    void openProgressWindow(int pages);
+    void progressPage(int n, int count);
 
+    std::unique_ptr<QProgressDialog> m_progressWindow;
     QPointer<TQRPrinter> m_printer;
     QString m_error;
     QStringList m_written;

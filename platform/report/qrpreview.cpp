@@ -124,7 +124,10 @@ void TQRPreview::paintEvent(QPaintEvent *)
     const QRect sheet = pageRect();
     painter.fillRect(sheet.translated(SheetShadow, SheetShadow), QColor(64, 64, 64));
     painter.fillRect(sheet, Qt::white);
-    painter.drawImage(sheet.topLeft(), pageImage());
+    // A sheet zoomed far beyond the view is drawn only where it shows.
+    const QRect visible = sheet.intersected(viewport()->rect());
+    if (!visible.isEmpty())
+        painter.drawImage(visible.topLeft(), pageImage(sheet.size(), visible.translated(-sheet.topLeft())));
     painter.setPen(QPen(Qt::black, 0));
     painter.drawRect(sheet.adjusted(0, 0, -1, -1));
 }
@@ -214,18 +217,20 @@ void TQRPreview::updateScrollBars()
     verticalScrollBar()->setPageStep(view.height());
 }
 
-const QImage &TQRPreview::pageImage()
+const QImage &TQRPreview::pageImage(const QSize &sheet, const QRect &part)
 {
-    const QSize size = sheetSize();
-    if (m_cache.size() == size)
+    if (!m_cache.isNull() && m_cacheSheet == sheet && m_cachePart == part)
         return m_cache;
-    m_cache = QImage(size, QImage::Format_RGB32);
+    m_cacheSheet = sheet;
+    m_cachePart = part;
+    m_cache = QImage(part.size(), QImage::Format_RGB32);
     m_cache.fill(Qt::white);
     m_cacheHoldsPage = false;
     if (m_printer) {
         if (const auto page = m_printer->pagePicture(m_page)) {
             QPainter painter(&m_cache);
-            renderPage(painter, *page, QRectF(QPointF(0, 0), QSizeF(size)));
+            painter.translate(-part.topLeft());
+            renderPage(painter, *page, QRectF(QPointF(0, 0), QSizeF(sheet)));
             m_cacheHoldsPage = true;
         }
     }

@@ -42,6 +42,9 @@ public:
     int horizontalStep() const;
     // Where the sheet stands in the view, for painting and for tests.
     QRect pageRect() const;
+    // The picture of the page the control keeps: only the part of the sheet
+    // the view shows, however far the page is zoomed.
+    QSize drawnImageSize() const { return m_cache.size(); }
 
 signals:
     void pageAvailable(int pageCount);
@@ -61,13 +64,16 @@ private:
     QSize sheetSize() const;
     void fitZoom(bool wholePage);
     void updateScrollBars();
-    const QImage &pageImage();
+    const QImage &pageImage(const QSize &sheet, const QRect &part);
 
     QPointer<TQRPrinter> m_printer;
     int m_page = 1;
     double m_zoom = 100;
     ZoomState m_mode = ZoomState::ZoomOther;
+    // The part `m_cachePart` (sheet pixels) of the sheet drawn at `m_cacheSheet`.
     QImage m_cache;
+    QSize m_cacheSheet;
+    QRect m_cachePart;
     bool m_cacheHoldsPage = false;
 };
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
+#include <QLocale>
 #include <QSaveFile>
 #include <cmath>
 #include <zlib.h>
@@ -18,8 +20,113 @@ namespace {
 const QByteArray Magic("ZQRP\r\n\x1a\n", 8);
 constexpr quint16 FormatVersion = 1;
 constexpr auto StreamVersion = QDataStream::Qt_6_0;
-// A page is never larger than this (mm); anything bigger is damage.
-constexpr double LargestPaper = 10000;
+
+// What a file may ask of the desk. Reports the desk makes stay far inside
+// these; a file beyond them was not made by a desk and is refused before it
+// can take the memory or freeze the painter.
+// A side of the largest sheet the desk prints on (A2 is 420 x 594 mm), mm.
+constexpr double LargestPaper = 600;
+// Items stand on their page or at most one page's width or height beyond it.
+constexpr double ItemSlack = 1; // in pages
+constexpr double ThickestPen = 10;   // mm
+constexpr double LargestFont = 1000; // points
+constexpr qsizetype MostItemsOnAPage = 20000;
+constexpr qsizetype MostCharactersOnAPage = 200000;
+// The area all items of a page cover (boxes, fills, strokes), in pages.
+constexpr double MostInkOnAPage = 50;
+// A picture is decoded whole: this bounds the memory one takes (4 bytes a
+// pixel), and the pictures of a file together.
+constexpr qint64 MostPixelsInAPicture = 16'000'000;
+constexpr qint64 MostPixelsInAReport = 64'000'000;
+// Any number in a file beyond this is damage, not a measure.
+constexpr double LargestNumber = 1e6;
+
+// A file (or a report about to be saved) asks for more than the desk gives.
+class Refused {
+public:
+    explicit Refused(QString reason) : reason(std::move(reason)) {}
+    QString reason;
+};
+
+// A number as people here write it: "10.000", "0,35".
+QString shown(double v)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'g', 6);
+}
+
+// Ink an item asks the painter for, mm².
+double inkOf(const PageItem &item)
+{
+    const QRectF box = item.box.normalized();
+    const double area = box.width() * box.height();
+    const double pen = qMax(item.penWidth, 0.0);
+    switch (item.kind) {
+    case ItemKind::Line: return std::hypot(item.box.width(), item.box.height()) * pen;
+    case ItemKind::Rectangle: return (item.fill.isValid() ? area : 0) + 2 * (box.width() + box.height()) * pen;
+    case ItemKind::Text:
+    case ItemKind::CheckBox:
+    case ItemKind::Picture: return area;
+    }
+    return area;
+}
+
+// Page n (from 1) within what the desk draws; throws Refused.
+void checkPage(const ReportPage &page, qsizetype n)
+{
+    const QSizeF paper = page.paper;
+    if (!(paper.width() > 0 && paper.height() > 0))
+        throw Refused(QStringLiteral("a página %1 não tem tamanho").arg(n));
+    if (paper.width() > LargestPaper || paper.height() > LargestPaper)
+        throw Refused(QStringLiteral("a página %1 mede %2 x %3 mm, maior que qualquer folha (até %4 mm)")
+                          .arg(n)
+                          .arg(shown(paper.width()), shown(paper.height()), shown(LargestPaper)));
+    if (page.items.size() > MostItemsOnAPage)
+        throw Refused(QStringLiteral("a página %1 tem mais de %2 itens").arg(n).arg(shown(MostItemsOnAPage)));
+    const QRectF reach(-ItemSlack * paper.width(), -ItemSlack * paper.height(), (1 + 2 * ItemSlack) * paper.width(),
+                       (1 + 2 * ItemSlack) * paper.height());
+    qsizetype characters = 0;
+    double ink = 0;
+    for (const PageItem &item : page.items) {
+        const QRectF box = item.box.normalized();
+        if (box.left() < reach.left() || box.top() < reach.top() || box.right() > reach.right()
+            || box.bottom() > reach.bottom())
+            throw Refused(QStringLiteral("a página %1 tem um item muito fora da folha").arg(n));
+        if (std::fabs(item.penWidth) > ThickestPen)
+            throw Refused(QStringLiteral("a página %1 tem um traço de %2 mm (até %3 mm)")
+                              .arg(n)
+                              .arg(shown(item.penWidth), shown(ThickestPen)));
+        if (item.kind == ItemKind::Text) {
+            if (item.font.pointSize > LargestFont)
+                throw Refused(QStringLiteral("a página %1 tem uma letra de %2 pontos (até %3)")
+                                  .arg(n)
+                                  .arg(shown(item.font.pointSize), shown(LargestFont)));
+            characters += item.text.size();
+        }
+        ink += inkOf(item);
+    }
+    if (characters > MostCharactersOnAPage)
+        throw Refused(QStringLiteral("a página %1 tem mais de %2 caracteres").arg(n).arg(shown(MostCharactersOnAPage)));
+    if (ink > MostInkOnAPage * paper.width() * paper.height())
+        throw Refused(QStringLiteral("a página %1 pede tinta para mais de %2 folhas inteiras").arg(n).arg(shown(MostInkOnAPage)));
+}
+
+QString pixelsText(qint64 pixels)
+{
+    return QStringLiteral("%1 milhões de pontos").arg(pixels / 1'000'000);
+}
+
+void checkPicture(const QSize &size)
+{
+    if (qint64(size.width()) * size.height() > MostPixelsInAPicture)
+        throw Refused(QStringLiteral("uma figura de %1 x %2 pontos é maior que o limite de %3")
+                          .arg(shown(size.width()), shown(size.height()), pixelsText(MostPixelsInAPicture)));
+}
+
+void checkPictureTotal(qint64 pixels)
+{
+    if (pixels > MostPixelsInAReport)
+        throw Refused(QStringLiteral("as figuras somam mais que o limite de %1").arg(pixelsText(MostPixelsInAReport)));
+}
 
 quint32 checksum(const QByteArray &bytes)
 {
@@ -85,17 +192,35 @@ private:
 
 QByteArray encodeBody(const PreparedReport &report)
 {
+    // What the reader would refuse is not written.
+    if (report.paperSize.width() > LargestPaper || report.paperSize.height() > LargestPaper)
+        throw Refused(QStringLiteral("o papel mede %1 x %2 mm, maior que qualquer folha (até %3 mm)")
+                          .arg(shown(report.paperSize.width()), shown(report.paperSize.height()), shown(LargestPaper)));
+    for (qsizetype n = 0; n < report.pages.size(); ++n)
+        checkPage(report.pages.at(n), n + 1);
     // A picture printed on many pages (a logo) is kept once.
     QHash<qint64, qint32> pictureIndex;
     QList<QByteArray> pictures;
+    qint64 pixels = 0;
     for (const ReportPage &page : report.pages)
         for (const PageItem &item : page.items) {
             if (item.kind != ItemKind::Picture || item.picture.isNull() || pictureIndex.contains(item.picture.cacheKey()))
                 continue;
+            // A photograph of more pixels than a file may hold loses only
+            // detail no sheet shows.
+            QImage picture = item.picture;
+            const double area = double(picture.width()) * picture.height();
+            if (area > MostPixelsInAPicture) {
+                const double k = std::sqrt(MostPixelsInAPicture / area);
+                picture = picture.scaled(qMax(1, int(picture.width() * k)), qMax(1, int(picture.height() * k)),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
+            pixels += qint64(picture.width()) * picture.height();
+            checkPictureTotal(pixels);
             QByteArray png;
             QBuffer buffer(&png);
             buffer.open(QIODevice::WriteOnly);
-            if (!item.picture.save(&buffer, "PNG"))
+            if (!picture.save(&buffer, "PNG"))
                 throw ReportError(QStringLiteral("A picture of the report could not be stored."));
             pictureIndex.insert(item.picture.cacheKey(), qint32(pictures.size()));
             pictures.append(png);
@@ -141,7 +266,7 @@ public:
     double number()
     {
         const double v = get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > LargestPaper)
+        if (!std::isfinite(v) || std::fabs(v) > LargestNumber)
             throw Damaged();
         return v;
     }
@@ -182,8 +307,11 @@ public:
         return f;
     }
 
-    PageItem item(const QList<QImage> &pictures)
+    // A picture item's index into the file's pictures comes back in
+    // `picture`; -1 for none.
+    PageItem item(qsizetype pictureCount, qint32 *picture)
     {
+        *picture = -1;
         PageItem item;
         const quint8 kind = get<quint8>();
         if (kind < quint8(ItemKind::Text) || kind > quint8(ItemKind::Picture))
@@ -214,10 +342,9 @@ public:
             break;
         case ItemKind::Picture: {
             const qint32 index = get<qint32>();
-            if (index < -1 || index >= pictures.size())
+            if (index < -1 || index >= pictureCount)
                 throw Damaged();
-            if (index >= 0)
-                item.picture = pictures.at(index);
+            *picture = index;
             break;
         }
         }
@@ -228,6 +355,34 @@ private:
     QDataStream &m_s;
     qint64 m_size;
 };
+
+// A picture of the file: its size is read from its header, and only then,
+// within bounds, is it decoded.
+QSize pictureSize(const QByteArray &png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        throw Damaged();
+    return size;
+}
+
+QImage decodePicture(const QByteArray &png, const QSize &declared)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (picture.isNull() || picture.size() != declared)
+        throw Damaged();
+    return picture;
+}
 
 PreparedReport decodeBody(const QByteArray &body)
 {
@@ -240,28 +395,63 @@ PreparedReport decodeBody(const QByteArray &body)
     const quint8 orientation = r.get<quint8>();
     if (width <= 0 || height <= 0 || orientation > 1)
         throw Damaged();
+    if (width > LargestPaper || height > LargestPaper)
+        throw Refused(QStringLiteral("o papel mede %1 x %2 mm, maior que qualquer folha (até %3 mm)")
+                          .arg(shown(width), shown(height), shown(LargestPaper)));
     report.paperSize = QSizeF(width, height);
     report.orientation = QPageLayout::Orientation(orientation);
 
-    QList<QImage> pictures;
-    for (quint32 n = r.count(); n > 0; --n) {
-        const QImage picture = QImage::fromData(r.get<QByteArray>(), "PNG");
-        if (picture.isNull())
-            throw Damaged();
-        pictures.append(picture);
-    }
-    for (quint32 n = r.count(); n > 0; --n) {
+    // Pictures stay coded until the pages tell which of them are drawn.
+    QList<QByteArray> pictures;
+    for (quint32 n = r.count(); n > 0; --n)
+        pictures.append(r.get<QByteArray>());
+    struct Use {
+        qsizetype page, item;
+        qint32 picture;
+    };
+    QList<Use> uses;
+    const quint32 pageCount = r.count();
+    for (quint32 p = 0; p < pageCount; ++p) {
         ReportPage page;
         const double w = r.number(), h = r.number();
         if (w <= 0 || h <= 0)
             throw Damaged();
         page.paper = QSizeF(w, h);
-        for (quint32 items = r.count(); items > 0; --items)
-            page.items.append(r.item(pictures));
+        const quint32 items = r.count();
+        if (items > MostItemsOnAPage)
+            throw Refused(QStringLiteral("a página %1 tem mais de %2 itens").arg(p + 1).arg(shown(MostItemsOnAPage)));
+        page.items.reserve(items);
+        for (quint32 i = 0; i < items; ++i) {
+            qint32 picture = -1;
+            page.items.append(r.item(pictures.size(), &picture));
+            if (picture >= 0)
+                uses.append({qsizetype(p), qsizetype(i), picture});
+        }
+        checkPage(page, p + 1);
         report.pages.append(page);
     }
     if (!s.atEnd())
         throw Damaged();
+
+    // Every size is known and within bounds before the first picture is decoded.
+    QHash<qint32, QSize> sizes;
+    qint64 pixels = 0;
+    for (const Use &use : std::as_const(uses)) {
+        if (sizes.contains(use.picture))
+            continue;
+        const QSize size = pictureSize(pictures.at(use.picture));
+        checkPicture(size);
+        pixels += qint64(size.width()) * size.height();
+        checkPictureTotal(pixels);
+        sizes.insert(use.picture, size);
+    }
+    QHash<qint32, QImage> decoded;
+    for (const Use &use : std::as_const(uses)) {
+        auto at = decoded.find(use.picture);
+        if (at == decoded.end())
+            at = decoded.insert(use.picture, decodePicture(pictures.at(use.picture), sizes.value(use.picture)));
+        report.pages[use.page].items[use.item].picture = at.value();
+    }
     return report;
 }
 
@@ -269,7 +459,12 @@ PreparedReport decodeBody(const QByteArray &body)
 
 void savePreparedReport(const QString &path, const PreparedReport &report)
 {
-    const QByteArray body = encodeBody(report);
+    QByteArray body;
+    try {
+        body = encodeBody(report);
+    } catch (const Refused &refused) {
+        throw ReportError(QStringLiteral("O relatório não pode ser salvo: %1.").arg(refused.reason));
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("The report could not be saved to %1: %2").arg(path, file.errorString()));
@@ -277,7 +472,8 @@ void savePreparedReport(const QString &path, const PreparedReport &report)
     prepare(s);
     s.writeRawData(Magic.constData(), int(Magic.size()));
     s << FormatVersion << body << checksum(body);
-    if (s.status() != QDataStream::Ok || !file.commit())
+    // flush() reports a full disk that commit() alone would let pass.
+    if (s.status() != QDataStream::Ok || !file.flush() || !file.commit())
         throw ReportError(QStringLiteral("The report could not be saved to %1: %2").arg(path, file.errorString()));
 }
 
@@ -285,19 +481,20 @@ PreparedReport loadPreparedReport(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("The report file %1 could not be opened: %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo de relatório %1: %2").arg(path, file.errorString()));
     const QString name = QFileInfo(path).fileName();
+    const QString damaged = QStringLiteral("O arquivo de relatório %1 está danificado.").arg(name);
     if (file.read(Magic.size()) != Magic)
-        throw ReportError(QStringLiteral("%1 is not a prepared report file.").arg(name));
+        throw ReportError(QStringLiteral("%1 não é um arquivo de relatório salvo por este programa.").arg(name));
 
     QDataStream s(&file);
     prepare(s);
     quint16 version = 0;
     s >> version;
     if (s.status() != QDataStream::Ok)
-        throw ReportError(QStringLiteral("The report file %1 is damaged.").arg(name));
+        throw ReportError(damaged);
     if (version > FormatVersion)
-        throw ReportError(QStringLiteral("The report file %1 was made by a newer version of the program (format %2).")
+        throw ReportError(QStringLiteral("O arquivo de relatório %1 foi feito por uma versão mais nova do programa (formato %2).")
                               .arg(name)
                               .arg(version));
     // The body's length prefix is checked against the file before anything
@@ -305,16 +502,18 @@ PreparedReport loadPreparedReport(const QString &path)
     quint32 length = 0;
     s >> length;
     if (s.status() != QDataStream::Ok || qint64(length) > file.size() - file.pos())
-        throw ReportError(QStringLiteral("The report file %1 is damaged.").arg(name));
+        throw ReportError(damaged);
     const QByteArray body = file.read(length);
     quint32 sum = 0;
     s >> sum;
     if (body.size() != qsizetype(length) || s.status() != QDataStream::Ok || !file.atEnd() || checksum(body) != sum)
-        throw ReportError(QStringLiteral("The report file %1 is damaged.").arg(name));
+        throw ReportError(damaged);
     try {
         return decodeBody(body);
     } catch (const Damaged &) {
-        throw ReportError(QStringLiteral("The report file %1 is damaged.").arg(name));
+        throw ReportError(damaged);
+    } catch (const Refused &refused) {
+        throw ReportError(QStringLiteral("O arquivo de relatório %1 foi recusado: %2.").arg(name, refused.reason));
     }
 }
 

@@ -18,11 +18,19 @@ struct PreparedReport {
 };
 
 // Writes the file whole or not at all (an existing file stays as it was when
-// writing fails). Throws ReportError.
+// writing fails). A picture of more pixels than a file may hold is stored
+// scaled down. Throws ReportError, also for pages the reader would refuse.
 void savePreparedReport(const QString &path, const PreparedReport &report);
 
 // Throws ReportError with a clear text when the file cannot be read, is not
-// a prepared-report file, comes from a newer version, or is damaged.
+// a prepared-report file, comes from a newer version, or is damaged, and when
+// it asks for more than a report of the desk ever holds: a sheet larger than
+// 600 mm, items far off their sheet, pens thicker than 10 mm, letters over
+// 1000 points, more than 20000 items or 200000 characters on a page, a page
+// whose items cover more than 50 times its area, a picture of more than 16
+// million pixels, or pictures of more than 64 million together. Only the
+// pictures the pages draw are decoded, and only once all their sizes are
+// known to be within bounds.
 PreparedReport loadPreparedReport(const QString &path);
 
 } // namespace zrep

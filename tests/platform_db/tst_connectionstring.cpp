@@ -1,7 +1,9 @@
 // The connection string's grammar and the connection file, as the desk reads
 // them and the installer and first-run tool write them.
 #include "platform/db/connectionstring.h"
+#include "smalldisk.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +11,28 @@
 #include <sys/stat.h>
 
 using namespace zdb;
+
+namespace {
+
+// The items as one text, keys in order: "KEY=value|KEY=value".
+QString itemsText(const QMap<QString, QString> &items)
+{
+    QStringList out;
+    for (auto it = items.cbegin(); it != items.cend(); ++it)
+        out << it.key() + QLatin1Char('=') + it.value();
+    return out.join(QLatin1Char('|'));
+}
+
+// Milliseconds (fractions kept) one parse of `text` takes.
+double parseMs(const QString &text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    parseConnectionString(text);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
 
 class TstConnectionString : public QObject {
     Q_OBJECT
@@ -42,6 +66,78 @@ private slots:
             QCOMPARE(again.host, host);
             QCOMPARE(again.port, port);
         }
+    }
+
+    // What the reader makes of every shape of item, odd ones included.
+    void grammar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("installer's items") << "Provider=SQLOLEDB.1;Password=kelpora;Persist Security Info=True;"
+                                              "User ID=sa;Initial Catalog=ZUVEDEDU;"
+                                           << "INITIAL CATALOG=ZUVEDEDU|PASSWORD=kelpora|PERSIST SECURITY INFO=True|"
+                                              "PROVIDER=SQLOLEDB.1|USER ID=sa";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only semicolons") << ";;;" << "";
+        QTest::newRow("no closing semicolon") << "Provider=SQLite" << "PROVIDER=SQLite";
+        QTest::newRow("item without equals") << "junk;Provider=SQLite;" << "PROVIDER=SQLite";
+        QTest::newRow("trailing words") << "Provider=SQLite;tail" << "PROVIDER=SQLite";
+        QTest::newRow("semicolon before equals") << "a;b=c;" << "B=c";
+        QTest::newRow("empty key") << "=x;Provider=SQLite;" << "PROVIDER=SQLite";
+        QTest::newRow("blanks trimmed") << "  user id  =  sa  ;" << "USER ID=sa";
+        QTest::newRow("equals in value") << "Password=a=b;" << "PASSWORD=a=b";
+        QTest::newRow("later wins") << "Provider=SQLite;PROVIDER=PostgreSQL;" << "PROVIDER=PostgreSQL";
+        QTest::newRow("quoted, doubled quote") << "Password=\"a\"\"b;c\";User ID=u;" << "PASSWORD=a\"b;c|USER ID=u";
+        QTest::newRow("quoted, words after") << "Password=\"ab\" cd;User ID=u;" << "PASSWORD=ab|USER ID=u";
+        QTest::newRow("quoted, never closed") << "Password=\"ab;cd" << "PASSWORD=ab;cd";
+        QTest::newRow("quoted after blanks") << "Password=  \" x \";" << "PASSWORD= x ";
+        QTest::newRow("joined lines") << "Provider=SQLite;Data Sour" "ce=/srv/z.db;" << "DATA SOURCE=/srv/z.db|PROVIDER=SQLite";
+    }
+    void grammar()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, items);
+        QCOMPARE(itemsText(parseConnectionString(text)), items);
+    }
+
+    // A connection file of nothing but ";" (or of items without "=") must not
+    // freeze the splash: its text is read no slower than an ordinary
+    // connection text of the same length, item after item. A parse that looks
+    // for "=" over the rest of the text for each item takes hundreds of times
+    // longer at a megabyte.
+    void hostileTextsReadInTimeToTheirLength_data()
+    {
+        const int size = 1 << 20;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("items");
+        QTest::newRow("only semicolons") << QString(size, QLatin1Char(';')) << "";
+        QTest::newRow("semicolons, one item at the end")
+            << QString(size, QLatin1Char(';')) + QStringLiteral("Provider=SQLite;") << "PROVIDER=SQLite";
+        QString words;
+        while (words.size() < size)
+            words += QStringLiteral("x;");
+        QTest::newRow("items without equals") << words + QStringLiteral("User ID=u") << "USER ID=u";
+    }
+    void hostileTextsReadInTimeToTheirLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, items);
+        QCOMPARE(itemsText(parseConnectionString(text)), items);
+
+        QString ordinary;
+        const QString item = QStringLiteral("Data Source=/srv/desk/ZUVEDEDU.db;");
+        while (ordinary.size() < text.size())
+            ordinary += item;
+        // Best of a few tries, so a busy machine does not fail a good parse.
+        double hostile = 0, usual = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            usual = parseMs(ordinary);
+            hostile = parseMs(text);
+            if (hostile <= 10 * usual + 5)
+                break;
+        }
+        QVERIFY2(hostile <= 10 * usual + 5,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms for an ordinary text").arg(hostile).arg(usual)));
     }
 
     void valuesSurviveTheirItem_data()
@@ -128,6 +224,30 @@ private slots:
         const QStringList lines{QStringLiteral("Provider=PostgreSQL;"), QStringLiteral("Data Source=[::1]:5432;")};
         QCOMPARE(connectionFileLines(lines), lines);
         QCOMPARE(connectionFileBytes(lines), QByteArray("Provider=PostgreSQL;\r\nData Source=[::1]:5432;"));
+    }
+
+    // A full or read-only disk: the failure is told, and no file (an empty
+    // one would leave the desk without its connection) is left.
+    void fullOrReadOnlyDiskIsReported_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void fullOrReadOnlyDiskIsReported()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir dir;
+        SmallDisk disk;
+        if (!disk.mount(dir.path(), readOnly))
+            QSKIP("mounting a small file system is not permitted here");
+        if (!readOnly)
+            disk.fill();
+        const QString path = dir.filePath(QStringLiteral("ZELMORAcfg.txt"));
+        QString error;
+        QVERIFY(!writeConnectionFile(path, {QStringLiteral("Provider=SQLite;"), QStringLiteral("Data Source=/srv/z.db;")}, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(path));
     }
 
     void unwritableFileIsReported()

@@ -6,9 +6,12 @@
 #include "platform/report/report.h"
 #include "platform/ui/messagebox.h"
 #include "reporttestsupport.h"
+#include "smalldisk.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -79,6 +82,16 @@ QImage decodeDib(const QByteArray &dib)
     qToLittleEndian<quint32>(14 + u32(dib, 0), b);
     file.append(b, 4);
     return QImage::fromData(file + dib, "BMP").convertToFormat(QImage::Format_RGB32);
+}
+
+// Titles of the program's windows on screen.
+QStringList visibleWindowTitles()
+{
+    QStringList titles;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            titles << w->windowTitle();
+    return titles;
 }
 
 QStringList filesIn(const QString &folder)
@@ -346,6 +359,90 @@ private slots:
         QCOMPARE(shown.first().type, zui::MsgType::Error);
         QCOMPARE(shown.first().buttons, int(zui::MbOk));
         QVERIFY(exporter.errorString().contains(QStringLiteral("REL00001.BMP")));
+    }
+
+    // When writing fails the error box stands alone: the "Exportando..."
+    // window is gone before it opens, and after it nothing is left on screen.
+    void theErrorBoxIsNotCoveredByTheProgressWindow_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("disk"); // "none": no folder; "full"; "read-only"
+        for (const char *disk : {"none", "full", "read-only"})
+            for (const char *format : {"PDF1", "PDF0", "JPG", "BMP"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(format, disk))) << QString::fromLatin1(format)
+                                                                                 << QString::fromLatin1(disk);
+    }
+    void theErrorBoxIsNotCoveredByTheProgressWindow()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, disk);
+        QTemporaryDir dir;
+        SmallDisk small;
+        QString name = dir.filePath(QStringLiteral("missing/REL"));
+        const QString folder = dir.filePath(QStringLiteral("disk"));
+        if (disk != "none") {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("disk")));
+            if (!small.mount(folder, disk == "read-only"))
+                QSKIP("mounting a small file system is not permitted here");
+            if (disk == "full")
+                small.fill();
+            name = folder + QStringLiteral("/REL");
+        }
+        QStringList boxes;
+        QList<QStringList> underTheBox;
+        const auto previous = zui::setMessageHook([&](const zui::MessageRecord &m) {
+            // A real box runs the event loop while it waits for the user:
+            // whatever is due to show meanwhile, shows.
+            QTest::qWait(20);
+            underTheBox << visibleWindowTitles();
+            boxes << m.text;
+            return int(zui::MbOk);
+        });
+        BlockReport r;
+        TExportQR exporter;
+        exporter.setReport(&r.report);
+        exporter.resolution = Dpi;
+        QVERIFY(exporter.showProgress);
+        bool ok = true;
+        if (format == "PDF1")
+            ok = exporter.exportToPDF(name, 1);
+        else if (format == "PDF0")
+            ok = exporter.exportToPDF(name, 0);
+        else if (format == "JPG")
+            ok = exporter.exportToJPG(name);
+        else
+            ok = exporter.exportToBMP(name);
+        zui::setMessageHook(previous);
+        QVERIFY(!ok);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Error exportando informe")});
+        QVERIFY2(!underTheBox.first().contains(QStringLiteral("Exportando...")), qPrintable(underTheBox.first().join(", ")));
+        QCoreApplication::processEvents();
+        QVERIFY(!visibleWindowTitles().contains(QStringLiteral("Exportando...")));
+        QCOMPARE(exporter.writtenFiles(), QStringList());
+        // Nothing cut short is left on the disk.
+        QCOMPARE(filesIn(folder), disk == "full" ? QStringList{QStringLiteral("filler")} : QStringList());
+    }
+
+    // The progress window shows while a good export writes, page by page.
+    void theProgressWindowCountsThePages()
+    {
+        BlockReport r;
+        TExportQR exporter;
+        exporter.setReport(&r.report);
+        exporter.resolution = Dpi;
+        QStringList seen;
+        connect(&exporter, &TExportQR::progress, this, [&](int, int) {
+            QCoreApplication::processEvents();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QProgressDialog *>(w); dialog && dialog->isVisible())
+                    seen << dialog->windowTitle() + QLatin1Char(' ') + dialog->labelText();
+        });
+        QTemporaryDir dir;
+        QVERIFY(exporter.exportToJPG(dir.filePath(QStringLiteral("REL"))));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), QStringLiteral("Exportando... Página... 3 de 3"));
+        QCoreApplication::processEvents();
+        QVERIFY(!visibleWindowTitles().contains(QStringLiteral("Exportando...")));
     }
 };
 

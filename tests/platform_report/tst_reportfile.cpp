@@ -4,11 +4,15 @@
 #include "platform/report/reporterror.h"
 #include "platform/report/reportfile.h"
 #include "reporttestsupport.h"
+#include "smalldisk.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <zlib.h>
 
 using namespace zrep;
 using namespace reporttest;
@@ -60,6 +64,84 @@ PreparedReport sampleReport()
         report.pages << page;
     }
     return report;
+}
+
+// The small hostile files kept beside this suite.
+QString hostile(const QString &name)
+{
+    return QStringLiteral(ZELMORA_SOURCE_DIR "/tests/platform_report/hostile/") + name;
+}
+
+// A prepared-report file written byte by byte, as a file the desk did not
+// write may be: nothing is checked on the way.
+class RawReport {
+public:
+    RawReport()
+    {
+        m_s.setByteOrder(QDataStream::BigEndian);
+        m_s.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    }
+    void header(int pictures)
+    {
+        m_s << QString() << 210.0 << 297.0 << quint8(0) << quint32(pictures);
+    }
+    void picture(const QByteArray &png) { m_s << png; }
+    void pages(int count) { m_s << quint32(count); }
+    void page(int items, double w = 210, double h = 297) { m_s << w << h << quint32(items); }
+    void line(const QRectF &r, double pen) { item(2, r) << pen << quint8(1) << quint32(0xff000000); }
+    void pictureItem(const QRectF &r, qint32 index) { item(5, r) << index; }
+
+    bool save(const QString &path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        QDataStream s(&f);
+        s.setByteOrder(QDataStream::BigEndian);
+        s.writeRawData("ZQRP\r\n\x1a\n", 8);
+        const quint32 sum = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(m_body.constData()), uInt(m_body.size())));
+        s << quint16(1) << m_body << sum;
+        return s.status() == QDataStream::Ok;
+    }
+
+private:
+    QDataStream &item(quint8 kind, const QRectF &r)
+    {
+        return m_s << kind << r.x() << r.y() << r.width() << r.height();
+    }
+    QByteArray m_body;
+    QDataStream m_s{&m_body, QIODevice::WriteOnly};
+};
+
+// A PNG of `size` pixels, all transparent: a few bytes a million pixels,
+// four bytes a pixel once decoded.
+QByteArray emptyPng(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG", 0);
+    return png;
+}
+
+// The most memory the process has held since the last reset, kB.
+qint64 peakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 QString refusal(const QString &path)
@@ -140,15 +222,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("damage");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("missing file") << QByteArray("missing") << "could not be opened";
-        QTest::newRow("empty file") << QByteArray("empty") << "is not a prepared report file";
-        QTest::newRow("foreign file") << QByteArray("foreign") << "is not a prepared report file";
-        QTest::newRow("cut in half") << QByteArray("truncate") << "is damaged";
-        QTest::newRow("cut after the header") << QByteArray("header only") << "is damaged";
-        QTest::newRow("one byte changed") << QByteArray("flip") << "is damaged";
-        QTest::newRow("bytes added at the end") << QByteArray("append") << "is damaged";
-        QTest::newRow("huge length") << QByteArray("length") << "is damaged";
-        QTest::newRow("newer format") << QByteArray("version") << "newer version";
+        QTest::newRow("missing file") << QByteArray("missing") << "Não foi possível abrir o arquivo de relatório";
+        QTest::newRow("empty file") << QByteArray("empty") << "bad.QRP não é um arquivo de relatório salvo por este programa.";
+        QTest::newRow("foreign file") << QByteArray("foreign") << "bad.QRP não é um arquivo de relatório salvo por este programa.";
+        QTest::newRow("cut in half") << QByteArray("truncate") << "O arquivo de relatório bad.QRP está danificado.";
+        QTest::newRow("cut after the header") << QByteArray("header only") << "O arquivo de relatório bad.QRP está danificado.";
+        QTest::newRow("one byte changed") << QByteArray("flip") << "O arquivo de relatório bad.QRP está danificado.";
+        QTest::newRow("bytes added at the end") << QByteArray("append") << "O arquivo de relatório bad.QRP está danificado.";
+        QTest::newRow("huge length") << QByteArray("length") << "O arquivo de relatório bad.QRP está danificado.";
+        QTest::newRow("newer format") << QByteArray("version")
+                                      << "O arquivo de relatório bad.QRP foi feito por uma versão mais nova do programa (formato 2).";
     }
     void refusals()
     {
@@ -180,6 +263,162 @@ private slots:
         if (damage != "missing")
             writeAll(path, bytes);
         QVERIFY2(refusal(path).contains(expected), qPrintable(refusal(path)));
+    }
+
+    // Files no desk wrote, each asking for more than a report ever holds, are
+    // refused with the reason, before anything large is made of them.
+    void hostileFilesAreRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("page of 10000 mm") << "page-10000mm.QRP"
+                                          << "a página 1 mede 10.000 x 10.000 mm, maior que qualquer folha (até 600 mm)";
+        QTest::newRow("paper of 10000 mm") << "paper-10000mm.QRP"
+                                           << "o papel mede 10.000 x 10.000 mm, maior que qualquer folha (até 600 mm)";
+        QTest::newRow("pens of 10000 mm") << "pens-10000mm.QRP" << "a página 1 tem um traço de 10.000 mm (até 10 mm)";
+        QTest::newRow("item far off the sheet") << "item-far-off.QRP" << "a página 1 tem um item muito fora da folha";
+        QTest::newRow("letters of 5000 points") << "letters-5000pt.QRP" << "a página 1 tem uma letra de 5.000 pontos (até 1.000)";
+        QTest::newRow("sixty sheets of ink") << "ink-flood.QRP" << "a página 1 pede tinta para mais de 50 folhas inteiras";
+        QTest::newRow("100000 lines") << "" << "a página 1 tem mais de 20.000 itens";
+    }
+    void hostileFilesAreRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QString path = hostile(file);
+        if (file.isEmpty()) {
+            // Too large to keep: made here.
+            path = dir.filePath(QStringLiteral("lines.QRP"));
+            RawReport raw;
+            raw.header(0);
+            raw.pages(1);
+            raw.page(100000);
+            for (int i = 0; i < 100000; ++i)
+                raw.line(QRectF(10, 10, 190, 277), 10000);
+            QVERIFY(raw.save(path));
+        }
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(refusal(path), QStringLiteral("O arquivo de relatório %1 foi recusado: %2.").arg(name, reason));
+    }
+
+    // A picture is decoded only when a page draws it, and only once the
+    // sizes of all drawn pictures are known to fit: a 2 MB file of sixteen
+    // pictures of 125 MB each takes no memory worth the name, loaded or refused.
+    void picturesAreDecodedWithinBounds_data()
+    {
+        QTest::addColumn<int>("side");     // pixels, square pictures
+        QTest::addColumn<int>("pictures"); // in the file
+        QTest::addColumn<bool>("drawn");   // each on a page of its own
+        QTest::addColumn<QString>("reason"); // empty: the file loads
+        QTest::newRow("sixteen of 31 million, none drawn") << 5600 << 16 << false << "";
+        QTest::newRow("sixteen of 31 million, drawn") << 5600 << 16 << true
+                                                      << "uma figura de 5.600 x 5.600 pontos é maior que o limite de 16 milhões de pontos";
+        QTest::newRow("five of 16 million, drawn") << 4000 << 5 << true
+                                                   << "as figuras somam mais que o limite de 64 milhões de pontos";
+    }
+    void picturesAreDecodedWithinBounds()
+    {
+        QFETCH(int, side);
+        QFETCH(int, pictures);
+        QFETCH(bool, drawn);
+        QFETCH(QString, reason);
+        const QString path = dir.filePath(QStringLiteral("pictures.QRP"));
+        {
+            const QByteArray png = emptyPng(QSize(side, side));
+            RawReport raw;
+            raw.header(pictures);
+            for (int n = 0; n < pictures; ++n)
+                raw.picture(png);
+            raw.pages(drawn ? pictures : 1);
+            if (drawn) {
+                for (int n = 0; n < pictures; ++n) {
+                    raw.page(1);
+                    raw.pictureItem(QRectF(10, 10, 100, 100), n);
+                }
+            } else {
+                raw.page(0);
+            }
+            QVERIFY(raw.save(path));
+        }
+        QVERIFY(QFileInfo(path).size() < 3'000'000);
+        if (!resetPeakMemory())
+            QSKIP("the peak of the process's memory cannot be reset here");
+        const qint64 before = peakMemoryKb();
+        const QString refused = refusal(path);
+        const qint64 grown = peakMemoryKb() - before;
+        if (reason.isEmpty())
+            QCOMPARE(refused, QString());
+        else
+            QCOMPARE(refused, QStringLiteral("O arquivo de relatório pictures.QRP foi recusado: %1.").arg(reason));
+        QVERIFY2(grown < 200 * 1024, qPrintable(QStringLiteral("%1 MB more memory").arg(grown / 1024)));
+    }
+
+    // The desk never writes what it would refuse to read: a photograph larger
+    // than a file may hold is stored scaled down to fit, its shape kept.
+    void aHugePictureIsSavedScaledDown()
+    {
+        QImage big(5000, 4000, QImage::Format_RGB32);
+        big.fill(Qt::darkGreen);
+        PreparedReport report;
+        ReportPage page;
+        page.items << pictureItem(QRectF(10, 10, 50, 40), big);
+        report.pages << page;
+        const QString path = dir.filePath(QStringLiteral("photo.QRP"));
+        savePreparedReport(path, report);
+        const QImage back = loadPreparedReport(path).pages.first().items.first().picture;
+        QVERIFY2(qint64(back.width()) * back.height() <= 16'000'000, qPrintable(QStringLiteral("%1 x %2").arg(back.width()).arg(back.height())));
+        QVERIFY(back.width() > 4000);
+        QCOMPARE(qRound(back.width() * 4.0 / back.height()), 5);
+        QCOMPARE(back.pixel(back.width() / 2, back.height() / 2), QColor(Qt::darkGreen).rgb());
+    }
+
+    // A long report as the desk makes them (a logo on every page, forty rows
+    // of texts and rules) goes through the bounds untouched.
+    void aLongGenuineReportLoads()
+    {
+        const QImage logo = photo(Qt::darkBlue);
+        PreparedReport report;
+        for (int n = 1; n <= 400; ++n) {
+            ReportPage page;
+            page.items << pictureItem(QRectF(10, 5, 20, 14), logo);
+            page.items << rectangleItem(QRectF(0, 0, 210, 297), 0.35, Qt::white);
+            for (int row = 0; row < 40; ++row) {
+                const double y = 30 + row * 6.5;
+                for (int column = 0; column < 6; ++column)
+                    page.items << textItem(QRectF(8 + column * 32, y, 32, 5), QStringLiteral("VISITANTE %1.%2").arg(n).arg(row),
+                                           FontSpec());
+                page.items << lineItem(QPointF(8, y + 6), QPointF(202, y + 6), 0.35);
+            }
+            report.pages << page;
+        }
+        const QString path = dir.filePath(QStringLiteral("long.QRP"));
+        savePreparedReport(path, report);
+        const PreparedReport loaded = loadPreparedReport(path);
+        QCOMPARE(loaded.pages.size(), 400);
+        QCOMPARE(texts(loaded.pages.last()), texts(report.pages.last()));
+        QCOMPARE(loaded.pages.last().items.first().picture.convertToFormat(QImage::Format_RGB32), logo);
+    }
+
+    // A disk that is full or read-only takes no report: the save is refused
+    // and no file, whole or cut, is left.
+    void aSaveOnAFullOrReadOnlyDiskIsRefused_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void aSaveOnAFullOrReadOnlyDiskIsRefused()
+    {
+        QFETCH(bool, readOnly);
+        QTemporaryDir own;
+        SmallDisk disk;
+        if (!disk.mount(own.path(), readOnly))
+            QSKIP("mounting a small file system is not permitted here");
+        if (!readOnly)
+            disk.fill();
+        const QString path = own.filePath(QStringLiteral("report.QRP"));
+        QVERIFY_THROWS_EXCEPTION(ReportError, savePreparedReport(path, sampleReport()));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void aFailedSaveLeavesNothingBehind()

@@ -209,6 +209,58 @@ private slots:
         QCOMPARE(pageShown(preview), 2);
     }
 
+    // However far a page is zoomed, the control keeps a picture of what the
+    // view shows and no more, and it is the part of the page in view.
+    void aZoomedPageIsDrawnOnlyWhereItShows_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<QPointF>("centre"); // mm on the page brought to the middle of the view
+        QTest::addColumn<QPointF>("block"); // mm: centre of a black block 4 mm square
+        QTest::newRow("800%, near the corner") << 800 << QPointF(20, 20) << QPointF(20, 20);
+        QTest::newRow("800%, far corner") << 800 << QPointF(185, 265) << QPointF(185, 265);
+        QTest::newRow("400%, middle") << 400 << QPointF(105, 150) << QPointF(105, 150);
+        QTest::newRow("100%") << 100 << QPointF(185, 265) << QPointF(185, 265);
+    }
+    void aZoomedPageIsDrawnOnlyWhereItShows()
+    {
+        QFETCH(int, zoom);
+        QFETCH(QPointF, centre);
+        QFETCH(QPointF, block);
+        TQRPrinter printer;
+        ReportPage page;
+        for (const QPointF &at : {QPointF(20, 20), QPointF(185, 265), QPointF(105, 150)})
+            page.items << rectangleItem(QRectF(at - QPointF(2, 2), QSizeF(4, 4)), 0, Qt::black);
+        printer.beginGeneration();
+        printer.beginPage();
+        printer.endPage(page);
+        printer.finishGeneration();
+        TQRPreview preview;
+        preview.setQRPrinter(&printer);
+        preview.resize(500, 600);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.setZoom(zoom);
+        const double k = preview.logicalDpiX() / 25.4 * zoom / 100; // pixels per mm
+        const QSize view = preview.viewport()->size();
+        preview.horizontalScrollBar()->setValue(qRound(10 + centre.x() * k - view.width() / 2.0));
+        preview.verticalScrollBar()->setValue(qRound(10 + centre.y() * k - view.height() / 2.0));
+
+        const QImage seen = preview.viewport()->grab().toImage();
+        const QSize drawn = preview.drawnImageSize();
+        QVERIFY2(drawn.width() <= view.width() && drawn.height() <= view.height(),
+                 qPrintable(QStringLiteral("%1 x %2 drawn for a view of %3 x %4")
+                                .arg(drawn.width()).arg(drawn.height()).arg(view.width()).arg(view.height())));
+        const QRect sheet = preview.pageRect();
+        auto grey = [&](QPointF mm) {
+            const QPoint p = sheet.topLeft() + QPoint(qRound(mm.x() * k), qRound(mm.y() * k));
+            return seen.rect().contains(p) ? qGray(seen.pixel(p)) : -1;
+        };
+        QCOMPARE(grey(block), 0);
+        QCOMPARE(grey(block + QPointF(-1.5, -1.5)), 0);
+        QCOMPARE(grey(block + QPointF(3, 0)), 255); // paper beside the block
+        QCOMPARE(grey(block + QPointF(0, -3)), 255);
+    }
+
     void aLoadReplacesWhatIsShown()
     {
         PreparedReport file;

@@ -7,6 +7,7 @@
 #include "minutes_reports/qrprevrules.h"
 #include "platform/db/moment.h"
 #include "platform/report/report.h"
+#include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/skin.h"
 #include "filelocks.h"
@@ -698,6 +699,48 @@ private slots:
         QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("VISITANTE 3")));
     }
 
+    // A file no desk wrote is refused with its reason; the pages on view stay.
+    void aHostileFileIsRefusedOnLoad_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("page of 10000 mm")
+            << "page-10000mm.QRP"
+            << "O arquivo de relatório page-10000mm.QRP foi recusado: a página 1 mede 10.000 x 10.000 mm, maior que "
+               "qualquer folha (até 600 mm).";
+        QTest::newRow("pens of 10000 mm") << "pens-10000mm.QRP"
+                                          << "O arquivo de relatório pens-10000mm.QRP foi recusado: a página 1 tem um "
+                                             "traço de 10.000 mm (até 10 mm).";
+    }
+    void aHostileFileIsRefusedOnLoad()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        auto badges = badgeSample();
+        TQRStandardPreview *w = preview(*badges);
+        w->nextPage->click();
+        const QString before = panelText(w, 2);
+        answerDialog = [&](QDialog &d) {
+            auto *files = qobject_cast<QFileDialog *>(&d);
+            if (!files)
+                return false;
+            files->selectFile(QStringLiteral(ZELMORA_SOURCE_DIR "/tests/platform_report/hostile/") + file);
+            return true;
+        };
+        // As in the running desk, where errors that reach the application are dropped.
+        zui::setDropErrors(true);
+        w->LoadReport->click();
+        zui::setDropErrors(false);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, text);
+        QCOMPARE(boxes.at(0).type, zui::MsgType::Warning);
+        QCOMPARE(badges->report.qrPrinter()->pageCount(), 2);
+        QCOMPARE(w->QRPreview->pageNumber(), 2);
+        QCOMPARE(panelText(w, 2), before);
+        QVERIFY(!w->loadedFile());
+        QVERIFY(!w->SaveReport->isHidden());
+    }
+
     // ---- the export panel ------------------------------------------------
 
     void exportPanelDefaultName()
@@ -851,13 +894,29 @@ private slots:
         // A folder that cannot be made: a plain file stands where it should be.
         const QString blocker = home.filePath(QStringLiteral("um-arquivo"));
         writeAll(blocker, "x");
+        // The box stands alone on screen: no "Exportando..." window over it.
+        QList<QStringList> onScreen;
+        const auto answer = zui::setMessageHook(nullptr);
+        zui::setMessageHook([&](const zui::MessageRecord &r) {
+            QCoreApplication::processEvents(); // as a real box's own event loop does
+            QStringList titles;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    titles << top->windowTitle();
+            onScreen << titles;
+            return answer(r);
+        });
+        const auto restore = qScopeGuard([&] { zui::setMessageHook(answer); });
         for (int format : {0, 2}) {
             boxes.clear();
+            onScreen.clear();
             w->SavePDF->click();
             w->RadioGroup1Items->button(format)->click();
             w->Edit5->setText(blocker + QStringLiteral("/REL"));
             boxAnswer = zui::MbYes;
             w->suiButton10->click();
+            QCOMPARE(onScreen.size(), 1);
+            QVERIFY2(!onScreen.first().contains(QStringLiteral("Exportando...")), qPrintable(onScreen.first().join(", ")));
             QCOMPARE(boxes.size(), 1);
             QCOMPARE(boxes.at(0).text, QStringLiteral("Error exportando informe"));
             QCOMPARE(boxes.at(0).type, zui::MsgType::Error);
