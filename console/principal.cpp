@@ -184,8 +184,12 @@ void TFrmPrincipal::FormCreate()
                    {DM->dbNOLOCAL, {"TEMPO_V"}},
                    {DM->dbULTIMAS, {"TEMPO_V"}}};
     for (const auto &f : formats)
-        for (const QString &name : f.fields)
-            f.ds->fieldByName(name)->displayFormat = hoursMinutes;
+        for (const QString &name : f.fields) {
+            zdb::Field *field = f.ds->fieldByName(name);
+            field->displayFormat = hoursMinutes;
+            // A visit's length is no time of day: a stay of a day and more shows its full hours.
+            field->lengthOfTime = name == QLatin1String("TEMPO_V");
+        }
 }
 
 void TFrmPrincipal::setMenuEnabled(bool enabled)

@@ -1,6 +1,6 @@
 #include "minutes_reports/imprules.h"
 
-#include "platform/db/moment.h"
+#include "platform/db/displayformat.h"
 
 #include <QFileInfo>
 
@@ -30,14 +30,7 @@ QString stayText(const QDateTime &length)
 {
     if (!length.isValid())
         return QStringLiteral("00:00:00");
-    const zdb::Moment seconds = zdb::momentFrom(length);
-    // Before day zero it cannot be a length: print its time of day.
-    if (seconds < 0)
-        return length.time().toString(QStringLiteral("HH:mm:ss"));
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return zdb::formatLength(QStringLiteral("hh:nn:ss"), length);
 }
 
 QString badgePhotoFile(const QString &photoFolder, const QString &visitorId, const QString &mainPicture)

@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -152,6 +154,12 @@ TQRStandardPreview::TQRStandardPreview(QWidget *owner, TQRPrinter *printer) : QW
     Tabs->setTabText(0, QStringLiteral("Miniaturas"));
     Tabs->setTabText(1, QStringLiteral("Resultado da pesquisa"));
     GroupBox1->setTitle(QStringLiteral("Procurar texto"));
+    // The side panel opens wide enough for both tab captions; the splitter
+    // still lets the user narrow it.
+    Tabs->ensurePolished();
+    const int tabsWidth = Tabs->tabBar()->sizeHint().width() +
+                          2 * Tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Tabs);
+    Splitter2->setSizes({qMax(193, tabsWidth), 800});
     const std::pair<QToolButton *, const char *> hints[] = {
         {ZoomFit, "Zoom para ajustar"},           {ZoomToWidth, "Zoom pela largura"},
         {Zoom100, "Zoom 100%"},                   {FirstPage, "Primeira página"},
@@ -181,7 +189,7 @@ TQRStandardPreview::TQRStandardPreview(QWidget *owner, TQRPrinter *printer) : QW
             setThumbnailRows(printer->pageCount());
         if (sidePanel)
             Tabs->setTabVisible(0, m_showThumbs);
-        FindButton->setVisible(m_showSearch);
+        setToolVisible(FindButton, m_showSearch);
         if (!m_showSearch && sidePanel)
             Tabs->setTabVisible(1, false);
     });

@@ -155,6 +155,8 @@ private:
     void buildToolBar();
     void buildSidePanel();
     void buildExportPanel();
+    // Shows or hides a tool bar button for good.
+    void setToolVisible(QToolButton *button, bool visible);
     void applyReportSettings();
     void setThumbnailRows(int rows);
     bool ownsWidget(QObject *object) const;

@@ -121,5 +121,5 @@ void TQRStandardPreview::LoadClick()
     Print->setEnabled(true);
     SavePDF->setEnabled(true);
     SaveReport->setEnabled(false);
-    SaveReport->hide();
+    setToolVisible(SaveReport, false);
 }

@@ -225,6 +225,17 @@ void TQRStandardPreview::buildToolBar()
     ToolBar1->addWidget(ExitButton);
 }
 
+void TQRStandardPreview::setToolVisible(QToolButton *button, bool visible)
+{
+    // The bar shows and hides its widgets by their actions whenever it lays
+    // itself out: a widget hidden directly comes back at the next layout.
+    for (QAction *action : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(action) == button)
+            action->setVisible(visible);
+    // At once too, not only at the bar's next layout.
+    button->setVisible(visible);
+}
+
 void TQRStandardPreview::buildSidePanel()
 {
     Tabs = new QTabWidget(this);

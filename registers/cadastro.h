@@ -46,6 +46,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTimeEdit;
+class QToolButton;
 namespace zui {
 class DBGrid;
 class DBLookupComboBox;
@@ -300,7 +301,8 @@ public:
     QCheckBox *CheckBox8, *CheckBox9;
     zui::DBLookupComboBox *DBLookupComboBox5;
     QPlainTextEdit *Memo1;
-    QPushButton *Button7, *Button9, *BitBtn2;
+    QPushButton *Button7, *Button9;
+    QToolButton *BitBtn2;
     zui::DBGrid *DBGrid9;
     // "Memorando".
     QCheckBox *CheckBox10, *CheckBox11, *CheckBox12, *CheckBox13;

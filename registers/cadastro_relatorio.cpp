@@ -19,6 +19,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,9 +120,9 @@ QWidget *periodBoxes(QDateEdit *fromDate, QTimeEdit *fromTime, QDateEdit *toDate
     return w;
 }
 
-void connectClick(QPushButton *b, TFrmCadastro *w, void (TFrmCadastro::*handler)())
+void connectClick(QAbstractButton *b, TFrmCadastro *w, void (TFrmCadastro::*handler)())
 {
-    QObject::connect(b, &QPushButton::clicked, w, [w, handler] { zui::guard([w, handler] { (w->*handler)(); }); });
+    QObject::connect(b, &QAbstractButton::clicked, w, [w, handler] { zui::guard([w, handler] { (w->*handler)(); }); });
 }
 
 void setPeriod(zdb::Query *q, QDateEdit *fromDate, QTimeEdit *fromTime, QDateEdit *toDate, QTimeEdit *toTime)
@@ -143,8 +145,12 @@ bool rebuild(zdb::Query *q, const std::optional<QStringList> &lines)
 
 void setDisplayFormat(zdb::Query *q, std::initializer_list<const char *> fields)
 {
-    for (const char *f : fields)
-        q->fieldByName(QString::fromLatin1(f))->displayFormat = kHoursMinutes;
+    for (const char *f : fields) {
+        zdb::Field *field = q->fieldByName(QString::fromLatin1(f));
+        field->displayFormat = kHoursMinutes;
+        // A visit's length, unlike the visitor's allowed times, runs past 23 hours.
+        field->lengthOfTime = qstrcmp(f, "TEMPO_V") == 0;
+    }
 }
 
 void commonPaint(const zui::GridCell &cell)
@@ -323,8 +329,13 @@ void TFrmCadastro::createRelatorioVisitantes(QWidget *page)
     Memo1->setMaximumHeight(90);
     Button7 = button("Button7", QStringLiteral("Buscar"));
     Button9 = button("Button9", QStringLiteral("Visualizar Impressão"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("Imprimir Crachás"));
+    BitBtn2 = new QToolButton;
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setText(QStringLiteral("Imprimir Crachás"));
     BitBtn2->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    BitBtn2->setIconSize(QSize(32, 32));
+    BitBtn2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    BitBtn2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     top->addWidget(CheckBox8, 0, 0);
     top->addWidget(DBLookupComboBox5, 0, 1);
     top->addWidget(CheckBox9, 1, 0, Qt::AlignTop);
@@ -387,6 +398,15 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
                            {QStringLiteral("Zodazade Confirmou"), QStringLiteral("ID_ZODAZADE_C"), 110},
                            {QStringLiteral("Data Confirmação"), QStringLiteral("DATA_C"), 130}});
     DBGrid10->setDrawColumnCell(commonPaint);
+    // Every title and every moment shows whole.
+    const int momentWidth = DBGrid10->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
+    for (int column = 0; column < int(DBGrid10->gridColumns().size()); ++column) {
+        int width = qMax(DBGrid10->columnWidth(column), DBGrid10->horizontalHeader()->sectionSizeHint(column));
+        const QString field = DBGrid10->gridColumns()[std::size_t(column)].fieldName;
+        if (field == QLatin1String("DATA") || field == QLatin1String("DATA_C"))
+            width = qMax(width, momentWidth);
+        DBGrid10->setColumnWidth(column, width);
+    }
 
     // The current memorandum and its contest, to read only.
     auto edit = [](const char *field) {
@@ -428,10 +448,12 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
     contestForm->addRow(QStringLiteral("Data da Confirmação"), edit("DATA_C"));
     contestForm->addRow(QStringLiteral("Contestação"), memo("CONSTESTACAO"));
 
+    // The result across the page, the two panels side by side below it: each
+    // panel then has room for its captions and whole values beside them.
+    layout->addWidget(DBGrid10, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(DBGrid10, 3);
-    bottom->addWidget(Panel3, 2);
-    bottom->addWidget(Panel4, 2);
+    bottom->addWidget(Panel3, 1);
+    bottom->addWidget(Panel4, 1);
     layout->addLayout(bottom, 1);
 
     connectClick(Button11, this, &TFrmCadastro::Button11Click);

@@ -1,10 +1,15 @@
 #include "platform/db/displayformat.h"
 
+#include "platform/db/moment.h"
+
 #include <QLocale>
 
 namespace zdb {
 
-QString formatDateTime(const QString &format, const QDateTime &dt)
+namespace {
+
+// `elapsedHours`, when given, stands for the hours: a length's whole hours.
+QString formatMoment(const QString &format, const QDateTime &dt, std::optional<Moment> elapsedHours)
 {
     QString out;
     const int n = format.size();
@@ -50,11 +55,12 @@ QString formatDateTime(const QString &format, const QDateTime &dt)
                             : QString::number(dt.date().year());
             lastWasHour = false;
             break;
-        case 'h':
-            out += run >= 2 ? QStringLiteral("%1").arg(dt.time().hour(), 2, 10, QLatin1Char('0'))
-                            : QString::number(dt.time().hour());
+        case 'h': {
+            const qlonglong hours = elapsedHours ? *elapsedHours : dt.time().hour();
+            out += run >= 2 ? QStringLiteral("%1").arg(hours, 2, 10, QLatin1Char('0')) : QString::number(hours);
             lastWasHour = true;
             break;
+        }
         case 'n':
             out += run >= 2 ? QStringLiteral("%1").arg(dt.time().minute(), 2, 10, QLatin1Char('0'))
                             : QString::number(dt.time().minute());
@@ -74,6 +80,19 @@ QString formatDateTime(const QString &format, const QDateTime &dt)
         i += run;
     }
     return out;
+}
+
+} // namespace
+
+QString formatDateTime(const QString &text, const QDateTime &dt) { return formatMoment(text, dt, std::nullopt); }
+
+QString formatLength(const QString &text, const QDateTime &length)
+{
+    const Moment seconds = momentFrom(length);
+    // Before day zero it cannot be a length: it shows as the moment it is.
+    if (seconds < 0)
+        return formatMoment(text, length, std::nullopt);
+    return formatMoment(text, length, seconds / 3600);
 }
 
 QString formatNumber(const QString &format, double v)

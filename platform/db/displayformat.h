@@ -7,6 +7,10 @@ namespace zdb {
 
 // "dd/mm/yyyy hh:nn", " HH:nn", "hh:mm:ss" ... (m after h is minutes; n minutes).
 QString formatDateTime(const QString &format, const QDateTime &dt);
+// The same for a length of time kept as a moment counted from day zero
+// (1899-12-30 00:00): its hours are the whole hours elapsed and run past 23,
+// so " HH:nn" shows a stay of 25 h 10 min as " 25:10", not as " 01:10".
+QString formatLength(const QString &format, const QDateTime &length);
 // "0", "0.00", "#,##0" ...
 QString formatNumber(const QString &format, double v);
 

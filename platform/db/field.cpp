@@ -70,7 +70,8 @@ QString Field::displayText(const QVariant &v) const
         return {};
     if (!displayFormat.isEmpty()) {
         if (m_type == FieldType::DateTime)
-            return formatDateTime(displayFormat, v.toDateTime());
+            return lengthOfTime ? formatLength(displayFormat, v.toDateTime())
+                                : formatDateTime(displayFormat, v.toDateTime());
         if (m_type == FieldType::Integer || m_type == FieldType::Float)
             return formatNumber(displayFormat, v.toDouble());
     }

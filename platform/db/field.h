@@ -44,6 +44,9 @@ public:
     QString displayText(const QVariant &v) const;
 
     QString displayFormat;
+    // The value is a length of time counted from day zero, not a moment: the
+    // display format's hours are its whole hours (a stay of 25 h shows 25).
+    bool lengthOfTime = false;
     QString editMask;
     QString displayLabel;
     bool visible = true;

@@ -271,13 +271,17 @@ void DBNavigator::updateButtons()
         return;
     const bool active = ds && ds->active();
     const bool editing = active && ds->state() != zdb::DataSetState::Browse;
+    const bool inserting = active && ds->state() == zdb::DataSetState::Insert;
     const bool browsing = active && !editing;
     const int count = active ? ds->recordCount() : 0;
     const int rec = active ? ds->recNo() : 0;
-    const bool enabled[kNavButtons] = {browsing && rec > 1,     browsing && rec > 1,  browsing && rec < count,
-                                       browsing && rec < count, browsing,             browsing && count > 0,
-                                       browsing && count > 0,   editing,              editing,
-                                       browsing};
+    // A move while a row is being written saves it first (the dataset posts a
+    // changed row before it moves off it). A new row has no place among the
+    // others until it is saved, so every move is offered then.
+    const bool back = active && (inserting || rec > 1);
+    const bool on = active && (inserting || rec < count);
+    const bool enabled[kNavButtons] = {back,     back,     on,      on,      browsing, browsing && count > 0,
+                                       browsing && count > 0, editing, editing, browsing};
     for (int i = 0; i < kNavButtons; ++i)
         m_buttons[std::size_t(i)]->setEnabled(enabled[i]);
 }

@@ -148,6 +148,8 @@ private slots:
     void visitorsOfAnotherDesk();
     void timeColumnsAfterReopen_data() { engineRows(); }
     void timeColumnsAfterReopen();
+    void staysOfADayAndMore_data() { engineRows(); }
+    void staysOfADayAndMore();
     void restoringKeepsThePeriod();
 };
 
@@ -980,6 +982,45 @@ void TestConsoleVisits::timeColumnsAfterReopen()
     w->PageControl1->setCurrentIndex(0);
     QTest::mouseClick(w->suiButton2, Qt::LeftButton);
     check();
+}
+
+// A visit's length is kept as a moment counted from day zero: a stay of a day
+// and more shows its full hours in the lists, as the printed report does.
+void TestConsoleVisits::staysOfADayAndMore()
+{
+    QFETCH(QString, engine);
+    const struct {
+        int id;
+        qlonglong seconds;
+        const char *text;
+    } stays[] = {{101, 5 * 60, " 00:05"},
+                 {102, 23 * 3600 + 59 * 60, " 23:59"},
+                 {103, 24 * 3600, " 24:00"},
+                 {104, 25 * 3600 + 10 * 60, " 25:10"},
+                 {105, 100 * 3600, " 100:00"}};
+    const QDate day = QDate::currentDate();
+    QString sql;
+    for (const auto &stay : stays)
+        sql += QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                              " ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, TEMPO_V) VALUES (%1, 1, 1, 1, 1, 1, '%2', '%2',"
+                              " '%3', '%4');")
+                   .arg(stay.id)
+                   .arg(sqlMoment(QDateTime(day, QTime(0, stay.id - 100))), sqlMoment(QDateTime(day, QTime(9, 0))),
+                        sqlMoment(zdb::toDateTime(stay.seconds)));
+    start(engine, sql);
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    const std::pair<int, zui::DBGrid *> lists[] = {{0, w->DBGrid2}, {2, w->DBGrid5}};
+    for (const auto &[page, grid] : lists) {
+        w->PageControl1->setCurrentIndex(page);
+        QTRY_COMPARE(grid->dataModel()->rowCount(), int(std::size(stays)));
+        QCOMPARE(grid->gridColumns()[8].fieldName, QStringLiteral("TEMPO_V"));
+        QMap<QString, QString> shown;
+        for (int row = 0; row < grid->dataModel()->rowCount(); ++row)
+            shown.insert(grid->displayText(row, 0), grid->displayText(row, 8));
+        for (const auto &stay : stays)
+            QCOMPARE(shown.value(QString::number(stay.id)), QString::fromLatin1(stay.text));
+    }
 }
 
 // Restoring the minimised desk is no new view of the period page: the

@@ -371,6 +371,61 @@ private slots:
         QCOMPARE(contested.text("CONSTESTACAO"), QStringLiteral("Discordo"));
     }
 
+    // A move with the navigator while a memorandum is being written saves it
+    // first and then moves; a save the database refuses keeps the memorandum
+    // in writing where it was, without a message.
+    void movingSavesTheNewMemorandum_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("landsOn");
+        const struct {
+            NavButton button;
+            const char *name;
+            const char *landsOn;
+        } moves[] = {{NavButton::First, "first", "1"},
+                     {NavButton::Prior, "prior", "2"},
+                     {NavButton::Next, "next", "3"},
+                     {NavButton::Last, "last", "4"}};
+        for (const QString &e : testdb::engines())
+            for (const auto &m : moves)
+                for (bool refused : {false, true})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2%3").arg(e, m.name, refused ? " refused" : "")))
+                        << e << int(m.button) << refused << (refused ? QString() : QString::fromLatin1(m.landsOn));
+    }
+    void movingSavesTheNewMemorandum()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, refused);
+        QFETCH(QString, landsOn);
+        start(memoranda());
+        // A new row is written in place of memorandum 3 and stays there once
+        // saved, until the list is read again: between 2 and 3.
+        goTo(3);
+        nav(NavButton::Insert);
+        QTest::keyClicks(w->DBMemo1, QStringLiteral("Salvo ao mover"));
+        if (refused) // a column the database requires, emptied behind the window's back
+            DM->dbATA->fieldByName(QStringLiteral("CONFIRMADO"))->clear();
+        nav(NavButton(button));
+        QVERIFY(site->boxes.isEmpty());
+        QCOMPARE(w->DBEdit1->text(), landsOn);
+        if (refused) {
+            QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Insert);
+            QCOMPARE(storedCount(), 4);
+            QCOMPARE(w->DBMemo1->toPlainText(), QStringLiteral("Salvo ao mover"));
+            verifyPanels(true, false, false);
+            return;
+        }
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        QCOMPARE(storedCount(), 5);
+        const Stored saved(5);
+        QCOMPARE(saved.text("ATA"), QStringLiteral("Salvo ao mover"));
+        QCOMPARE(saved.text("ID_ZODAZADE"), QStringLiteral("1"));
+        // Its text box closes with it, as when it is left through the grid.
+        verifyPanels(false, false, false);
+    }
+
     // A memorandum written while nobody is logged in at the console has no
     // author: anybody's contest is taken, nobody's confirmation.
     void memorandumWithoutAuthor_data() { testdb::engineRows(); }

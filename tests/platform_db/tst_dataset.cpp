@@ -1,6 +1,7 @@
 // The dataset layer on both engines: snapshot, states, saves, keys, filters,
 // parameters, the LIKE rule and the column naming rule.
 #include "platform/db/dataset.h"
+#include "platform/db/displayformat.h"
 #include "platform/db/sqlitedriver.h"
 #include "platform/db/sqltext.h"
 #include "testdb.h"
@@ -144,6 +145,32 @@ private slots:
         QCOMPARE(m ? storageText(*m) : QString(), stored);
         if (m)
             QCOMPARE(momentFrom(toDateTime(*m)), *m);
+    }
+
+    // A visit's length is kept as a moment counted from day zero; its hours
+    // must not wrap at a day, while the minutes still read as minutes.
+    void lengthTexts_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qlonglong>("seconds");
+        QTest::addColumn<QString>("text");
+        const QString hoursMinutes = QStringLiteral(" HH:nn");
+        QTest::newRow("0:05") << hoursMinutes << 5 * 60LL << " 00:05";
+        QTest::newRow("23:59") << hoursMinutes << 23 * 3600LL + 59 * 60 << " 23:59";
+        QTest::newRow("24:00") << hoursMinutes << 24 * 3600LL << " 24:00";
+        QTest::newRow("25:10") << hoursMinutes << 25 * 3600LL + 10 * 60 << " 25:10";
+        QTest::newRow("100:00") << hoursMinutes << 100 * 3600LL << " 100:00";
+        QTest::newRow("seconds kept") << "hh:nn:ss" << 25 * 3600LL + 10 * 60 + 7 << "25:10:07";
+        QTest::newRow("one-letter hours") << "h:mm" << 30 * 3600LL + 5 * 60 << "30:05";
+        // Before day zero it is no length: the time of day of that moment.
+        QTest::newRow("before day zero") << hoursMinutes << -(2 * 3600LL) << " 22:00";
+    }
+    void lengthTexts()
+    {
+        QFETCH(QString, format);
+        QFETCH(qlonglong, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(formatLength(format, toDateTime(seconds)), text);
     }
 
     void likeRule_data()

@@ -453,10 +453,15 @@ private slots:
         nav.onClick = [&](B b) { after << b; };
         QTest::mouseClick(nav.button(B::Prior), Qt::LeftButton);
         QCOMPARE(status->recNo(), 2);
+        // While a row is written the moves stay offered: a move saves it first.
         nav.click(B::Insert);
-        QCOMPARE(enabled(), QStringLiteral("0000000110"));
+        QCOMPARE(enabled(), QStringLiteral("1111000110"));
         nav.click(B::Cancel);
         QCOMPARE(after, (QList<B>{B::Prior, B::Insert, B::Cancel}));
+        nav.click(B::First);
+        status->edit();
+        QCOMPARE(enabled(), QStringLiteral("0011000110"));
+        status->cancel();
 
         bool answer = false;
         nav.confirmDelete = [&] { return answer; };

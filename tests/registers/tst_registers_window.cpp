@@ -340,6 +340,14 @@ void TestRegistersWindow::duplicateKeywordPanel()
     QTest::mouseClick(c->suiButton27, Qt::LeftButton);
     QVERIFY(!c->Panel6->isVisibleTo(c));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->DBEdit55));
+    // Moving on saves the row first: the same refusal, and the row stays.
+    QVERIFY(c->DBNavigator1->button(zui::NavButton::Next)->isEnabled());
+    nav(c->DBNavigator1, zui::NavButton::Next);
+    QVERIFY(c->Panel6->isVisibleTo(c));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+    QCOMPARE(c->DBEdit18->text(), QStringLiteral("OUTRO AZUL"));
+    QTest::mouseClick(c->suiButton27, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(c->DBEdit55));
     c->DBEdit55->selectAll();
     QTest::keyClicks(c->DBEdit55, QStringLiteral("anil"));
     nav(c->DBNavigator1, zui::NavButton::Post);

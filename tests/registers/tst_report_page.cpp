@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QStyleOptionFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -64,7 +66,7 @@ QStringList names(zdb::DataSet *ds)
 
 // Presses a preview button and gives the page engine the preview window
 // showed, once its pages are made; then closes that window.
-zrep::TQRPrinter *previewOf(QPushButton *button)
+zrep::TQRPrinter *previewOf(QAbstractButton *button)
 {
     zrep::TQRPrinter *shown = nullptr;
     QTimer poll;
@@ -245,6 +247,9 @@ private slots:
         QCOMPARE(w()->DBLookupComboBox2->count(), 2);
         QCOMPARE(w()->DBLookupComboBox5->count(), 2);
         QCOMPARE(w()->BitBtn2->text(), QStringLiteral("Imprimir Crachás"));
+        // Its picture stands above its caption.
+        QVERIFY(!w()->BitBtn2->icon().isNull());
+        QCOMPARE(w()->BitBtn2->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QCOMPARE(w()->BitBtn1->text(), QStringLiteral("Imprimir Crachá"));
         // The picker hides with its check box and comes back with it.
         w()->CheckBox1->click();
@@ -372,6 +377,15 @@ private slots:
         // The visit length shows hours and minutes after a blank.
         zdb::Field *length = DM->dbRELATORIO->fieldByName(QStringLiteral("TEMPO_V"));
         QCOMPARE(length->displayText(DM->dbRELATORIO->displayValue(1, length->index())), QStringLiteral(" 03:00"));
+        // A stay of a day and more shows its full hours in the result grid.
+        testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITA SET TEMPO_V = '1899-12-31 01:10:00' WHERE ID_VISITA = 4;"));
+        w()->Button6->click();
+        QCOMPARE(sorted(ids(DM->dbRELATORIO, "ID_VISITA")), (QList<int>{3, 4}));
+        QStringList shown;
+        for (int row = 0; row < w()->DBGrid8->model()->rowCount(); ++row)
+            shown << w()->DBGrid8->displayText(row, 0) + w()->DBGrid8->displayText(row, 8);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"3 01:00", "4 25:10"}));
         // Without the check box, every visitor's visits.
         w()->CheckBox1->click();
         w()->Button6->click();
@@ -548,6 +562,72 @@ private slots:
         w()->Button11->click();
         QCOMPARE(ids(DM->dbRELATORIO2, "ID_ATA"), memoranda);
         QCOMPARE(w()->DBGrid10->model()->rowCount(), memoranda.size());
+    }
+
+    // At the window's own size the current memorandum's boxes show their
+    // values whole, a memorandum's line stands on one line, and the result
+    // grid shows its titles and moments whole.
+    void memorandoShowsWhole()
+    {
+        start(QStringLiteral("sqlite"));
+        testdb::exec(*site->desk, QStringLiteral("UPDATE dbATA SET DATA_C = '2024-03-10 09:15:00',"
+                                                 " CONSTESTACAO = 'PORTÃO FECHADO PELO VIGIA' WHERE ID_ATA = 1;"));
+        w()->PageControl1->setCurrentIndex(7);
+        w()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w()));
+        QCOMPARE(w()->size(), QSize(1035, 756));
+        w()->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+        w()->Edit4->setText(QStringLiteral("7095"));
+        QTest::mouseClick(w()->suiButton1, Qt::LeftButton);
+        w()->PageControl2->setCurrentIndex(2);
+        w()->Button11->click();
+        DM->dbRELATORIO2->first();
+        QTest::qWait(50);
+
+        auto wholeOnScreen = [](QWidget *box) { return box->visibleRegion().boundingRect() == box->rect(); };
+        int boxes = 0;
+        for (QFrame *panel : {w()->Panel3, w()->Panel4})
+            for (zui::DBEdit *box : panel->findChildren<zui::DBEdit *>()) {
+                QVERIFY2(!box->text().isEmpty(), qPrintable(box->dataField()));
+                QVERIFY2(wholeOnScreen(box), qPrintable(box->dataField()));
+                QStyleOptionFrame frame;
+                frame.initFrom(box);
+                frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+                const QRect inside = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+                // The line edit keeps a margin of 2 pixels at each side of its text.
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) <= inside.width() - 4,
+                         qPrintable(box->dataField() + QStringLiteral(": ") + box->text()));
+                ++boxes;
+            }
+        QCOMPARE(boxes, 5);
+        const QList<zui::DBMemo *> memos = w()->Panel3->findChildren<zui::DBMemo *>() +
+                                           w()->Panel4->findChildren<zui::DBMemo *>();
+        QCOMPARE(memos.size(), 2);
+        for (zui::DBMemo *memo : memos) {
+            QVERIFY(wholeOnScreen(memo));
+            const QString line = memo->toPlainText();
+            QVERIFY(!line.isEmpty());
+            const int margins = 2 * int(memo->document()->documentMargin());
+            QVERIFY2(memo->fontMetrics().horizontalAdvance(line) <= memo->viewport()->width() - margins, qPrintable(line));
+        }
+
+        QHeaderView *titles = w()->DBGrid10->horizontalHeader();
+        const int headerMargin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+        const int rows = w()->DBGrid10->model()->rowCount();
+        QVERIFY(rows > 0);
+        for (int column = 0; column < titles->count(); ++column) {
+            const QString title = w()->DBGrid10->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(titles->fontMetrics().horizontalAdvance(title) + 2 * headerMargin <= titles->sectionSize(column),
+                     qPrintable(title));
+            QVERIFY2(wholeOnScreen(w()->DBGrid10) &&
+                         titles->sectionViewportPosition(column) + titles->sectionSize(column) <= titles->width(),
+                     qPrintable(title));
+            for (int row = 0; row < rows; ++row) {
+                const QString value = w()->DBGrid10->displayText(row, column);
+                QVERIFY2(w()->DBGrid10->fontMetrics().horizontalAdvance(value) + 4 <= w()->DBGrid10->columnWidth(column),
+                         qPrintable(value));
+            }
+        }
     }
 
     // ---- Previews and badges ----

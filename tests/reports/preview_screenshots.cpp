@@ -1,6 +1,7 @@
 // The print preview window as a user sees it on an X display: a visits
 // report of several pages at the page width, the same window with search
-// results and the export panel open, and a page of badges.
+// results and the export panel open, a page of badges, and the visits saved
+// as a prepared report loaded over the badges.
 // scripts/preview-screenshots.sh runs the scene under Xvfb and takes each
 // picture of the whole screen when the scene says it is ready.
 #include "consolesite.h"
@@ -8,6 +9,9 @@
 #include "minutes_reports/qrprev.h"
 #include "samplereports.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
@@ -38,13 +42,19 @@ int previewScene(const QString &out)
     if (!pictureTaken(out, QStringLiteral("preview-visits")))
         return 4;
 
-    TQRStandardPreview::setDialogRunner([](QDialog &d) {
+    const QString saved = QDir(out).filePath(QStringLiteral("preview-visitas.QRP"));
+    TQRStandardPreview::setDialogRunner([saved](QDialog &d) {
         if (auto *search = qobject_cast<TSearchDlg *>(&d)) {
             search->Edit->setText(QStringLiteral("visitante 2"));
             return true;
         }
+        if (auto *files = qobject_cast<QFileDialog *>(&d)) {
+            files->selectFile(saved);
+            return true;
+        }
         return false;
     });
+    w->SaveReport->click();
     w->FindButton->click();
     w->Tabs->setCurrentWidget(w->TabSearchResult);
     w->SavePDF->click();
@@ -56,6 +66,11 @@ int previewScene(const QString &out)
     TQRStandardPreview *b = openPreview(*badges);
     b->ZoomFit->click();
     if (!pictureTaken(out, QStringLiteral("preview-badges")))
+        return 4;
+    // The visits saved above, loaded over the badges: the save button leaves the bar.
+    b->LoadReport->click();
+    QFile::remove(saved);
+    if (!pictureTaken(out, QStringLiteral("preview-loaded")))
         return 4;
     b->close();
     return 0;

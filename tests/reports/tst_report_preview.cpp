@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -286,7 +287,8 @@ private slots:
         QVERIFY(w->ZoomToWidth->isChecked());
         QVERIFY(!w->Zoom100->isChecked());
         QVERIFY(qAbs(w->QRPreview->pageRect().width() - (view.width() - 24)) <= 2);
-        QVERIFY(w->QRPreview->pageRect().height() > view.height()); // a portrait page is taller than wide
+        // The whole A4 page keeps its proportions, however wide the side panel leaves the view.
+        QVERIFY(qAbs(w->QRPreview->pageRect().height() - w->QRPreview->pageRect().width() * 297.0 / 210) <= 2);
     }
 
     void pagingByButtonsAndKeys_data()
@@ -739,6 +741,48 @@ private slots:
         QCOMPARE(panelText(w, 2), before);
         QVERIFY(!w->loadedFile());
         QVERIFY(!w->SaveReport->isHidden());
+    }
+
+    // A button taken off the bar stays off when the bar lays itself out
+    // again; the side panel shows both its tab captions whole.
+    void hiddenButtonsAndWholeTabs()
+    {
+        auto visits = visitSample();
+        const QString file = home.filePath(QStringLiteral("oculto.QRP"));
+        TQRStandardPreview *w = preview(*visits);
+        answerDialog = [&](QDialog &d) {
+            auto *files = qobject_cast<QFileDialog *>(&d);
+            if (!files)
+                return false;
+            files->selectFile(file);
+            return true;
+        };
+        w->SaveReport->click();
+        QVERIFY(QFile::exists(file));
+        w->LoadReport->click();
+        QVERIFY(w->loadedFile());
+        // The bar lays itself out again at every size change.
+        w->setWindowState(Qt::WindowNoState);
+        w->resize(760, 500);
+        QTest::qWait(50);
+        QVERIFY(w->LoadReport->isVisible());
+        QVERIFY(!w->SaveReport->isVisible());
+
+        auto quiet = visitSample();
+        quiet->report.previewSettings.showSearch = false;
+        TQRStandardPreview *q = preview(*quiet);
+        QTest::qWait(50);
+        QVERIFY(q->GotoPageButton->isVisible());
+        QVERIFY(!q->FindButton->isVisible());
+
+        QTabBar *bar = w->Tabs->tabBar();
+        QCOMPARE(bar->count(), 2);
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            QVERIFY2(bar->rect().contains(tab), qPrintable(bar->tabText(i)));
+            QVERIFY2(w->Tabs->rect().contains(bar->geometry()), qPrintable(bar->tabText(i)));
+            QVERIFY2(bar->fontMetrics().horizontalAdvance(bar->tabText(i)) < tab.width(), qPrintable(bar->tabText(i)));
+        }
     }
 
     // ---- the export panel ------------------------------------------------
