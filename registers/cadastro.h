@@ -193,6 +193,8 @@ private:
     void connectVisitorPage();
     void connectPortrait();
     void placeLockPanel();
+    // Enables exactly the pages the lock leaves open.
+    void fitPagesToLock();
     // Switch-on and give-back of the register camera.
     void lendCamera();
     void giveCameraBack();

@@ -42,6 +42,19 @@ void TFrmCadastro::buildLockPanel()
 
     placeLockPanel();
     Panel1->show();
+    fitPagesToLock();
+}
+
+void TFrmCadastro::fitPagesToLock()
+{
+    // The panel only hides a locked page: Tab, a shortcut or a click that
+    // gets past it would still edit and save there. A disabled page takes no
+    // focus, key, click or shortcut, and enabling it again gives each control
+    // the state it would have had (a navigator's buttons follow their dataset
+    // meanwhile). Pages not on view are fitted too, so that a page chosen by
+    // program is never open before the lock is evaluated for it.
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setEnabled(!cadastro::lockCovers(i, AdminLoggedFlag));
 }
 
 void TFrmCadastro::connectLock()
@@ -53,6 +66,7 @@ void TFrmCadastro::connectLock()
 
 void TFrmCadastro::PageControl1Change()
 {
+    fitPagesToLock();
     if (!cadastro::lockCovers(PageControl1->currentIndex(), AdminLoggedFlag)) {
         Panel1->hide();
         return;
@@ -72,6 +86,7 @@ void TFrmCadastro::suiButton1Click()
     Panel1->hide();
     Edit4->clear();
     AdminLoggedFlag = QStringLiteral("S");
+    fitPagesToLock();
     Panel20->setText(q->fieldByName(QStringLiteral("LOGIN"))->asString() + QStringLiteral(" Você esta logado!"));
     suiButton3->show();
 }

@@ -8,6 +8,7 @@
 #include "data/program.h"
 #include "data/sharedstate.h"
 #include "platform/ui/guard.h"
+#include "registers/cadastro.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -58,6 +59,13 @@ bool ConsoleSite::startCameras()
         return false;
     login();
     return camerasShowing();
+}
+
+void ConsoleSite::logInAdministrator(const QString &login, const QString &password)
+{
+    FrmCadastro->Edit3->setText(login);
+    FrmCadastro->Edit4->setText(password);
+    FrmCadastro->suiButton1->click();
 }
 
 void ConsoleSite::login(const QString &login, const QString &password)

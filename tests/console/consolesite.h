@@ -27,6 +27,10 @@ public:
     void login(const QString &login = QStringLiteral("ZUVEDEDU"), const QString &password = QStringLiteral("7095"));
     // Shows the main window and waits until it is on screen.
     static bool showMain();
+    // Types the administrator's login and password into the register
+    // window's lock and presses its button: the locked pages open.
+    static void logInAdministrator(const QString &login = QStringLiteral("ZUVEDEDU"),
+                                   const QString &password = QStringLiteral("7095"));
     // Shows the main window, logs in and waits until the four cameras show pictures.
     bool startCameras();
     // Saves a new open visit of visitor 1 at place 1 by doorman 1, as the

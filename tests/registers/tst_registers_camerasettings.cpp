@@ -125,11 +125,14 @@ class TestCameraSettings : public QObject {
         site->login();
     }
 
+    // The page on view, opened by the administrator's login at its lock.
     static void openPage()
     {
         FrmPrincipal->Configurao1Click();
         QVERIFY(QTest::qWaitForWindowExposed(FrmCadastro));
         QCOMPARE(FrmCadastro->PageControl1->currentWidget(), FrmCadastro->TabSheet7);
+        ConsoleSite::logInAdministrator();
+        QVERIFY(FrmCadastro->TabSheet7->isEnabled());
     }
 
     QVariantMap stored() const { return storedRow(site->desk->folder); }

@@ -119,7 +119,12 @@ class TestReportPage : public QObject {
 private:
     std::unique_ptr<ConsoleSite> site;
     TFrmCadastro *w() const { return FrmCadastro; }
-    void start(const QString &engine) { site = std::make_unique<ConsoleSite>(engine, reportPageFixture()); }
+    // The page lies under the administrator lock: he opens it first.
+    void start(const QString &engine)
+    {
+        site = std::make_unique<ConsoleSite>(engine, reportPageFixture());
+        ConsoleSite::logInAdministrator();
+    }
     void setPeriod(const QDateTime &from, const QDateTime &to)
     {
         w()->DateTimePicker1->setDate(from.date());
