@@ -9,7 +9,9 @@ namespace zdb {
 // native error code so that callers never match English texts.
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection };
+    // Storage: the machine, not the row, refused the work: a full disk, a
+    // read-only file or file system, a failed read or write of the files.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Storage };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

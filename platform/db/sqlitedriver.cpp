@@ -182,6 +182,22 @@ const QHash<char32_t, QList<char32_t>> &foldedFrom()
 // What SQLite's NOCASE compares: ASCII capitals as small letters, the rest as it is.
 char32_t nocaseImage(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
+// A refusal of the files rather than of the statement: the disk is full, the
+// file or its file system is read-only, a read or write of them failed, or a
+// file beside the database (its log, its shared memory) could not be made.
+bool isStorageFault(int extendedCode)
+{
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<TextRange> nocaseRanges(const QString &patternIn, std::size_t most)
@@ -268,9 +284,13 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
     if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
                      nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "cannot set up the database");
+        // The file is there and is ours, but the disk will not let it be
+        // read or written (no room for its log, read-only): say so as such.
+        const DbError::Kind kind =
+            isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
         close();
-        throw DbError(msg, DbError::Kind::Connection);
+        throw DbError(msg, kind);
     }
     for (int argc : {2, 3})
         sqlite3_create_function(m_db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
@@ -278,9 +298,11 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
     // Make sure the file really is a database of ours before saying "open".
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "not a database");
+        const DbError::Kind kind =
+            isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
         close();
-        throw DbError(msg, DbError::Kind::Connection);
+        throw DbError(msg, kind);
     }
 }
 
@@ -306,6 +328,8 @@ DbError SqliteDriver::error(int rc) const
         kind = DbError::Kind::UniqueViolation;
     else if (ext == SQLITE_CONSTRAINT_NOTNULL)
         kind = DbError::Kind::NotNullViolation;
+    else if (isStorageFault(ext))
+        kind = DbError::Kind::Storage;
     QString table, column;
     // "UNIQUE constraint failed: dbVISITANTE.PALAVRA"
     const int colon = msg.indexOf(QLatin1String("failed: "));

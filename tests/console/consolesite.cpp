@@ -16,9 +16,9 @@
 #include <QTest>
 
 ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults,
-                         const QString &settingsSql)
+                         const QString &settingsSql, const QString &deskFolder)
 {
-    desk = testdb::makeDesk(engine);
+    desk = testdb::makeDesk(engine, true, true, deskFolder);
     if (!extraSql.isEmpty())
         testdb::exec(*desk, extraSql);
     if (!settingsSql.isEmpty())

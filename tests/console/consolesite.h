@@ -14,9 +14,10 @@
 class ConsoleSite {
 public:
     // extraSql runs on the new database, settingsSql on its settings file,
-    // before the program starts.
+    // before the program starts; the desk's folder is a temporary one unless
+    // deskFolder names one.
     explicit ConsoleSite(const QString &engine, const QString &extraSql = {}, bool withLoginDefaults = true,
-                         const QString &settingsSql = {});
+                         const QString &settingsSql = {}, const QString &deskFolder = {});
     ~ConsoleSite();
 
     std::unique_ptr<testdb::Desk> desk;

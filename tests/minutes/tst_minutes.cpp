@@ -3,6 +3,7 @@
 // refusals with their warnings, the buttons by memorandum state, a refused
 // save, and logins that must name one doorman exactly with his password.
 #include "consolesite.h"
+#include "smalldisk.h"
 #include "minutessample.h"
 
 #include "console/principal.h"
@@ -58,14 +59,16 @@ QDateTime now() { return QDateTime::currentDateTime(); }
 class TestMinutes : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
+    std::unique_ptr<SmallDisk> disk; // outlives the desk whose folder it may hold
     TFrmAta *w = nullptr;
 
     // The desk with the extra doormen and rows, doorman 1 logged in at the
-    // console, the minutes window opened from the console's menu.
-    void start(const QString &rows = {})
+    // console, the minutes window opened from the console's menu; the desk's
+    // folder a temporary one or deskFolder.
+    void start(const QString &rows = {}, const QString &deskFolder = {})
     {
         QFETCH(QString, engine);
-        site = std::make_unique<ConsoleSite>(engine, doormen() + rows);
+        site = std::make_unique<ConsoleSite>(engine, doormen() + rows, true, QString(), deskFolder);
         QVERIFY(ConsoleSite::showMain());
         site->login();
         QCOMPARE(LoggedDoormanId, QStringLiteral("1"));
@@ -120,6 +123,7 @@ private slots:
     void cleanup()
     {
         site.reset();
+        disk.reset();
         w = nullptr;
     }
 
@@ -461,6 +465,64 @@ private slots:
         QVERIFY(w->DBCheckBox1->isChecked());
         QCOMPARE(w->DBLookupComboBox2->currentText(), QStringLiteral("VIGIA"));
         QVERIFY(!Stored(1).flag("CONSTESTA"));
+    }
+
+    // A post the full disk refuses is said, with the database's words; the
+    // row stays in editing with its text, and the post saves once there is room.
+    void fullDiskPost_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("contest");
+        QTest::newRow("new memorandum") << QStringLiteral("sqlite") << false;
+        QTest::newRow("contest") << QStringLiteral("sqlite") << true;
+    }
+    void fullDiskPost()
+    {
+        QFETCH(bool, contest);
+        disk = std::make_unique<SmallDisk>();
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->why()));
+        start(memoranda(), disk->path());
+        const QString typed = QStringLiteral("Escrito com o disco cheio");
+        if (contest) {
+            goTo(1);
+            contestLogin(QStringLiteral("VIGIA"), QStringLiteral("noite"));
+            QTest::keyClicks(w->DBMemo2, typed);
+        } else {
+            nav(NavButton::Insert);
+            QTest::keyClicks(w->DBMemo1, typed);
+        }
+        const int before = storedCount();
+        QVERIFY(disk->fill());
+        nav(NavButton::Post);
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio,"
+                                " arquivo somente leitura ou erro de disco). O que foi digitado continua na tela:"
+                                " resolva a falha e salve novamente.\r\rMensagem do banco de dados: database or disk"
+                                " is full"));
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        site->boxes.clear();
+        QCOMPARE(DM->dbATA->state(), contest ? zdb::DataSetState::Edit : zdb::DataSetState::Insert);
+        verifyPanels(!contest, contest, false);
+        QCOMPARE(contest ? w->DBMemo2->toPlainText() : w->DBMemo1->toPlainText(), typed);
+        QCOMPARE(storedCount(), before);
+
+        disk->free();
+        nav(NavButton::Post);
+        QVERIFY(site->boxes.isEmpty());
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        verifyPanels(false, false, false);
+        // Another connection reads what was saved.
+        zdb::Connection other;
+        other.setConnectionString(site->desk->connectionString);
+        other.open();
+        zdb::Query q(&other);
+        q.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM dbATA WHERE %1 = '%2'")
+                       .arg(contest ? QStringLiteral("CONSTESTACAO") : QStringLiteral("ATA"), typed);
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("N"))->asInteger(), 1);
+        QCOMPARE(storedCount(), contest ? before : before + 1);
     }
 };
 
