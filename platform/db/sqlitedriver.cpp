@@ -252,9 +252,12 @@ SqliteDriver::SqliteDriver() = default;
 
 SqliteDriver::~SqliteDriver() { close(); }
 
-void SqliteDriver::open(const QMap<QString, QString> &items)
+void SqliteDriver::open(const QMap<QString, QString> &itemsIn)
 {
-    close();
+    const QMap<QString, QString> items = itemsIn; // may be m_items itself
+    closeHandle();
+    m_items = items;
+    ++m_opening;
     const QString file = items.value(QStringLiteral("DATA SOURCE"));
     // An absent file is a wrong connection file, not a new empty database.
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -275,7 +278,7 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
             m_db = *static_cast<sqlite3 *const *>(h.data());
     }
     if (!m_db) {
-        close();
+        closeHandle();
         throw DbError(QStringLiteral("SQLite driver gave no connection handle"), DbError::Kind::Connection);
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -289,7 +292,7 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
         const DbError::Kind kind =
             isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
-        close();
+        closeHandle();
         throw DbError(msg, kind);
     }
     for (int argc : {2, 3})
@@ -301,12 +304,18 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
         const DbError::Kind kind =
             isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
-        close();
+        closeHandle();
         throw DbError(msg, kind);
     }
 }
 
 void SqliteDriver::close()
+{
+    closeHandle();
+    m_items.clear();
+}
+
+void SqliteDriver::closeHandle()
 {
     m_db = nullptr;
     if (!m_connName.isEmpty()) {
@@ -408,6 +417,10 @@ QString SqliteDriver::narrowLikes(const QString &sql, const std::function<QVaria
 
 SqliteDriver::Stmt SqliteDriver::prepare(const QString &sqlIn, const std::function<QVariant(const QString &)> &valueIn)
 {
+    // A connection lost while it was opened again comes back here, or
+    // fails with the reason it cannot.
+    if (!m_db && !m_items.isEmpty())
+        open(m_items);
     if (!m_db)
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
     std::vector<QVariant> extra;
@@ -542,6 +555,12 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
 
 qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
+    // SQLite opens a file it may not write (a read-only file or file system)
+    // read-only, and the connection stays so when the file becomes writable:
+    // every write opens it again first, so that a save retried once the
+    // files are mended goes through.
+    if (m_db && sqlite3_db_readonly(m_db, "main") == 1)
+        open(m_items);
     Stmt st = prepare(sql, value);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -561,8 +580,9 @@ qint64 SqliteDriver::runInsert(const QString &table, const QString &, const QStr
 QByteArray SqliteDriver::changeMark()
 {
     // Changes when another connection, of this process or another, commits.
+    // The version is the opening's own: a mark of another opening differs.
     const RowSet rs = select(QStringLiteral("PRAGMA data_version"), [](const QString &) { return QVariant(); });
-    return rs.rowCount() ? rs.value(0, 0).toByteArray() : QByteArray();
+    return rs.rowCount() ? QByteArray::number(m_opening) + ':' + rs.value(0, 0).toByteArray() : QByteArray();
 }
 
 bool SqliteDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)

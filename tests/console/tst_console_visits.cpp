@@ -59,6 +59,7 @@ class TestConsoleVisits : public QObject {
     // A small disk of the case's own: the desk's folder (its database) or the photo folder.
     std::unique_ptr<SmallDisk> disk;
     bool deskOnDisk = false, photosOnDisk = false;
+    std::function<void(testdb::Desk &)> beforeStart; // run before the program starts
 
     static void engineRows()
     {
@@ -95,7 +96,7 @@ class TestConsoleVisits : public QObject {
                 .arg(passwords::hash(QStringLiteral("senha2")), fresh) +
             extraSql;
         site = std::make_unique<ConsoleSite>(engine, sql, true, cfg + QStringLiteral(" WHERE ID_CFG = 1;"),
-                                             deskOnDisk ? disk->path() : QString());
+                                             deskOnDisk ? disk->path() : QString(), beforeStart);
         QVERIFY(ConsoleSite::showMain());
         site->login();
         QVERIFY(!FrmPrincipal->suiImagePanel2->isVisibleTo(FrmPrincipal));
@@ -123,6 +124,7 @@ private slots:
         folder.reset();
         disk.reset();
         deskOnDisk = photosOnDisk = false;
+        beforeStart = nullptr;
         zdb::setClockOverride(std::nullopt);
     }
     // A small disk for the case; false (and the case skipped) where no file
@@ -156,8 +158,8 @@ private slots:
     void secondEntryWhilePending();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
-    void fullDatabaseDiskKeepsThePanel_data();
-    void fullDatabaseDiskKeepsThePanel();
+    void machineRefusalKeepsThePanel_data();
+    void machineRefusalKeepsThePanel();
     void refusedShotsLeaveNoFile_data();
     void refusedShotsLeaveNoFile();
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
@@ -668,19 +670,35 @@ void TestConsoleVisits::refusedSaveKeepsThePanel()
     QVERIFY(!w->Panel6->isVisibleTo(w));
 }
 
-void TestConsoleVisits::fullDatabaseDiskKeepsThePanel_data()
+void TestConsoleVisits::machineRefusalKeepsThePanel_data()
 {
     QTest::addColumn<bool>("withForecast");
-    QTest::newRow("Confirmar Previsão") << true;
-    QTest::newRow("Sem Previsão") << false;
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason"); // the database's own text
+    const QString full = QStringLiteral("database or disk is full");
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    QTest::newRow("Confirmar Previsão, full disk") << true << false << full;
+    QTest::newRow("Sem Previsão, full disk") << false << false << full;
+    QTest::newRow("Confirmar Previsão, read-only disk") << true << true << readOnly;
+    QTest::newRow("Sem Previsão, read-only disk") << false << true << readOnly;
 }
 
-void TestConsoleVisits::fullDatabaseDiskKeepsThePanel()
+void TestConsoleVisits::machineRefusalKeepsThePanel()
 {
     QFETCH(bool, withForecast);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
     if (!mountDisk())
         QSKIP(qPrintable(disk->why()));
     deskOnDisk = true;
+    if (readOnly) {
+        // SQLite reads a read-only file while the log a killed desk left stands beside it.
+        beforeStart = [d = disk.get()](testdb::Desk &desk) {
+            for (const char *file : {"ZUVEDEDU.db", "ZELMORA_ZODAZADE.db"})
+                testdb::leaveSqliteOpen(QDir(desk.folder).filePath(QString::fromLatin1(file)));
+            QVERIFY(d->setReadOnly(true));
+        };
+    }
     start(QStringLiteral("sqlite"));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
@@ -690,7 +708,8 @@ void TestConsoleVisits::fullDatabaseDiskKeepsThePanel()
     w->Edit11->setText(QStringLiteral("42"));
     DM->dbDESTINOS->next();
     site->boxes.clear();
-    QVERIFY(disk->fill());
+    if (!readOnly)
+        QVERIFY(disk->fill());
     key(withForecast ? Qt::Key_C : Qt::Key_P);
 
     // Said with the database's own words, and everything typed kept for the retry.
@@ -698,7 +717,8 @@ void TestConsoleVisits::fullDatabaseDiskKeepsThePanel()
     QCOMPARE(site->boxes[0].text,
              QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio, arquivo"
                             " somente leitura ou erro de disco). O que foi digitado continua na tela: resolva a falha e"
-                            " salve novamente.\r\rMensagem do banco de dados: database or disk is full"));
+                            " salve novamente.\r\rMensagem do banco de dados: ") +
+                 reason);
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
     QVERIFY(w->Panel6->isVisibleTo(w));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
@@ -707,7 +727,10 @@ void TestConsoleVisits::fullDatabaseDiskKeepsThePanel()
     QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
 
-    disk->free();
+    if (readOnly)
+        QVERIFY(disk->setReadOnly(false));
+    else
+        disk->free();
     site->boxes.clear();
     key(withForecast ? Qt::Key_C : Qt::Key_P);
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
