@@ -4,6 +4,7 @@
 #include "data/indexes.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
+#include "platform/ui/messagebox.h"
 
 TDM *DM = nullptr;
 
@@ -14,6 +15,22 @@ const QString kDuplicateKeyword =
     QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!");
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
+const QString kMachineRefusal =
+    QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio, arquivo somente"
+                   " leitura ou erro de disco). O que foi digitado continua na tela: resolva a falha e salve"
+                   " novamente.\r\rMensagem do banco de dados: ");
+
+// A save the machine refused (a full disk, read-only files) is no fault of
+// what was typed: no panel of a window explains it, and the windows drop
+// whatever escapes their handlers. It is said here, for every dataset, while
+// the row keeps its state and its values for the retry.
+bool showMachineRefusal(const zdb::DbError &error)
+{
+    if (error.kind() != zdb::DbError::Kind::Storage)
+        return false;
+    zui::messageDlg(kMachineRefusal + error.message(), zui::MsgType::Warning, zui::MbOk);
+    return true;
+}
 } // namespace
 
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
@@ -118,6 +135,9 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dbVISITANTE->beforePost = [this](zdb::DataSet &ds) { dbVISITANTEBeforePost(ds); };
     dbVISITANTE->onPostError = [this](zdb::DataSet &ds, const zdb::DbError &e) { dbVISITANTEPostError(ds, e); };
     dbVISITA->afterPost = [this](zdb::DataSet &ds) { dbVISITAAfterPost(ds); };
+    for (zdb::DataSet *ds : m_components)
+        if (!ds->onPostError)
+            ds->onPostError = [](zdb::DataSet &, const zdb::DbError &e) { showMachineRefusal(e); };
 }
 
 void TDM::DataModuleCreate()
@@ -174,6 +194,8 @@ void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
 void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
 {
     using Kind = zdb::DbError::Kind;
+    if (showMachineRefusal(error))
+        return;
     const bool visitorTable = error.table().isEmpty() || error.table() == QLatin1String("DBVISITANTE");
     QString text = error.message();
     if (error.kind() == Kind::UniqueViolation && visitorTable &&

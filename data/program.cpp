@@ -6,6 +6,7 @@
 #include "minutes_reports/imp.h"
 #include "minutes_reports/memorando.h"
 #include "minutes_reports/qrprev.h"
+#include "platform/db/dberror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "registers/cadastro.h"
@@ -14,7 +15,14 @@
 
 namespace program {
 
-void createAll()
+namespace {
+const QString kStorageAtStart =
+    QStringLiteral("O banco de dados não pode ser aberto por uma falha do computador (disco cheio, arquivo somente"
+                   " leitura ou erro de disco). O programa será encerrado: resolva a falha e abra o programa"
+                   " novamente.\r\rMensagem do banco de dados: ");
+} // namespace
+
+bool createAll()
 {
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Desk);
     FrmSplash->show();
@@ -25,7 +33,25 @@ void createAll()
     DMAdo = new TDMAdo(qApp);
     zui::guard([] { DMAdo->DataModuleCreate(); });
     DM = new TDM(DMAdo, qApp);
-    zui::guard([] { DM->DataModuleCreate(); });
+    // A database the disk will not let be read or written leaves the login
+    // cover without places and every save refused, and freeing space under
+    // the running desk would not reopen what failed to open: the desk stops
+    // and says why, so that it is started again once the disk is mended.
+    bool storageRefused = false;
+    zui::guard([&storageRefused] {
+        try {
+            DM->DataModuleCreate();
+        } catch (const zdb::DbError &e) {
+            if (e.kind() != zdb::DbError::Kind::Storage)
+                throw;
+            storageRefused = true;
+            zui::showErrorBox(kStorageAtStart + e.message());
+        }
+    });
+    if (storageRefused) {
+        FrmSplash->hide();
+        return false;
+    }
     FrmPrincipal = new TFrmPrincipal();
     // From the main window on, errors that reach the application are dropped.
     zui::setDropErrors(true);
@@ -36,11 +62,15 @@ void createAll()
     TQRStandardPreview::install();
 
     FrmSplash->hide();
+    return true;
 }
 
 int run(QApplication &app)
 {
-    createAll();
+    if (!createAll()) {
+        destroyAll();
+        return 1;
+    }
     FrmPrincipal->show();
     const int rc = app.exec();
     destroyAll();

@@ -12,7 +12,9 @@ public:
     // Unreadable: the dataset refused a row itself, because a text typed for
     // one of its fields does not read as that field's type; the message is
     // the user's own explanation, naming the box.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable };
+    // Storage: the machine, not the row, refused the work: a full disk, a
+    // read-only file or file system, a failed read or write of the files.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

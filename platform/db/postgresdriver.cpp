@@ -167,6 +167,12 @@ DbError PostgresDriver::error(const PGresult *res) const
         kind = DbError::Kind::NotNullViolation;
     else if (code.startsWith(QLatin1String("08")) || PQstatus(m_conn) != CONNECTION_OK)
         kind = DbError::Kind::Connection;
+    // Class 53 (the server ran out of disk or memory), class 58 (its files
+    // failed it) and a server that takes no writes (a standby, a database
+    // set read-only).
+    else if (code.startsWith(QLatin1String("53")) || code.startsWith(QLatin1String("58")) ||
+             code == QLatin1String("25006"))
+        kind = DbError::Kind::Storage;
     auto field = [&](int f) {
         const char *v = res ? PQresultErrorField(res, f) : nullptr;
         return QString::fromUtf8(v ? v : "").toUpper();

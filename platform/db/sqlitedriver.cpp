@@ -182,6 +182,22 @@ const QHash<char32_t, QList<char32_t>> &foldedFrom()
 // What SQLite's NOCASE compares: ASCII capitals as small letters, the rest as it is.
 char32_t nocaseImage(char32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
+// A refusal of the files rather than of the statement: the disk is full, the
+// file or its file system is read-only, a read or write of them failed, or a
+// file beside the database (its log, its shared memory) could not be made.
+bool isStorageFault(int extendedCode)
+{
+    switch (extendedCode & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::vector<TextRange> nocaseRanges(const QString &patternIn, std::size_t most)
@@ -236,9 +252,12 @@ SqliteDriver::SqliteDriver() = default;
 
 SqliteDriver::~SqliteDriver() { close(); }
 
-void SqliteDriver::open(const QMap<QString, QString> &items)
+void SqliteDriver::open(const QMap<QString, QString> &itemsIn)
 {
-    close();
+    const QMap<QString, QString> items = itemsIn; // may be m_items itself
+    closeHandle();
+    m_items = items;
+    ++m_opening;
     const QString file = items.value(QStringLiteral("DATA SOURCE"));
     // An absent file is a wrong connection file, not a new empty database.
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -259,7 +278,7 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
             m_db = *static_cast<sqlite3 *const *>(h.data());
     }
     if (!m_db) {
-        close();
+        closeHandle();
         throw DbError(QStringLiteral("SQLite driver gave no connection handle"), DbError::Kind::Connection);
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -268,9 +287,13 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
     if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
                      nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "cannot set up the database");
+        // The file is there and is ours, but the disk will not let it be
+        // read or written (no room for its log, read-only): say so as such.
+        const DbError::Kind kind =
+            isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
-        close();
-        throw DbError(msg, DbError::Kind::Connection);
+        closeHandle();
+        throw DbError(msg, kind);
     }
     for (int argc : {2, 3})
         sqlite3_create_function(m_db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
@@ -278,13 +301,21 @@ void SqliteDriver::open(const QMap<QString, QString> &items)
     // Make sure the file really is a database of ours before saying "open".
     if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(err ? err : "not a database");
+        const DbError::Kind kind =
+            isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
         sqlite3_free(err);
-        close();
-        throw DbError(msg, DbError::Kind::Connection);
+        closeHandle();
+        throw DbError(msg, kind);
     }
 }
 
 void SqliteDriver::close()
+{
+    closeHandle();
+    m_items.clear();
+}
+
+void SqliteDriver::closeHandle()
 {
     m_db = nullptr;
     if (!m_connName.isEmpty()) {
@@ -306,6 +337,8 @@ DbError SqliteDriver::error(int rc) const
         kind = DbError::Kind::UniqueViolation;
     else if (ext == SQLITE_CONSTRAINT_NOTNULL)
         kind = DbError::Kind::NotNullViolation;
+    else if (isStorageFault(ext))
+        kind = DbError::Kind::Storage;
     QString table, column;
     // "UNIQUE constraint failed: dbVISITANTE.PALAVRA"
     const int colon = msg.indexOf(QLatin1String("failed: "));
@@ -384,6 +417,10 @@ QString SqliteDriver::narrowLikes(const QString &sql, const std::function<QVaria
 
 SqliteDriver::Stmt SqliteDriver::prepare(const QString &sqlIn, const std::function<QVariant(const QString &)> &valueIn)
 {
+    // A connection lost while it was opened again comes back here, or
+    // fails with the reason it cannot.
+    if (!m_db && !m_items.isEmpty())
+        open(m_items);
     if (!m_db)
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
     std::vector<QVariant> extra;
@@ -518,6 +555,12 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
 
 qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
+    // SQLite opens a file it may not write (a read-only file or file system)
+    // read-only, and the connection stays so when the file becomes writable:
+    // every write opens it again first, so that a save retried once the
+    // files are mended goes through.
+    if (m_db && sqlite3_db_readonly(m_db, "main") == 1)
+        open(m_items);
     Stmt st = prepare(sql, value);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -537,8 +580,9 @@ qint64 SqliteDriver::runInsert(const QString &table, const QString &, const QStr
 QByteArray SqliteDriver::changeMark()
 {
     // Changes when another connection, of this process or another, commits.
+    // The version is the opening's own: a mark of another opening differs.
     const RowSet rs = select(QStringLiteral("PRAGMA data_version"), [](const QString &) { return QVariant(); });
-    return rs.rowCount() ? rs.value(0, 0).toByteArray() : QByteArray();
+    return rs.rowCount() ? QByteArray::number(m_opening) + ':' + rs.value(0, 0).toByteArray() : QByteArray();
 }
 
 bool SqliteDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)

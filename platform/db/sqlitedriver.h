@@ -41,8 +41,15 @@ private:
     // that lead an index in NOCASE order; learned again when the schema changes.
     const QSet<QString> &nocaseColumns();
 
+    // Lets the handle go and keeps what it was opened with.
+    void closeHandle();
+
     QString m_connName;
     sqlite3 *m_db = nullptr;
+    // What the connection was opened with; empty once it is closed on purpose.
+    QMap<QString, QString> m_items;
+    // Counts the openings: change marks of two openings never compare.
+    int m_opening = 0;
     QSet<QString> m_nocaseColumns;
     qint64 m_nocaseVersion = -1;
 };

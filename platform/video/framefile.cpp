@@ -45,8 +45,14 @@ bool writeJpegFile(const QImage &image, const QString &path, QString *error)
     }
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(100);
-    if (!writer.write(image)) {
-        *error = writer.errorString();
+    // The file keeps what the encoder writes in a buffer of its own: a full
+    // or read-only disk refuses it only when that buffer is flushed, and the
+    // encoder, which saw its writes taken, reports success. The commit would
+    // then put the short file in place of the old one, so the flush is asked
+    // here and any write error of the file cancels it.
+    const bool encoded = writer.write(image);
+    if (!encoded || !file.flush() || file.error() != QFileDevice::NoError) {
+        *error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
         return false;
     }

@@ -17,9 +17,10 @@
 #include <QTest>
 
 ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults,
-                         const QString &settingsSql)
+                         const QString &settingsSql, const QString &deskFolder,
+                         const std::function<void(testdb::Desk &)> &beforeStart)
 {
-    desk = testdb::makeDesk(engine);
+    desk = testdb::makeDesk(engine, true, true, deskFolder);
     if (!extraSql.isEmpty())
         testdb::exec(*desk, extraSql);
     if (!settingsSql.isEmpty())
@@ -27,6 +28,8 @@ ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool wi
     if (withLoginDefaults)
         testdb::writeFile(QDir(desk->folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.ini")),
                           "[Defaults]\nLogin=ZUVEDEDU\nPassword=7095\n");
+    if (beforeStart)
+        beforeStart(*desk);
     zui::setMessageHook([this](const zui::MessageRecord &r) {
         boxes << r;
         return answer;
@@ -48,6 +51,8 @@ ConsoleSite::~ConsoleSite()
 
 bool ConsoleSite::showMain()
 {
+    if (!FrmPrincipal) // the desk stopped at start
+        return false;
     FrmPrincipal->show();
     FrmPrincipal->activateWindow();
     return QTest::qWaitForWindowExposed(FrmPrincipal);

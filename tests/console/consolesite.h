@@ -9,14 +9,17 @@
 
 #include <QDateTime>
 #include <QList>
+#include <functional>
 #include <memory>
 
 class ConsoleSite {
 public:
     // extraSql runs on the new database, settingsSql on its settings file,
-    // before the program starts.
+    // then beforeStart, before the program starts; the desk's folder is a
+    // temporary one unless deskFolder names one.
     explicit ConsoleSite(const QString &engine, const QString &extraSql = {}, bool withLoginDefaults = true,
-                         const QString &settingsSql = {});
+                         const QString &settingsSql = {}, const QString &deskFolder = {},
+                         const std::function<void(testdb::Desk &)> &beforeStart = {});
     ~ConsoleSite();
 
     std::unique_ptr<testdb::Desk> desk;

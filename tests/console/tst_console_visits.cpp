@@ -2,6 +2,7 @@
 // with its forecast panel and the check-out, walked in the real window with
 // synthetic cameras running, on both engines.
 #include "consolesite.h"
+#include "smalldisk.h"
 
 #include "console/principal.h"
 #include "data/dms.h"
@@ -55,6 +56,10 @@ class TestConsoleVisits : public QObject {
     std::unique_ptr<ConsoleSite> site;
     QString photos, mainPicture;
     QDateTime t0; // the desk's clock at the start of a case
+    // A small disk of the case's own: the desk's folder (its database) or the photo folder.
+    std::unique_ptr<SmallDisk> disk;
+    bool deskOnDisk = false, photosOnDisk = false;
+    std::function<void(testdb::Desk &)> beforeStart; // run before the program starts
 
     static void engineRows()
     {
@@ -71,7 +76,7 @@ class TestConsoleVisits : public QObject {
         t0 = QDateTime(QDate::currentDate(), QTime(10, 0, 0));
         zdb::setClockOverride(t0);
         folder = std::make_unique<QTemporaryDir>();
-        photos = folder->filePath(QStringLiteral("fotos"));
+        photos = photosOnDisk ? disk->path() : folder->filePath(QStringLiteral("fotos"));
         QDir().mkpath(photos);
         mainPicture = folder->filePath(QStringLiteral("principal.png"));
         QImage logo(10, 10, QImage::Format_RGB32);
@@ -90,7 +95,8 @@ class TestConsoleVisits : public QObject {
                            "UPDATE dbVISITANTE SET DATA_ALTERADO = '%2' WHERE ID_VISITANTE <> 1;")
                 .arg(passwords::hash(QStringLiteral("senha2")), fresh) +
             extraSql;
-        site = std::make_unique<ConsoleSite>(engine, sql, true, cfg + QStringLiteral(" WHERE ID_CFG = 1;"));
+        site = std::make_unique<ConsoleSite>(engine, sql, true, cfg + QStringLiteral(" WHERE ID_CFG = 1;"),
+                                             deskOnDisk ? disk->path() : QString(), beforeStart);
         QVERIFY(ConsoleSite::showMain());
         site->login();
         QVERIFY(!FrmPrincipal->suiImagePanel2->isVisibleTo(FrmPrincipal));
@@ -116,7 +122,17 @@ private slots:
     {
         site.reset();
         folder.reset();
+        disk.reset();
+        deskOnDisk = photosOnDisk = false;
+        beforeStart = nullptr;
         zdb::setClockOverride(std::nullopt);
+    }
+    // A small disk for the case; false (and the case skipped) where no file
+    // system may be mounted.
+    bool mountDisk()
+    {
+        disk = std::make_unique<SmallDisk>();
+        return disk->mounted();
     }
 
     void wholeRoad_data() { engineRows(); }
@@ -142,6 +158,10 @@ private slots:
     void secondEntryWhilePending();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
+    void machineRefusalKeepsThePanel_data();
+    void machineRefusalKeepsThePanel();
+    void refusedShotsLeaveNoFile_data();
+    void refusedShotsLeaveNoFile();
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
     void killedDeskKeepsWholeVisits();
     void visitorsOfAnotherDesk_data() { engineRows(); }
@@ -650,6 +670,130 @@ void TestConsoleVisits::refusedSaveKeepsThePanel()
     QCOMPARE(zdb::dateTimeText(v.moment("SAIDA_P")), forecast);
     QCOMPARE(v.text("ID_DESTINO"), QStringLiteral("3"));
     QVERIFY(!w->Panel6->isVisibleTo(w));
+}
+
+void TestConsoleVisits::machineRefusalKeepsThePanel_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason"); // the database's own text
+    const QString full = QStringLiteral("database or disk is full");
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    QTest::newRow("Confirmar Previsão, full disk") << true << false << full;
+    QTest::newRow("Sem Previsão, full disk") << false << false << full;
+    QTest::newRow("Confirmar Previsão, read-only disk") << true << true << readOnly;
+    QTest::newRow("Sem Previsão, read-only disk") << false << true << readOnly;
+}
+
+void TestConsoleVisits::machineRefusalKeepsThePanel()
+{
+    QFETCH(bool, withForecast);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    if (!mountDisk())
+        QSKIP(qPrintable(disk->why()));
+    deskOnDisk = true;
+    if (readOnly) {
+        // SQLite reads a read-only file while the log a killed desk left stands beside it.
+        beforeStart = [d = disk.get()](testdb::Desk &desk) {
+            for (const char *file : {"ZUVEDEDU.db", "ZELMORA_ZODAZADE.db"})
+                testdb::leaveSqliteOpen(QDir(desk.folder).filePath(QString::fromLatin1(file)));
+            QVERIFY(d->setReadOnly(true));
+        };
+    }
+    start(QStringLiteral("sqlite"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    w->Button3Click();
+    const QString forecast = w->Panel8->text();
+    w->Edit11->setText(QStringLiteral("42"));
+    DM->dbDESTINOS->next();
+    site->boxes.clear();
+    if (!readOnly)
+        QVERIFY(disk->fill());
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+
+    // Said with the database's own words, and everything typed kept for the retry.
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio, arquivo"
+                            " somente leitura ou erro de disco). O que foi digitado continua na tela: resolva a falha e"
+                            " salve novamente.\r\rMensagem do banco de dados: ") +
+                 reason);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+    QCOMPARE(w->Panel8->text(), forecast);
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+
+    if (readOnly)
+        QVERIFY(disk->setReadOnly(false));
+    else
+        disk->free();
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    // Another connection finds the visit and the badge on the disk.
+    zdb::Connection other;
+    other.setConnectionString(site->desk->connectionString);
+    other.open();
+    zdb::Query visits(&other);
+    visits.sql() << QStringLiteral("SELECT dbVISITA.SAIDA_P, dbVISITA.ID_DESTINO, dbVISITANTE.CRACHA FROM dbVISITA"
+                                   " JOIN dbVISITANTE ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE");
+    visits.open();
+    QCOMPARE(visits.recordCount(), 1);
+    QCOMPARE(visits.fieldByName(QStringLiteral("SAIDA_P"))->isNull(), !withForecast);
+    if (withForecast)
+        QCOMPARE(zdb::dateTimeText(visits.fieldByName(QStringLiteral("SAIDA_P"))->asDateTime()), forecast);
+    QCOMPARE(visits.fieldByName(QStringLiteral("ID_DESTINO"))->asString(), QStringLiteral("3"));
+    QCOMPARE(visits.fieldByName(QStringLiteral("CRACHA"))->asString(), QStringLiteral("42"));
+}
+
+void TestConsoleVisits::refusedShotsLeaveNoFile_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full photo folder") << false;
+    QTest::newRow("read-only photo folder") << true;
+}
+
+void TestConsoleVisits::refusedShotsLeaveNoFile()
+{
+    QFETCH(bool, readOnly);
+    if (!mountDisk())
+        QSKIP(qPrintable(disk->why()));
+    photosOnDisk = true;
+    // A small picture (320x240) fits whole in the file's write buffer, so the
+    // disk refuses it only at the end; a large one (640x480) on the way.
+    start(QStringLiteral("sqlite"), {},
+          QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1, CAM1_TAMANHO = 1,"
+                         " CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %W2, CAM2_TAMANHO = 0"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    QTRY_COMPARE(CameraActive[1], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    QVERIFY(readOnly ? disk->setReadOnly(true) : disk->fill());
+    entry();
+    key(Qt::Key_C);
+    // The visit is saved; its shots are not, and no empty or half file stands for them.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QCOMPARE(disk->files(), QStringList());
+
+    if (readOnly)
+        QVERIFY(disk->setReadOnly(false));
+    else
+        disk->free();
+    entry();
+    key(Qt::Key_C);
+    const QString id = lastVisitId();
+    QCOMPARE(disk->files(), QStringList({"E" + id + "-2.jpg", "E" + id + ".jpg"}));
+    QVERIFY(wholeJpeg(photos + "/E" + id + ".jpg"));
+    QVERIFY(wholeJpeg(photos + "/E" + id + "-2.jpg"));
 }
 
 void TestConsoleVisits::wholeRoad()

@@ -10,6 +10,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "registers/cadastro.h"
+#include "smalldisk.h"
 #include "testdb.h"
 
 #include <QApplication>
@@ -192,6 +193,53 @@ private slots:
         QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
         QCOMPARE(openDatasets(), QStringList());
         QVERIFY(FrmPrincipal != nullptr);
+    }
+
+    // A disk that lets the database be neither read nor written: the desk
+    // says so and opens no window, which a cover without places would be.
+    void machineRefusesTheDatabaseAtStart_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("full disk") << false;
+        QTest::newRow("read-only disk") << true;
+    }
+    void machineRefusesTheDatabaseAtStart()
+    {
+        QFETCH(bool, readOnly);
+        SmallDisk disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), true, true, disk.path());
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        statuses.clear();
+        boxes.clear();
+        TDMAdo::setProgramFolder(desk->folder);
+        QVERIFY(!program::createAll());
+        const QString leadIn = QStringLiteral(
+            "O banco de dados não pode ser aberto por uma falha do computador (disco cheio, arquivo somente leitura ou"
+            " erro de disco). O programa será encerrado: resolva a falha e abra o programa novamente.\r\r"
+            "Mensagem do banco de dados: ");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].text.startsWith(leadIn), qPrintable(boxes[0].text));
+        QVERIFY(boxes[0].text.size() > leadIn.size());
+        QCOMPARE(boxes[0].type, zui::MsgType::Error);
+        QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
+        QCOMPARE(statuses.last(), QStringLiteral("Abrindo Tabela dbLOGIN"));
+        QVERIFY(FrmPrincipal == nullptr);
+        QVERIFY(FrmSplash->isHidden());
+        program::destroyAll();
+
+        // Once the disk is mended the same desk starts whole.
+        if (readOnly)
+            QVERIFY(disk.setReadOnly(false));
+        else
+            disk.free();
+        boxes.clear();
+        QVERIFY(program::createAll());
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        QCOMPARE(openDatasets().size(), 25);
+        QCOMPARE(DM->dbLOCAIS->recordCount(), 1);
+        program::destroyAll();
     }
 
     void missingSettingsFile_data() { testdb::engineRows(); }

@@ -3,6 +3,7 @@
 // refusals with their warnings, the buttons by memorandum state, a refused
 // save, and logins that must name one doorman exactly with his password.
 #include "consolesite.h"
+#include "smalldisk.h"
 #include "minutessample.h"
 
 #include "console/principal.h"
@@ -12,6 +13,7 @@
 #include "platform/db/dataset.h"
 
 #include <QAction>
+#include <QDir>
 #include <QtTest>
 
 using zui::NavButton;
@@ -58,14 +60,18 @@ QDateTime now() { return QDateTime::currentDateTime(); }
 class TestMinutes : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
+    std::unique_ptr<SmallDisk> disk; // outlives the desk whose folder it may hold
     TFrmAta *w = nullptr;
 
     // The desk with the extra doormen and rows, doorman 1 logged in at the
-    // console, the minutes window opened from the console's menu.
-    void start(const QString &rows = {})
+    // console, the minutes window opened from the console's menu; the desk's
+    // folder a temporary one unless deskFolder names one, beforeStart run
+    // before the program starts.
+    void start(const QString &rows = {}, const QString &deskFolder = {},
+               const std::function<void(testdb::Desk &)> &beforeStart = {})
     {
         QFETCH(QString, engine);
-        site = std::make_unique<ConsoleSite>(engine, doormen() + rows);
+        site = std::make_unique<ConsoleSite>(engine, doormen() + rows, true, QString(), deskFolder, beforeStart);
         QVERIFY(ConsoleSite::showMain());
         site->login();
         QCOMPARE(LoggedDoormanId, QStringLiteral("1"));
@@ -120,6 +126,7 @@ private slots:
     void cleanup()
     {
         site.reset();
+        disk.reset();
         w = nullptr;
     }
 
@@ -516,6 +523,85 @@ private slots:
         QVERIFY(w->DBCheckBox1->isChecked());
         QCOMPARE(w->DBLookupComboBox2->currentText(), QStringLiteral("VIGIA"));
         QVERIFY(!Stored(1).flag("CONSTESTA"));
+    }
+
+    // A post the disk refuses (full, or read-only since the desk started) is
+    // said, with the database's words; the row stays in editing with its
+    // text, and the post saves once the disk is mended.
+    void machineRefusedPost_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("contest");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason"); // the database's own text
+        const QString full = QStringLiteral("database or disk is full");
+        const QString readOnly = QStringLiteral("attempt to write a readonly database");
+        QTest::newRow("full disk, new memorandum") << QStringLiteral("sqlite") << false << false << full;
+        QTest::newRow("full disk, contest") << QStringLiteral("sqlite") << true << false << full;
+        QTest::newRow("read-only disk, new memorandum") << QStringLiteral("sqlite") << false << true << readOnly;
+        QTest::newRow("read-only disk, contest") << QStringLiteral("sqlite") << true << true << readOnly;
+    }
+    void machineRefusedPost()
+    {
+        QFETCH(bool, contest);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        disk = std::make_unique<SmallDisk>();
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->why()));
+        SmallDisk *d = disk.get();
+        // SQLite reads a read-only file while the log a killed desk left stands beside it.
+        const auto readOnlyDisk = [d](testdb::Desk &desk) {
+            for (const char *file : {"ZUVEDEDU.db", "ZELMORA_ZODAZADE.db"})
+                testdb::leaveSqliteOpen(QDir(desk.folder).filePath(QString::fromLatin1(file)));
+            QVERIFY(d->setReadOnly(true));
+        };
+        start(memoranda(), disk->path(),
+              readOnly ? std::function<void(testdb::Desk &)>(readOnlyDisk) : std::function<void(testdb::Desk &)>());
+        const QString typed = QStringLiteral("Escrito com o disco cheio");
+        if (contest) {
+            goTo(1);
+            contestLogin(QStringLiteral("VIGIA"), QStringLiteral("noite"));
+            QTest::keyClicks(w->DBMemo2, typed);
+        } else {
+            nav(NavButton::Insert);
+            QTest::keyClicks(w->DBMemo1, typed);
+        }
+        const int before = storedCount();
+        if (!readOnly)
+            QVERIFY(disk->fill());
+        nav(NavButton::Post);
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio,"
+                                " arquivo somente leitura ou erro de disco). O que foi digitado continua na tela:"
+                                " resolva a falha e salve novamente.\r\rMensagem do banco de dados: ") +
+                     reason);
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        site->boxes.clear();
+        QCOMPARE(DM->dbATA->state(), contest ? zdb::DataSetState::Edit : zdb::DataSetState::Insert);
+        verifyPanels(!contest, contest, false);
+        QCOMPARE(contest ? w->DBMemo2->toPlainText() : w->DBMemo1->toPlainText(), typed);
+        QCOMPARE(storedCount(), before);
+
+        if (readOnly)
+            QVERIFY(disk->setReadOnly(false));
+        else
+            disk->free();
+        nav(NavButton::Post);
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        verifyPanels(false, false, false);
+        // Another connection reads what was saved.
+        zdb::Connection other;
+        other.setConnectionString(site->desk->connectionString);
+        other.open();
+        zdb::Query q(&other);
+        q.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM dbATA WHERE %1 = '%2'")
+                       .arg(contest ? QStringLiteral("CONSTESTACAO") : QStringLiteral("ATA"), typed);
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("N"))->asInteger(), 1);
+        QCOMPARE(storedCount(), contest ? before : before + 1);
     }
 };
 

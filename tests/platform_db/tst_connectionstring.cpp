@@ -237,13 +237,11 @@ private slots:
     void fullOrReadOnlyDiskIsReported()
     {
         QFETCH(bool, readOnly);
-        QTemporaryDir dir;
         SmallDisk disk;
-        if (!disk.mount(dir.path(), readOnly))
-            QSKIP("mounting a small file system is not permitted here");
-        if (!readOnly)
-            disk.fill();
-        const QString path = dir.filePath(QStringLiteral("ZELMORAcfg.txt"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        const QString path = disk.filePath(QStringLiteral("ZELMORAcfg.txt"));
         QString error;
         QVERIFY(!writeConnectionFile(path, {QStringLiteral("Provider=SQLite;"), QStringLiteral("Data Source=/srv/z.db;")}, &error));
         QVERIFY(!error.isEmpty());

@@ -517,6 +517,33 @@ private slots:
         QCOMPARE(v.recordCount(), 2);
     }
 
+    // A server that takes no writes (a standby, a database set read-only)
+    // refuses a save for the machine, not for the row; the same post saves
+    // once the server takes writes again.
+    void readOnlyServerRefusesAsMachine_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("postgresql") << QStringLiteral("postgresql");
+    }
+    void readOnlyServerRefusesAsMachine()
+    {
+        openDesk();
+        const auto noValues = [](const QString &) { return QVariant(); };
+        conn->driver().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), noValues);
+        Table t(conn.get(), QStringLiteral("dbLOCAL"));
+        t.open();
+        t.insert();
+        t.fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("PORTARIA 2"));
+        DbError::Kind kind = DbError::Kind::Other;
+        t.onPostError = [&](DataSet &, const DbError &e) { kind = e.kind(); };
+        QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+        QCOMPARE(kind, DbError::Kind::Storage);
+        QCOMPARE(t.state(), DataSetState::Insert);
+        conn->driver().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"), noValues);
+        t.post();
+        QVERIFY(t.locate(QStringLiteral("DESCRICAO"), QStringLiteral("PORTARIA 2")));
+    }
+
     void valuesStayValues_data() { testdb::engineRows(); }
     void valuesStayValues()
     {

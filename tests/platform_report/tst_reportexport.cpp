@@ -16,6 +16,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <memory>
+
 using namespace zrep;
 using namespace reporttest;
 using zdb::FieldType;
@@ -377,16 +379,14 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, disk);
         QTemporaryDir dir;
-        SmallDisk small;
         QString name = dir.filePath(QStringLiteral("missing/REL"));
-        const QString folder = dir.filePath(QStringLiteral("disk"));
+        std::unique_ptr<SmallDisk> small;
         if (disk != "none") {
-            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("disk")));
-            if (!small.mount(folder, disk == "read-only"))
-                QSKIP("mounting a small file system is not permitted here");
-            if (disk == "full")
-                small.fill();
-            name = folder + QStringLiteral("/REL");
+            small = std::make_unique<SmallDisk>();
+            if (!small->mounted())
+                QSKIP(qPrintable(small->why()));
+            QVERIFY(disk == "full" ? small->fill() : small->setReadOnly(true));
+            name = small->filePath(QStringLiteral("REL"));
         }
         QStringList boxes;
         QList<QStringList> underTheBox;

@@ -410,13 +410,11 @@ private slots:
     void aSaveOnAFullOrReadOnlyDiskIsRefused()
     {
         QFETCH(bool, readOnly);
-        QTemporaryDir own;
         SmallDisk disk;
-        if (!disk.mount(own.path(), readOnly))
-            QSKIP("mounting a small file system is not permitted here");
-        if (!readOnly)
-            disk.fill();
-        const QString path = own.filePath(QStringLiteral("report.QRP"));
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+        const QString path = disk.filePath(QStringLiteral("report.QRP"));
         QVERIFY_THROWS_EXCEPTION(ReportError, savePreparedReport(path, sampleReport()));
         QVERIFY(!QFileInfo::exists(path));
     }

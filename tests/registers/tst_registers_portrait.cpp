@@ -3,6 +3,7 @@
 // portrait file, the pictures that show it, and the roads that end a capture
 // or cannot take one.
 #include "consolesite.h"
+#include "smalldisk.h"
 
 #include "console/principal.h"
 #include "data/dms.h"
@@ -106,6 +107,8 @@ private slots:
     void captureWithoutPicture_data();
     void captureWithoutPicture();
     void cameraOutsideRangeOnCard();
+    void refusedByTheDisk_data();
+    void refusedByTheDisk();
     void closingWhileCapturing_data();
     void closingWhileCapturing();
 };
@@ -280,6 +283,55 @@ void TestRegistersPortrait::captureWithoutPicture()
     QCOMPARE(fileBytes(portrait("1")), before);
     QVERIFY(inPictureState(c));
     QVERIFY(FrmPrincipal->Camera1->isPreviewing() && FrmPrincipal->Camera2->isPreviewing());
+}
+
+void TestRegistersPortrait::refusedByTheDisk_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("full photo folder") << false;
+    QTest::newRow("read-only photo folder") << true;
+}
+
+void TestRegistersPortrait::refusedByTheDisk()
+{
+    QFETCH(bool, readOnly);
+    SmallDisk disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    start(webcamSettings(disk.path(), 1));
+    TFrmCadastro *c = FrmCadastro;
+    QImage old(64, 48, QImage::Format_RGB32);
+    old.fill(Qt::blue);
+    QVERIFY(old.save(disk.filePath("1.jpg"), "JPEG"));
+    const QByteArray before = fileBytes(disk.filePath("1.jpg"));
+    QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill());
+
+    QTest::mouseClick(c->Button1, Qt::LeftButton);
+    QTRY_VERIFY(!c->CameraCad->currentFrame().isNull());
+    QTest::mouseClick(c->Button5, Qt::LeftButton);
+    QCOMPARE(site->boxes.size(), 1);
+    QVERIFY2(site->boxes[0].text.startsWith(kCaptureError), qPrintable(site->boxes[0].text));
+    QVERIFY(site->boxes[0].text.size() > kCaptureError.size());
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    // The good portrait stays whole and nothing of the failed one is left.
+    QCOMPARE(fileBytes(disk.filePath("1.jpg")), before);
+    QCOMPARE(disk.files(), QStringList{QStringLiteral("1.jpg")});
+    QVERIFY(inPictureState(c));
+
+    // Once the disk takes it, the same capture replaces the portrait.
+    if (readOnly)
+        QVERIFY(disk.setReadOnly(false));
+    else
+        disk.free();
+    site->boxes.clear();
+    QTest::mouseClick(c->Button1, Qt::LeftButton);
+    QTRY_VERIFY(!c->CameraCad->currentFrame().isNull());
+    QTest::mouseClick(c->Button5, Qt::LeftButton);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kSaved);
+    QVERIFY(wholeJpeg(disk.filePath("1.jpg")));
+    QVERIFY(fileBytes(disk.filePath("1.jpg")) != before);
+    QCOMPARE(disk.files(), QStringList{QStringLiteral("1.jpg")});
 }
 
 void TestRegistersPortrait::cameraOutsideRangeOnCard()
