@@ -8,6 +8,7 @@
 #include "minutes_reports/qrprev.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 #include "registers/cadastro.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ namespace program {
 
 void createAll()
 {
+    // Before any window: Qt's dialogs and the reasons Qt gives speak Portuguese.
+    zui::installQtTranslations();
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Desk);
     FrmSplash->show();
     FrmSplash->repaint();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the whole virtual screen with the print preview window: a visits
-# report of several pages, the search results with the export panel, and a
-# page of badges, written to build/screens/ (or the folder given).
+# report of several pages, the search results with the export panel, a page
+# of badges, and the "Abrir relatório" and printer set-up dialogs, written to
+# build/screens/ (or the folder given).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec scripts/screen-pictures.sh preview "${1:-$(pwd)/build/screens}" \
-  preview-visits preview-search-export preview-badges
+  preview-visits preview-search-export preview-badges preview-open-dialog preview-print-setup

@@ -13,8 +13,15 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -161,6 +168,32 @@ private slots:
             for (int c = 0; c < int(plan.columns.size()); ++c)
                 text += plan.value(r, c).toString() + QLatin1Char(' ');
         QVERIFY2(text.contains(QLatin1String("IX_dbVISITANTE_PALAVRA"), Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    // From the start on, Qt's own dialogs speak the desk's language: the
+    // preview's file dialogs and its printer set-up.
+    void qtDialogsSpeakPortuguese()
+    {
+        desk = testdb::makeDesk(QStringLiteral("sqlite"));
+        start(desk->folder);
+        QFileDialog files(nullptr, QStringLiteral("Abrir relatório"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptOpen);
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Procurar em:"));
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("&Nome do arquivo:"));
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text(), QStringLiteral("Arquivos do tipo:"));
+        const QDialogButtonBox *buttons = files.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        QCOMPARE(print.windowTitle(), QStringLiteral("Imprimir"));
+        QCOMPARE(print.findChild<QGroupBox *>(QStringLiteral("printerGroup"))->title(), QStringLiteral("Impressora"));
+        QCOMPARE(print.findChild<QGroupBox *>(QStringLiteral("gbPrintRange"))->title(),
+                 QStringLiteral("Intervalo de impressão"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
     }
 
     void missingConnectionFile()
