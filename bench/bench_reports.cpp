@@ -159,12 +159,25 @@ int main(int argc, char *argv[])
         QStringLiteral(" SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* "),
         designtext::visitJoins, QStringLiteral(" WHERE (ID_VISITA <> -1) "),
         QStringLiteral(" ORDER BY dbVISITANTE.ID_VISITANTE ASC ")};
+    // An open reads no row: the figure is the rows read, every field of every
+    // row as the raw side reads every cell.
     QElapsedTimer t;
     t.start();
     DM->dbRELATORIO->close();
     DM->dbRELATORIO->sql() = search;
     DM->dbRELATORIO->open();
+    int rowsRead = 0;
+    for (DM->dbRELATORIO->first(); !DM->dbRELATORIO->eof(); DM->dbRELATORIO->next()) {
+        for (const zdb::Field *f : DM->dbRELATORIO->fields())
+            (void)f->value();
+        ++rowsRead;
+    }
     const double deskRead = ms(t);
+    std::printf("# %d rows read\n", rowsRead);
+    if (rowsRead != visits) {
+        std::fprintf(stderr, "read %d rows of %d visits\n", rowsRead, visits);
+        return 1;
+    }
     std::size_t bytes = 0;
     const double rawReadMs = rawRead(*desk, {search.join(QLatin1Char('\n'))}, bytes);
     figure("read_visits_ms", deskRead, rawReadMs, "ms", deskRead / rawReadMs);

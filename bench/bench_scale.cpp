@@ -193,7 +193,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString cacheRoot = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-data"));
+    const QString cacheRoot =
+        QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../bench-data")));
     if (args.value(1) == QLatin1String("--one"))
         return measure(args.value(2), args.value(3).toInt(), args.value(4).toInt(), args.value(5) == QLatin1String("road"),
                        cacheRoot);

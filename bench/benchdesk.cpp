@@ -1,5 +1,7 @@
 #include "benchdesk.h"
 
+#include "platform/db/connectionstring.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,7 +134,7 @@ void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArr
     PQclear(r);
 }
 
-void writePgConnectionFile(const BenchDesk &d);
+void writeConnectionFile(const BenchDesk &d);
 
 void fillPostgres(BenchDesk &d, int visitors, int visits)
 {
@@ -172,19 +174,28 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
            });
     pgRun(c, "ANALYZE");
     PQfinish(c);
-    writePgConnectionFile(d);
 }
 
-void writePgConnectionFile(const BenchDesk &d)
+// Through the desk's own writer: a database deep in a build tree makes a
+// line longer than the reader keeps, which the writer carries on over more lines.
+void writeConnectionFile(const BenchDesk &d)
 {
-    const QMap<QByteArray, QByteArray> kv = pgItems(d);
-    const QString cfg = QStringLiteral("Provider=PostgreSQL;\r\nData Source=%1:%2;\r\nUser ID=%3;\r\nPassword=%4;\r\n"
-                                       "Initial Catalog=ZUVEDEDU;")
-                            .arg(QString::fromUtf8(kv["ZELMORA_TEST_PG_HOST"]), QString::fromUtf8(kv["ZELMORA_TEST_PG_PORT"]),
-                                 QString::fromUtf8(kv["ZELMORA_TEST_PG_USER"]), QString::fromUtf8(kv["ZELMORA_TEST_PG_PASSWORD"]));
-    QFile f(QDir(d.folder).filePath("Zelmoracfg.txt"));
-    f.open(QIODevice::WriteOnly);
-    f.write(cfg.toUtf8());
+    QStringList lines;
+    if (d.engine == QLatin1String("postgresql")) {
+        const QMap<QByteArray, QByteArray> kv = pgItems(d);
+        lines << QStringLiteral("Provider=PostgreSQL;")
+              << zdb::connectionItem(QStringLiteral("Data Source"),
+                                     zdb::joinHostPort(QString::fromUtf8(kv["ZELMORA_TEST_PG_HOST"]),
+                                                       kv["ZELMORA_TEST_PG_PORT"].toInt()))
+              << zdb::connectionItem(QStringLiteral("User ID"), QString::fromUtf8(kv["ZELMORA_TEST_PG_USER"]))
+              << zdb::connectionItem(QStringLiteral("Password"), QString::fromUtf8(kv["ZELMORA_TEST_PG_PASSWORD"]))
+              << zdb::connectionItem(QStringLiteral("Initial Catalog"), QStringLiteral("ZUVEDEDU"));
+    } else {
+        lines << QStringLiteral("Provider=SQLite;") << zdb::connectionItem(QStringLiteral("Data Source"), d.sqliteFile);
+    }
+    QString error;
+    if (!zdb::writeConnectionFile(QDir(d.folder).filePath(QStringLiteral("Zelmoracfg.txt")), lines, &error))
+        die("cannot write the connection file: " + error.toStdString());
 }
 
 
@@ -208,10 +219,8 @@ void fill(BenchDesk *d, const QString &engine, int visitors, int visits)
     } else {
         d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
         fillSqlite(d->sqliteFile, visitors, visits);
-        QFile f(QDir(d->folder).filePath("Zelmoracfg.txt"));
-        f.open(QIODevice::WriteOnly);
-        f.write("Provider=SQLite;\r\nData Source=" + d->sqliteFile.toUtf8() + ";");
     }
+    writeConnectionFile(*d);
 }
 
 } // namespace
@@ -251,10 +260,12 @@ std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, in
         if (QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "resume", d->pgDir}) != 0)
             die("cannot start the kept PostgreSQL cluster");
         d->pgConninfo = pgBase(*d) + " dbname=ZUVEDEDU";
-        writePgConnectionFile(*d);
     } else {
         d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
     }
+    // Written again each run: the port may have changed, and a desk kept by
+    // an older run may hold a file cut short.
+    writeConnectionFile(*d);
     return d;
 }
 

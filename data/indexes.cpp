@@ -16,7 +16,11 @@ const std::vector<DeskIndex> &deskIndexes()
         // order among equal names); with the status its join asks for, the
         // index alone answers that read.
         {QStringLiteral("IX_dbVISITANTE_NOME"), QStringLiteral("dbVISITANTE"), QStringLiteral("NOME, ID_VISITANTE, ID_STATUS")},
-        {QStringLiteral("IX_dbVISITA_VISITANTE"), QStringLiteral("dbVISITA"), QStringLiteral("ID_VISITANTE")},
+        // A visitor's visits and his open ones. The exits alone are no way
+        // to them: an engine that counts the exits as all different takes
+        // "no exit yet" for a handful of rows, when a long history holds
+        // thousands.
+        {QStringLiteral("IX_dbVISITA_VISITANTE_SAIDA"), QStringLiteral("dbVISITA"), QStringLiteral("ID_VISITANTE, SAIDA, ENTRADA")},
         {QStringLiteral("IX_dbVISITA_ENTRADA"), QStringLiteral("dbVISITA"), QStringLiteral("ENTRADA")},
         {QStringLiteral("IX_dbVISITA_SAIDA"), QStringLiteral("dbVISITA"), QStringLiteral("SAIDA")},
     };

@@ -9,6 +9,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 #include "registers/cadastro.h"
 
 #include <QApplication>
@@ -24,6 +25,8 @@ const QString kStorageAtStart =
 
 bool createAll()
 {
+    // Before any window: Qt's dialogs and the reasons Qt gives speak Portuguese.
+    zui::installQtTranslations();
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Desk);
     FrmSplash->show();
     FrmSplash->repaint();

@@ -2,12 +2,15 @@
 #include "data/splash.h"
 #include "installer/uprincipal.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The folder browser is Qt's own dialog: it speaks Portuguese like the wizard.
+    zui::installQtTranslations();
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Installer);
     FrmSplash->show();
     FrmSplash->repaint();

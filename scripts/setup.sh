@@ -5,6 +5,8 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6
   qt6-qpa-plugins libgl-dev
+  # Qt's own dialogs (files, printing) in Brazilian Portuguese
+  qt6-translations-l10n
   libsqlite3-dev sqlite3 libpq-dev postgresql postgresql-client postgresql-common
   libv4l-dev zlib1g-dev libsodium-dev libjpeg-dev
   fonts-liberation2 poppler-utils xvfb xauth imagemagick twm xfonts-base

@@ -105,7 +105,10 @@ CREATE TABLE dbVISITA (
   TEMPO_V DATETIME,
   ATRASO BOOLEAN NOT NULL DEFAULT 0
 );
-CREATE INDEX IX_dbVISITA_VISITANTE ON dbVISITA (ID_VISITANTE);
+-- A visitor's visits, and among them those still open: the list of the
+-- visitors inside is read again visitor by visitor after each check-in and
+-- check-out, and with a long history the exits alone would not find them.
+CREATE INDEX IX_dbVISITA_VISITANTE_SAIDA ON dbVISITA (ID_VISITANTE, SAIDA, ENTRADA);
 CREATE INDEX IX_dbVISITA_ENTRADA ON dbVISITA (ENTRADA);
 -- The visitors still inside are the visits without an exit.
 CREATE INDEX IX_dbVISITA_SAIDA ON dbVISITA (SAIDA);

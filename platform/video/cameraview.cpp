@@ -64,6 +64,27 @@ QImage freshFrame(const FrameStore &store, int input, int intervalMs)
     return f.image;
 }
 
+// Reasons a capture gives, the same for one view and for several at once.
+QString destinationUnavailable(int destination)
+{
+    return QStringLiteral("O destino de captura %1 não está disponível").arg(destination);
+}
+
+QString namesNoFile(const QString &fileName)
+{
+    return QStringLiteral("\"%1\" não indica um arquivo").arg(fileName);
+}
+
+QString noRunningPreview()
+{
+    return QStringLiteral("Não há imagem ao vivo para capturar");
+}
+
+QString notWritten(const QString &path, const QString &error)
+{
+    return QStringLiteral("Não foi possível gravar %1: %2").arg(path, error);
+}
+
 } // namespace
 
 class FullScreenWindow : public QWidget {
@@ -116,7 +137,7 @@ CameraView::~CameraView()
 void CameraView::setVideoSource(int source)
 {
     if (source != vs_VideoCaptureDevice) {
-        log(QStringLiteral("video source %1 is not available").arg(source));
+        log(QStringLiteral("A fonte de vídeo %1 não está disponível").arg(source));
         return;
     }
     m_videoSource = source;
@@ -128,7 +149,7 @@ void CameraView::setVideoDevice(int position)
         return;
     const QList<DeviceDescription> devices = enumerateDevices();
     if (position < -1 || position >= devices.size()) {
-        log(QStringLiteral("no video device at position %1").arg(position));
+        log(QStringLiteral("Não há dispositivo de vídeo na posição %1").arg(position));
         position = -1;
     }
     m_devicePosition = position;
@@ -153,13 +174,16 @@ QStringList CameraView::VideoSizeList() const
 
 void CameraView::refuse(const char *setting, int position, qsizetype count)
 {
-    log(QStringLiteral("%1 %2 refused: the list has %3 entries").arg(QLatin1String(setting)).arg(position).arg(count));
+    log(QStringLiteral("Posição %1 recusada para %2: a lista tem %3 itens")
+            .arg(position)
+            .arg(QString::fromUtf8(setting))
+            .arg(count));
 }
 
 void CameraView::setVideoInput(int position)
 {
     if (position < 0 || position >= m_device.inputs.size())
-        return refuse("video input", position, m_device.inputs.size());
+        return refuse("a entrada de vídeo", position, m_device.inputs.size());
     if (position == m_input)
         return;
     m_input = position;
@@ -170,7 +194,7 @@ void CameraView::setVideoInput(int position)
 void CameraView::setVideoSize(int position)
 {
     if (position < 0 || position >= m_device.sizes.size())
-        return refuse("video size", position, m_device.sizes.size());
+        return refuse("o tamanho de vídeo", position, m_device.sizes.size());
     if (position == m_size)
         return;
     m_size = position;
@@ -180,7 +204,7 @@ void CameraView::setVideoSize(int position)
 void CameraView::setVideoSubtype(int position)
 {
     if (position < 0 || position >= m_device.subtypes.size())
-        return refuse("video subtype", position, m_device.subtypes.size());
+        return refuse("o subtipo de vídeo", position, m_device.subtypes.size());
     if (position == m_subtype)
         return;
     m_subtype = position;
@@ -201,7 +225,7 @@ void CameraView::setAnalogStandardIndex(int position)
 {
     const qsizetype count = AnalogStandardList().size();
     if (position < 0 || position >= count)
-        return refuse("analog video standard", position, count);
+        return refuse("o padrão de vídeo analógico", position, count);
     if (position == m_standardOfInput[m_input])
         return;
     m_standardOfInput[m_input] = position;
@@ -212,7 +236,7 @@ void CameraView::setMultiplexedRole(int role)
 {
     if (role != mr_NotMultiplexed && role != mr_MultiplexedMosaic4 && role != mr_MultiplexedMaster
         && role != mr_MultiplexedSlave) {
-        log(QStringLiteral("multiplexed role %1 does not exist").arg(role));
+        log(QStringLiteral("O papel de multiplexação %1 não existe").arg(role));
         return;
     }
     if (role == m_role)
@@ -242,7 +266,7 @@ void CameraView::setMultiplexedStabilizationDelay(int ms)
 bool CameraView::BindMosaicSlot(int slot, int grabberInstanceId)
 {
     if (slot < 0 || slot >= MosaicSlots) {
-        log(QStringLiteral("mosaic slot %1 does not exist").arg(slot));
+        log(QStringLiteral("A posição %1 do mosaico não existe").arg(slot));
         return false;
     }
     for (int other = 0; other < MosaicSlots; ++other)
@@ -283,12 +307,12 @@ StreamConfig CameraView::streamConfig() const
 bool CameraView::launchSession()
 {
     if (!hasOwnDevice()) {
-        log(QStringLiteral("no video device selected"));
+        log(QStringLiteral("Nenhum dispositivo de vídeo selecionado"));
         return false;
     }
     const int holder = deviceHolders().value(m_device.key, 0);
     if (holder != 0 && holder != m_id) {
-        log(QStringLiteral("%1 is in use by another view").arg(m_device.name));
+        log(QStringLiteral("%1 está em uso por outra câmera").arg(m_device.name));
         return false;
     }
     deviceHolders().insert(m_device.key, m_id);
@@ -489,22 +513,22 @@ QImage CameraView::frameForCapture() const
 bool CameraView::FrameCaptureToFile(int destination, const QString &fileName)
 {
     if (destination != fc_JpegFile) {
-        log(QStringLiteral("frame capture destination %1 is not available").arg(destination));
+        log(destinationUnavailable(destination));
         return false;
     }
     const QString path = captureFilePath(fileName, m_storagePath);
     if (path.isEmpty()) {
-        log(QStringLiteral("\"%1\" names no file").arg(fileName));
+        log(namesNoFile(fileName));
         return false;
     }
     const QImage frame = frameForCapture();
     if (frame.isNull()) {
-        log(QStringLiteral("no running preview to capture"));
+        log(noRunningPreview());
         return false;
     }
     QString error;
     if (!writeJpegFile(frame, path, &error)) {
-        log(QStringLiteral("%1: %2").arg(path, error));
+        log(notWritten(path, error));
         return false;
     }
     return true;
@@ -515,7 +539,7 @@ QList<bool> CameraView::FrameCapturesToFiles(int destination, const QList<Shot> 
     QList<bool> results(shots.size(), false);
     if (destination != fc_JpegFile) {
         for (const Shot &shot : shots)
-            shot.view->log(QStringLiteral("frame capture destination %1 is not available").arg(destination));
+            shot.view->log(destinationUnavailable(destination));
         return results;
     }
     // The workers only read the views and their frame stores: this thread
@@ -528,17 +552,17 @@ QList<bool> CameraView::FrameCapturesToFiles(int destination, const QList<Shot> 
             const CameraView *view = shots[i].view;
             const QString path = captureFilePath(shots[i].fileName, view->m_storagePath);
             if (path.isEmpty()) {
-                messages[i] = QStringLiteral("\"%1\" names no file").arg(shots[i].fileName);
+                messages[i] = namesNoFile(shots[i].fileName);
                 return false;
             }
             const QImage frame = view->frameForCapture();
             if (frame.isNull()) {
-                messages[i] = QStringLiteral("no running preview to capture");
+                messages[i] = noRunningPreview();
                 return false;
             }
             QString error;
             if (!writeJpegFile(frame, path, &error)) {
-                messages[i] = QStringLiteral("%1: %2").arg(path, error);
+                messages[i] = notWritten(path, error);
                 return false;
             }
             return true;
@@ -554,16 +578,16 @@ QList<bool> CameraView::FrameCapturesToFiles(int destination, const QList<Shot> 
 bool CameraView::DeviceSettingsDialog(int kind)
 {
     if (kind != dk_DeviceProperties) {
-        log(QStringLiteral("dialog kind %1 is not available").arg(kind));
+        log(QStringLiteral("O tipo de janela de ajustes %1 não está disponível").arg(kind));
         return false;
     }
     if (!hasOwnDevice()) {
-        log(QStringLiteral("no video device selected"));
+        log(QStringLiteral("Nenhum dispositivo de vídeo selecionado"));
         return false;
     }
     DeviceSettingsWindow dialog(m_device, this);
     if (dialog.controlCount() == 0) {
-        log(QStringLiteral("%1 offers no settings").arg(m_device.name));
+        log(QStringLiteral("%1 não oferece ajustes").arg(m_device.name));
         return false;
     }
     dialog.exec();

@@ -30,12 +30,12 @@ QString captureFilePath(const QString &name, const QString &storagePath)
 bool writeJpegFile(const QImage &image, const QString &path, QString *error)
 {
     if (image.isNull()) {
-        *error = QStringLiteral("no picture to write");
+        *error = QStringLiteral("Não há imagem para gravar");
         return false;
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot create the folder %1").arg(folder);
+        *error = QStringLiteral("Não foi possível criar a pasta %1").arg(folder);
         return false;
     }
     QSaveFile file(path);

@@ -121,11 +121,11 @@ public:
     bool open(const StreamConfig &config, QString *error) override
     {
         if (m_device.syntheticIndex == Broken) {
-            *error = QStringLiteral("%1: the device does not answer").arg(m_device.name);
+            *error = QStringLiteral("%1: o dispositivo não responde").arg(m_device.name);
             return false;
         }
         if (config.inputs.isEmpty() || !config.size.isValid()) {
-            *error = QStringLiteral("%1: no input or size chosen").arg(m_device.name);
+            *error = QStringLiteral("%1: nenhuma entrada ou tamanho escolhido").arg(m_device.name);
             return false;
         }
         m_config = config;

@@ -31,7 +31,7 @@ int xioctl(int fd, unsigned long request, void *arg)
 
 QString systemError(const QString &what)
 {
-    return QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return QStringLiteral("%1: falha do sistema (%2)").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 QString fourcc(quint32 code)
@@ -234,7 +234,7 @@ public:
             return false;
         m_convert = v4lconvert_create(m_fd);
         if (!m_convert) {
-            *error = QStringLiteral("%1: no format converter").arg(m_device.key);
+            *error = QStringLiteral("%1: nenhum conversor de formato").arg(m_device.key);
             return false;
         }
         if (config.inputs.isEmpty() || !selectInput(config.inputs.first(), error))

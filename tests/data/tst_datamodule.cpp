@@ -3,6 +3,7 @@
 // and the visitor and memorandum save rules, on SQLite and PostgreSQL.
 #include "console/principal.h"
 #include "data/ado.h"
+#include "data/designtexts.h"
 #include "data/dms.h"
 #include "data/program.h"
 #include "data/sharedstate.h"
@@ -14,8 +15,15 @@
 #include "testdb.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -162,6 +170,75 @@ private slots:
             for (int c = 0; c < int(plan.columns.size()); ++c)
                 text += plan.value(r, c).toString() + QLatin1Char(' ');
         QVERIFY2(text.contains(QLatin1String("IX_dbVISITANTE_PALAVRA"), Qt::CaseInsensitive), qPrintable(text));
+    }
+
+    // With a long history SQLite's statistics count the exits as all
+    // different, so "no exit yet" looks like one row where thousands lie.
+    // The list of the visitors inside, read again for the one visitor a
+    // check-in or check-out changed, must still reach his open visits through
+    // his own visits, on a database the script made and on an older one that
+    // gets the index at start.
+    void openVisitsOfOneVisitor_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("made by the table script") << false;
+        QTest::newRow("older database") << true;
+    }
+    void openVisitsOfOneVisitor()
+    {
+        QFETCH(bool, older);
+        desk = testdb::makeDesk(QStringLiteral("sqlite"));
+        if (older)
+            testdb::exec(*desk, QStringLiteral("DROP INDEX IX_dbVISITA_VISITANTE_SAIDA;"
+                                               "CREATE INDEX IX_dbVISITA_VISITANTE ON dbVISITA (ID_VISITANTE);"));
+        // What ANALYZE leaves for ten million visits of 200,000 visitors.
+        testdb::exec(*desk, QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1 WHERE tbl = 'dbVISITA';"
+                                           "INSERT INTO sqlite_stat1 VALUES ('dbVISITA', 'IX_dbVISITA_SAIDA', '10000000 1'),"
+                                           "('dbVISITA', 'IX_dbVISITA_ENTRADA', '10000000 1'), ('dbVISITA', '%1');")
+                                .arg(older ? QStringLiteral("IX_dbVISITA_VISITANTE', '10000000 50")
+                                           : QStringLiteral("IX_dbVISITA_VISITANTE_SAIDA', '10000000 50 1 1")));
+        start(desk->folder);
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes[0].text));
+        const QString statement =
+            designtext::nolocal.at(0) + QLatin1Char(' ') + designtext::nolocal.at(1) +
+            QStringLiteral(" WHERE ((dbVISITA.ENTRADA Is Not Null) AND (dbVISITA.SAIDA Is Null))"
+                           " AND (dbVISITANTE.ID_VISITANTE IN (1)) ORDER BY dbVISITA.ENTRADA DESC, dbVISITA.ID_VISITA");
+        const zdb::RowSet plan = DMAdo->ADOConnection1->driver().select(
+            QStringLiteral("EXPLAIN QUERY PLAN ") + statement, [](const QString &) { return QVariant(); });
+        QString visits;
+        for (std::size_t r = 0; r < plan.rowCount(); ++r) {
+            const QString step = plan.value(r, int(plan.columns.size()) - 1).toString();
+            if (step.contains(QLatin1String("dbVISITA ")))
+                visits = step;
+        }
+        QVERIFY2(visits.contains(QLatin1String("USING INDEX IX_dbVISITA_VISITANTE_SAIDA (ID_VISITANTE=? AND SAIDA=?")),
+                 qPrintable(visits));
+    }
+
+    // From the start on, Qt's own dialogs speak the desk's language: the
+    // preview's file dialogs and its printer set-up.
+    void qtDialogsSpeakPortuguese()
+    {
+        desk = testdb::makeDesk(QStringLiteral("sqlite"));
+        start(desk->folder);
+        QFileDialog files(nullptr, QStringLiteral("Abrir relatório"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setAcceptMode(QFileDialog::AcceptOpen);
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Procurar em:"));
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text(), QStringLiteral("&Nome do arquivo:"));
+        QCOMPARE(files.findChild<QLabel *>(QStringLiteral("fileTypeLabel"))->text(), QStringLiteral("Arquivos do tipo:"));
+        const QDialogButtonBox *buttons = files.findChild<QDialogButtonBox *>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Open)->text(), QStringLiteral("&Abrir"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+
+        QPrinter printer;
+        QPrintDialog print(&printer);
+        QCOMPARE(print.windowTitle(), QStringLiteral("Imprimir"));
+        QCOMPARE(print.findChild<QGroupBox *>(QStringLiteral("printerGroup"))->title(), QStringLiteral("Impressora"));
+        QCOMPARE(print.findChild<QGroupBox *>(QStringLiteral("gbPrintRange"))->title(),
+                 QStringLiteral("Intervalo de impressão"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
     }
 
     void missingConnectionFile()

@@ -1,5 +1,6 @@
-// Pictures of the installer as a user sees it on a real X display: the splash
-// and each wizard page, filled by a run on SQLite in a scratch installation.
+// Pictures of the installer as a user sees it on a real X display: the splash,
+// each wizard page, filled by a run on SQLite in a scratch installation, and
+// the folder browser.
 // Run under Xvfb by scripts/installer-screenshots.sh.
 #include "windowshot.h"
 #include "data/splash.h"
@@ -8,8 +9,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -54,6 +58,19 @@ int installerScene(const QString &out)
 
     w.Button5->click();
     ok = shoot(&w, out + QStringLiteral("/page4.png")) && ok;
+
+    // The folder browser is Qt's own dialog: Portuguese like the wizard.
+    bool browsed = false;
+    QTimer::singleShot(0, [&] {
+        const auto open = [] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); };
+        if (QTest::qWaitFor([&] { return open() != nullptr; }, 5000)) {
+            QFileDialog *d = open();
+            browsed = shoot(d, out + QStringLiteral("/folder-dialog.png"));
+            d->reject();
+        }
+    });
+    w.findChild<QToolButton *>(QStringLiteral("DirectoryEdit1Button"))->click();
+    ok = browsed && ok;
 
     for (const zui::MessageRecord &m : messages.records)
         qInfo("box %s: %s", qPrintable(m.caption), qPrintable(QString(m.text).replace('\n', QLatin1String(" / "))));

@@ -420,7 +420,8 @@ private slots:
         QVERIFY(!visibleWindowTitles().contains(QStringLiteral("Exportando...")));
         QCOMPARE(exporter.writtenFiles(), QStringList());
         // Nothing cut short is left on the disk.
-        QCOMPARE(filesIn(folder), disk == "full" ? QStringList{QStringLiteral("filler")} : QStringList());
+        if (small)
+            QCOMPARE(small->files(), QStringList());
     }
 
     // The progress window shows while a good export writes, page by page.

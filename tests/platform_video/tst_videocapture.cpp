@@ -204,14 +204,19 @@ void TestVideoCapture::existingFileIsReplaced()
 void TestVideoCapture::unwritableDestinationLeavesNothing_data()
 {
     QTest::addColumn<QString>("name"); // inside the temporary folder, which holds the file "plain" and the folder "E2.jpg"
-    QTest::newRow("folder that is a file") << "plain/fotos/E1";
-    QTest::newRow("name taken by a folder") << "E2";
-    QTest::newRow("no file name") << "fotos/";
+    // The reason the user is shown, %1 the temporary folder; it goes on with
+    // the system's own words where the system gave the reason.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder that is a file")
+        << "plain/fotos/E1" << "Não foi possível gravar %1/plain/fotos/E1.jpg: Não foi possível criar a pasta %1/plain/fotos";
+    QTest::newRow("name taken by a folder") << "E2" << "Não foi possível gravar %1/E2.jpg: ";
+    QTest::newRow("no file name") << "fotos/" << "\"%1/fotos/\" não indica um arquivo";
 }
 
 void TestVideoCapture::unwritableDestinationLeavesNothing()
 {
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QFile plain(dir.filePath("plain"));
     QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -225,6 +230,8 @@ void TestVideoCapture::unwritableDestinationLeavesNothing()
     QVERIFY(!view->FrameCaptureToFile(fc_JpegFile, dir.filePath(name)));
     QCOMPARE(filesUnder(dir.path()), before);
     QCOMPARE(logged.count(), 1);
+    const QString shown = logged.at(0).at(1).toString();
+    QVERIFY2(shown.startsWith(reason.arg(dir.path())) && !shown.endsWith(QLatin1String(": ")), qPrintable(shown));
     QVERIFY(view->isPreviewing()); // a failed capture leaves the preview alone
 }
 
@@ -233,13 +240,20 @@ void TestVideoCapture::nothingIsWrittenWithoutRunningPreview()
     QTemporaryDir dir;
     CameraView idle;
     idle.setVideoDevice(position(Webcam1));
+    QSignalSpy idleLog(&idle, &CameraView::OnLog);
     QVERIFY(!idle.FrameCaptureToFile(fc_JpegFile, dir.filePath("E1")));
+    QCOMPARE(idleLog.count(), 1);
+    QCOMPARE(idleLog.at(0).at(1).toString(), QStringLiteral("Não há imagem ao vivo para capturar"));
 
     auto view = runningView(Webcam2, 1);
     QVERIFY(view);
+    QSignalSpy viewLog(view.get(), &CameraView::OnLog);
     QVERIFY(!view->FrameCaptureToFile(0, dir.filePath("E2"))); // only JPEG files are offered
     view->StopPreview();
     QVERIFY(!view->FrameCaptureToFile(fc_JpegFile, dir.filePath("E3")));
+    QCOMPARE(viewLog.count(), 2);
+    QCOMPARE(viewLog.at(0).at(1).toString(), QStringLiteral("O destino de captura 0 não está disponível"));
+    QCOMPARE(viewLog.at(1).at(1).toString(), QStringLiteral("Não há imagem ao vivo para capturar"));
 
     CameraView failing;
     failing.setVideoDevice(position(Broken));
@@ -286,6 +300,7 @@ void TestVideoCapture::severalViewsSideBySide()
         QCOMPARE(inputShown(image), w.input);
     }
     QCOMPARE(idleLog.count(), 1); // told on this thread, once the shots are done
+    QCOMPARE(idleLog.at(0).at(1).toString(), QStringLiteral("Não há imagem ao vivo para capturar"));
 
     QCOMPARE(CameraView::FrameCapturesToFiles(0, {{first.get(), dir.filePath("E10")}}), QList<bool>{false});
     QCOMPARE(CameraView::FrameCapturesToFiles(fc_JpegFile, {}), QList<bool>{});

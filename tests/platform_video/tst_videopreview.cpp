@@ -127,8 +127,7 @@ void TestVideoPreview::failingDeviceOnlyLogs()
 
     QVERIFY(view.StartPreview()); // accepted: the open fails on the worker
     QVERIFY(events.logged.wait(3000));
-    QVERIFY2(events.logged.at(0).at(1).toString().contains("does not answer"),
-             qPrintable(events.logged.at(0).at(1).toString()));
+    QCOMPARE(events.logged.at(0).at(1).toString(), QStringLiteral("Synthetic Broken Camera: o dispositivo não responde"));
     QTest::qWait(150);
     QCOMPARE(events.started.count(), 0);
     QCOMPARE(events.inactive.count(), 0);

@@ -277,8 +277,7 @@ void TestRegistersPortrait::captureWithoutPicture()
 
     QTest::mouseClick(c->Button5, Qt::LeftButton);
     QCOMPARE(site->boxes.size(), 1);
-    QVERIFY(site->boxes[0].text.startsWith(kCaptureError));
-    QVERIFY(site->boxes[0].text.size() > kCaptureError.size());
+    QCOMPARE(site->boxes[0].text, kCaptureError + QStringLiteral("Não há imagem ao vivo para capturar"));
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
     QCOMPARE(fileBytes(portrait("1")), before);
     QVERIFY(inPictureState(c));

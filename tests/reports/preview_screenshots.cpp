@@ -1,7 +1,8 @@
 // The print preview window as a user sees it on an X display: a visits
 // report of several pages at the page width, the same window with search
-// results and the export panel open, a page of badges, and the visits saved
-// as a prepared report loaded over the badges.
+// results and the export panel open, a page of badges, the visits saved
+// as a prepared report loaded over the badges, and the file and printer
+// set-up dialogs it opens.
 // scripts/preview-screenshots.sh runs the scene under Xvfb and takes each
 // picture of the whole screen when the scene says it is ready.
 #include "consolesite.h"
@@ -72,6 +73,21 @@ int previewScene(const QString &out)
     QFile::remove(saved);
     if (!pictureTaken(out, QStringLiteral("preview-loaded")))
         return 4;
+
+    // Qt's own dialogs behind "Abrir relatório" and the printer set-up,
+    // as the user meets them: shown, pictured, then cancelled.
+    bool pictured = true;
+    TQRStandardPreview::setDialogRunner([&](QDialog &d) {
+        d.show();
+        pictured = pictured && QTest::qWaitForWindowExposed(&d) &&
+                   pictureTaken(out, qobject_cast<QFileDialog *>(&d) ? QStringLiteral("preview-open-dialog")
+                                                                     : QStringLiteral("preview-print-setup"));
+        d.hide();
+        return false;
+    });
+    b->LoadReport->click();
+    b->PrintSetup->click();
+    TQRStandardPreview::setDialogRunner(nullptr);
     b->close();
-    return 0;
+    return pictured ? 0 : 4;
 }

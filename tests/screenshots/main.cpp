@@ -6,6 +6,8 @@
 //
 // --no-screens: the reports scene writes its PDF files and stops before the
 // page viewer.
+#include "platform/ui/translations.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMap>
@@ -62,6 +64,8 @@ int main(int argc, char *argv[])
         qputenv("HOME", home->path().toLocal8Bit());
     }
     QApplication app(argc, argv);
+    // As both programs do at start: Qt's own dialogs in Portuguese.
+    zui::installQtTranslations();
     QStringList folder = app.arguments().mid(2);
     // Options ("--no-screens", "--company=...") are each scene's to read.
     folder.removeIf([](const QString &argument) { return argument.startsWith(QLatin1String("--")); });
