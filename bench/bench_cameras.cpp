@@ -14,7 +14,7 @@
 #include "console/principal.h"
 #include "data/ado.h"
 #include "data/dms.h"
-#include "data/program.h"
+#include "app/program.h"
 #include "data/sharedstate.h"
 #include "platform/db/moment.h"
 #include "platform/ui/messagebox.h"

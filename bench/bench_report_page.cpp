@@ -12,9 +12,9 @@
 
 #include "data/ado.h"
 #include "data/dms.h"
-#include "data/program.h"
-#include "minutes_reports/imp.h"
-#include "minutes_reports/qrprev.h"
+#include "app/program.h"
+#include "reports/imp.h"
+#include "reports/qrprev.h"
 #include "platform/report/qrpreview.h"
 #include "platform/report/qrprinter.h"
 #include "platform/ui/messagebox.h"

@@ -13,7 +13,7 @@
 #include "data/ado.h"
 #include "data/designtexts.h"
 #include "data/dms.h"
-#include "minutes_reports/imp.h"
+#include "reports/imp.h"
 #include "platform/report/exportqr.h"
 #include "platform/report/pagerender.h"
 #include "platform/ui/messagebox.h"

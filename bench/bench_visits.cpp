@@ -12,7 +12,7 @@
 #include "data/ado.h"
 #include "data/dms.h"
 #include "data/designtexts.h"
-#include "data/program.h"
+#include "app/program.h"
 #include "data/sharedstate.h"
 #include "platform/db/moment.h"
 #include "platform/ui/messagebox.h"

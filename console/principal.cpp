@@ -1,7 +1,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "platform/ui/appevents.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"

@@ -7,7 +7,7 @@
 
 #include "console/principal.h"
 #include "data/dms.h"
-#include "minutes_reports/imp.h"
+#include "reports/imp.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"

@@ -5,7 +5,7 @@
 #include "console/principal.h"
 #include "platform/video/cameraview.h"
 #include "data/ado.h"
-#include "data/program.h"
+#include "app/program.h"
 #include "data/sharedstate.h"
 #include "platform/ui/guard.h"
 #include "registers/cadastro.h"

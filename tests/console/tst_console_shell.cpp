@@ -6,7 +6,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "platform/db/moment.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"

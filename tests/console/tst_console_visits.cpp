@@ -25,7 +25,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include "data/ado.h"
-#include "data/program.h"
+#include "app/program.h"
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>

@@ -5,7 +5,7 @@
 #include "data/ado.h"
 #include "data/designtexts.h"
 #include "data/dms.h"
-#include "data/program.h"
+#include "app/program.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
 #include "platform/ui/guard.h"

@@ -5,7 +5,7 @@
 #include "wizardsite.h"
 
 #include "console/principal.h"
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "registers/cadastro.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 
 #include "console/principal.h"
 #include "data/dms.h"
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 
 #include <QAction>
 #include <QTest>

@@ -9,7 +9,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "platform/db/dataset.h"
 
 #include <QAction>

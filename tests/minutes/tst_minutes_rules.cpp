@@ -1,6 +1,6 @@
 // The minutes book's rules without the window: which buttons a memorandum
 // offers, and who may contest and confirm it.
-#include "minutes_reports/memorandorules.h"
+#include "minutes/memorandorules.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "reportpagefixture.h"
 
 #include "data/dms.h"
-#include "minutes_reports/qrprev.h"
+#include "reports/qrprev.h"
 #include "platform/ui/dbedit.h"
 #include "registers/cadastro.h"
 

@@ -7,7 +7,7 @@
 
 #include "console/principal.h"
 #include "data/dms.h"
-#include "data/program.h"
+#include "app/program.h"
 #include "data/sharedstate.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"

@@ -10,7 +10,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
-#include "minutes_reports/qrprev.h"
+#include "reports/qrprev.h"
 #include "platform/db/dataset.h"
 #include "registers/cadastro.h"
 

@@ -9,8 +9,8 @@
 #include "reportpagefixture.h"
 
 #include "data/dms.h"
-#include "minutes_reports/imp.h"
-#include "minutes_reports/qrprev.h"
+#include "reports/imp.h"
+#include "reports/qrprev.h"
 #include "platform/report/qrpreview.h"
 #include "platform/report/qrprinter.h"
 #include "platform/ui/dbedit.h"

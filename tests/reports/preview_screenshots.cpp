@@ -7,7 +7,7 @@
 // picture of the whole screen when the scene says it is ready.
 #include "consolesite.h"
 
-#include "minutes_reports/qrprev.h"
+#include "reports/qrprev.h"
 #include "samplereports.h"
 
 #include <QDir>

@@ -7,8 +7,8 @@
 
 #include "data/designtexts.h"
 #include "data/dms.h"
-#include "minutes_reports/imp.h"
-#include "minutes_reports/qrprev.h"
+#include "reports/imp.h"
+#include "reports/qrprev.h"
 #include "platform/report/exportqr.h"
 
 #include <QApplication>

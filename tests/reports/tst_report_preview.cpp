@@ -3,8 +3,8 @@
 // the refusals while pages are made, save, load and print of prepared-report
 // files, and the export panel with the files it writes read back by
 // independent readers.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevrules.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevrules.h"
 #include "platform/db/moment.h"
 #include "platform/report/report.h"
 #include "platform/ui/guard.h"

@@ -1,6 +1,6 @@
 // Printing, printer set-up, and saving and loading prepared-report files.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include "platform/report/reporterror.h"
 #include "platform/ui/filedialogs.h"

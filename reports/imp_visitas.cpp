@@ -1,7 +1,7 @@
 // The two visit layouts: one page group per visitor, or one heading for the
 // chosen destination, above a line per visit.
-#include "minutes_reports/imp.h"
-#include "minutes_reports/impbands.h"
+#include "reports/imp.h"
+#include "reports/impbands.h"
 
 #include "data/dms.h"
 

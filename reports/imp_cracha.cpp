@@ -1,9 +1,9 @@
 // The visitor badge: two columns of four badges a page, each with the
 // company, the logo, the visitor's photo, badge number, occupation, name and
 // the visitor's allowed times.
-#include "minutes_reports/imp.h"
-#include "minutes_reports/impbands.h"
-#include "minutes_reports/imprules.h"
+#include "reports/imp.h"
+#include "reports/impbands.h"
+#include "reports/imprules.h"
 
 #include "data/dms.h"
 

@@ -1,7 +1,7 @@
 // The export panel: the file box with its default name, the file dialog, the
 // export itself and the offer to open what was written.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include "platform/db/moment.h"
 #include "platform/ui/filedialogs.h"

@@ -1,6 +1,6 @@
 // Paging, zoom, the go-to-page box, thumbnails, and the news of pages made.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include "platform/report/pagerender.h"
 

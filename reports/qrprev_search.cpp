@@ -1,6 +1,6 @@
 // Text search over the pages and its result list.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

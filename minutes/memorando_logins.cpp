@@ -1,10 +1,10 @@
 // The contest and confirm logins of the minutes window. Each is a doorman's
 // signature on the memorandum on view, so the login must be his own: the
 // login typed exactly and the password checked against his stored hash.
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "data/dms.h"
 #include "data/passwords.h"
-#include "minutes_reports/memorandorules.h"
+#include "minutes/memorandorules.h"
 #include "platform/db/moment.h"
 #include "platform/ui/messagebox.h"
 

@@ -1,4 +1,4 @@
-#include "minutes_reports/imprules.h"
+#include "reports/imprules.h"
 
 #include "platform/db/displayformat.h"
 

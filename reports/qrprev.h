@@ -7,7 +7,7 @@
 //
 // Print and export always take the pages this window holds: the ones on view,
 // those of a loaded file after a load.
-#include "minutes_reports/qrprevrules.h"
+#include "reports/qrprevrules.h"
 #include "platform/report/exportqr.h"
 #include "platform/report/qrpreview.h"
 

@@ -1,9 +1,9 @@
 // Creation of the minutes window, the button rule, the navigator's
 // after-click and the grid painting.
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "console/principal.h"
 #include "data/dms.h"
-#include "minutes_reports/memorandorules.h"
+#include "minutes/memorandorules.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 

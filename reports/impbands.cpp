@@ -1,5 +1,5 @@
-#include "minutes_reports/impbands.h"
-#include "minutes_reports/imprules.h"
+#include "reports/impbands.h"
+#include "reports/imprules.h"
 
 #include "data/dms.h"
 #include "platform/report/report.h"

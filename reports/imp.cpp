@@ -1,4 +1,4 @@
-#include "minutes_reports/imp.h"
+#include "reports/imp.h"
 
 #include "data/dms.h"
 

@@ -1,4 +1,4 @@
-#include "minutes_reports/memorandorules.h"
+#include "minutes/memorandorules.h"
 
 namespace minutes {
 

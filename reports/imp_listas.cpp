@@ -1,7 +1,7 @@
 // The two list layouts, on landscape paper: one line per visitor, one line
 // per memorandum, under a heading printed on the first page only.
-#include "minutes_reports/imp.h"
-#include "minutes_reports/impbands.h"
+#include "reports/imp.h"
+#include "reports/impbands.h"
 
 #include "data/dms.h"
 

@@ -1,4 +1,4 @@
-#include "minutes_reports/qrprevrules.h"
+#include "reports/qrprevrules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The preview window's making, showing and closing, its status bar, and the
 // keys and wheel that page and scroll it.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include "platform/report/report.h"
 #include "platform/ui/events.h"

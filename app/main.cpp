@@ -1,4 +1,4 @@
-#include "data/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 // The preview window's toolbar, side panel and export panel, as the user sees them.
-#include "minutes_reports/qrprev.h"
-#include "minutes_reports/qrprevparts.h"
+#include "reports/qrprev.h"
+#include "reports/qrprevparts.h"
 
 #include "platform/report/pagerender.h"
 #include "platform/ui/events.h"

@@ -2,7 +2,7 @@
 // window (1034 x 785): the grid on the left; on the right, top to bottom, the
 // memorandum panel with the navigator at its foot, the contest button and
 // panel, the confirm button and panel. The login boxes open over the grid.
-#include "minutes_reports/memorando.h"
+#include "minutes/memorando.h"
 #include "data/dms.h"
 #include "platform/ui/events.h"
 
