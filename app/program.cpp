@@ -21,6 +21,22 @@ const QString kStorageAtStart =
     QStringLiteral("O banco de dados não pode ser aberto por uma falha do computador (disco cheio, arquivo somente"
                    " leitura ou erro de disco). O programa será encerrado: resolva a falha e abra o programa"
                    " novamente.\r\rMensagem do banco de dados: ");
+
+// The console's menus open the register window on a page, whose lock is then
+// fitted to that page, and the minutes window.
+void wireWindows()
+{
+    FrmPrincipal->openRegisterWindow = [](int page) {
+        FrmCadastro->show();
+        FrmCadastro->raise();
+        FrmCadastro->PageControl1->setCurrentIndex(page);
+        FrmCadastro->PageControl1Change();
+    };
+    FrmPrincipal->openMinutesWindow = [] {
+        FrmAta->show();
+        FrmAta->raise();
+    };
+}
 } // namespace
 
 bool createAll()
@@ -61,6 +77,7 @@ bool createAll()
     FrmCadastro = new TFrmCadastro();
     FrmAta = new TFrmAta();
     FrmImp = new TFrmImp();
+    wireWindows();
     // Every report preview opens in the desk's own preview window.
     TQRStandardPreview::install();
 

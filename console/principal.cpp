@@ -1,7 +1,6 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
-#include "minutes/memorando.h"
 #include "platform/ui/appevents.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/version.h"
 #include "platform/ui/wheelkeys.h"
 #include "platform/video/cameraview.h"
-#include "registers/cadastro.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -287,10 +285,8 @@ void TFrmPrincipal::FormKeyDown(QKeyEvent *key)
 
 void TFrmPrincipal::openRegisterPage(int page)
 {
-    FrmCadastro->show();
-    FrmCadastro->raise();
-    FrmCadastro->PageControl1->setCurrentIndex(page);
-    FrmCadastro->PageControl1Change();
+    if (openRegisterWindow)
+        openRegisterWindow(page);
 }
 
 void TFrmPrincipal::Visitante1Click() { openRegisterPage(0); }
@@ -305,8 +301,8 @@ void TFrmPrincipal::Configurao1Click() { openRegisterPage(8); }
 
 void TFrmPrincipal::AtaEletrnica1Click()
 {
-    FrmAta->show();
-    FrmAta->raise();
+    if (openMinutesWindow)
+        openMinutesWindow();
 }
 
 void TFrmPrincipal::Sair1Click() { close(); }

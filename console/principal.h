@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -231,6 +232,12 @@ public:
     // Check-out (checkout.cpp).
     void suiButton10Click();
     void DBEdit5Change();
+
+    // The windows the menus open (the register window on one of its pages,
+    // the minutes window): the program's start wires them, as the console
+    // knows no other window.
+    std::function<void(int page)> openRegisterWindow;
+    std::function<void()> openMinutesWindow;
 
 protected:
     void showEvent(QShowEvent *event) override;
