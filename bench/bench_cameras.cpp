@@ -16,7 +16,7 @@
 #include "data/dms.h"
 #include "app/program.h"
 #include "data/sharedstate.h"
-#include "platform/db/moment.h"
+#include "desk/visitroad.h"
 #include "platform/ui/messagebox.h"
 #include "platform/video/cameraview.h"
 #include "platform/video/devices.h"
@@ -41,15 +41,8 @@ namespace {
 // check-in saves it: the after-save rule takes the four shots.
 void saveOpenVisit()
 {
-    zdb::Table *v = DM->dbVISITA;
-    v->insert();
-    v->fieldByName("ID_VISITANTE")->setAsInteger(1);
-    v->fieldByName("ID_LOCAL")->setAsInteger(1);
-    v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
-    v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
-    v->fieldByName("DATA")->setAsString(zdb::nowText());
-    v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
-    v->post();
+    desk::openVisit(qlonglong(1), qlonglong(1), qlonglong(1));
+    DM->dbVISITA->post();
 }
 
 double cpuSecondsOfProcess()

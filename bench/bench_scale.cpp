@@ -15,6 +15,7 @@
 #include "data/ado.h"
 #include "data/dms.h"
 #include "app/program.h"
+#include "data/designtexts.h"
 #include "data/sharedstate.h"
 #include "platform/ui/messagebox.h"
 
@@ -47,13 +48,8 @@ double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; 
 // What the screens show: a page of rows.
 const QString kPage = QStringLiteral(" LIMIT 30");
 const QString kVisitJoin = QStringLiteral(
-    "SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* "
-    "FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS "
-    "INNER JOIN dbVISITA ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE "
-    "INNER JOIN dbZODAZADE ON dbZODAZADE.ID_ZODAZADE = dbVISITA.ZODAZADEABRIU "
-    "INNER JOIN dbDESTINO ON dbDESTINO.ID_DESTINO = dbVISITA.ID_DESTINO "
-    "INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL "
-    "INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = dbVISITA.ZODAZADEFECHOU ");
+    "SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* ") +
+    designtext::visitJoins + QLatin1Char(' ');
 const QString kVisitors = QStringLiteral("SELECT * FROM dbVISITANTE LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS = "
                                          "dbVISITANTE.ID_STATUS ");
 

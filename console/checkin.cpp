@@ -3,6 +3,7 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "desk/visitroad.h"
 #include "platform/db/dataset.h"
 #include "platform/db/moment.h"
 #include "platform/ui/events.h"
@@ -133,14 +134,8 @@ void TFrmPrincipal::suiButton9Click()
     if (!selected)
         return;
 
-    zdb::Table *visit = DM->dbVISITA;
-    visit->insert();
-    visit->fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->value());
-    visit->fieldByName(QStringLiteral("ID_LOCAL"))->setValue(integerOrNull(CurrentLocationId));
-    visit->fieldByName(QStringLiteral("ZODAZADEABRIU"))->setValue(integerOrNull(LoggedDoormanId));
-    visit->fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setValue(integerOrNull(LoggedDoormanId));
-    visit->fieldByName(QStringLiteral("DATA"))->setAsString(zdb::nowText());
-    visit->fieldByName(QStringLiteral("ENTRADA"))->setAsString(zdb::nowText());
+    desk::openVisit(filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), integerOrNull(CurrentLocationId),
+                    integerOrNull(LoggedDoormanId));
 
     Panel6->show();
     Panel6->raise();

@@ -2,8 +2,8 @@
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "desk/visitroad.h"
 #include "platform/db/dataset.h"
-#include "platform/db/moment.h"
 #include "platform/ui/guard.h"
 
 #include <QLineEdit>
@@ -25,19 +25,8 @@ void TFrmPrincipal::suiButton10Click()
     // A visit closed without a closing doorman would drop out of every list.
     if (LoggedDoormanId.isEmpty())
         return;
-    zdb::Table *visit = DM->dbVISITA;
-    visit->edit();
-    const QString nowText = zdb::nowText();
-    const QDateTime now = zdb::toDateTime(*zdb::parseMoment(nowText));
-    visit->fieldByName(QStringLiteral("SAIDA"))->setAsString(nowText);
-    visit->fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setAsInteger(LoggedDoormanId.toLongLong());
-    // The length of the stay lives on the day the moments count from.
-    const qint64 stay = visit->fieldByName(QStringLiteral("ENTRADA"))->asDateTime().secsTo(now);
-    visit->fieldByName(QStringLiteral("TEMPO_V"))->setAsDateTime(zdb::toDateTime(0).addSecs(stay));
-    zdb::Field *forecast = visit->fieldByName(QStringLiteral("SAIDA_P"));
-    visit->fieldByName(QStringLiteral("ATRASO"))->setAsBoolean(!forecast->isNull() && now > forecast->asDateTime());
-    const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
-    visit->post();
+    const QVariant visitor = DM->dbVISITA->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    desk::closeVisit(LoggedDoormanId.toLongLong());
 
     zdb::Table *register_ = DM->dbVISITANTE;
     // The visitor may have been registered at another desk after the table was read.

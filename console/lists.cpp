@@ -4,6 +4,7 @@
 // reload, not one per row passed.
 #include "console/principal.h"
 #include "data/dms.h"
+#include "data/designtexts.h"
 #include "data/sharedstate.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
@@ -161,13 +162,7 @@ void TFrmPrincipal::suiButton2Click()
     q->sql().clear();
     q->sql() << QStringLiteral(
                     " SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* ")
-             << QStringLiteral(" FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS "
-                               "INNER JOIN dbVISITA ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE ")
-             << QStringLiteral(" INNER JOIN dbZODAZADE ON dbZODAZADE.ID_ZODAZADE = dbVISITA.ZODAZADEABRIU "
-                               "INNER JOIN dbDESTINO ON dbDESTINO.ID_DESTINO = dbVISITA.ID_DESTINO "
-                               "INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL ")
-             << QStringLiteral(" INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = "
-                               "dbVISITA.ZODAZADEFECHOU ")
+             << QLatin1Char(' ') + designtext::visitJoins + QLatin1Char(' ')
              << (RadioGroup1Entrada->isChecked() ? QStringLiteral(" WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final) ")
                                                  : QStringLiteral(" WHERE (dbVISITA.SAIDA BETWEEN :Inicial and :Final) "))
              << QStringLiteral(" ORDER BY dbVISITANTE.ID_VISITANTE ASC ");

@@ -167,13 +167,6 @@ public:
     void DBGrid1DrawColumnCell(const zui::GridCell &cell);
     void DBGrid2DrawColumnCell(const zui::GridCell &cell);
     void DBGrid11DrawColumnCell(const zui::GridCell &cell);
-    // The painting every listing grid of the desk shares (bands by record
-    // number, the current row yellow, yes/no columns as boxes; textColour is
-    // the colour a grid's colouring picked for the row, null for none), and
-    // the visitor grids' colouring by permission read from column
-    // ruleColumn; the register and minutes windows paint with them too.
-    static void commonPaint(const zui::GridCell &cell, const QColor *textColour);
-    static void permissionPaint(const zui::GridCell &cell, int ruleColumn);
 
     // Cameras (cameras.cpp): start-up at login, flags from the views'
     // events, enlarging a cell. Visit shots after each save (visitshots.cpp).

@@ -38,15 +38,6 @@ inline const QStringList relatorio2 = {
                    "INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = dbATA.ID_ZODAZADE_C"),
     QStringLiteral("WHERE dbATA.ID_ATA = -1"), QStringLiteral("ORDER BY DATA ASC")};
 
-inline const QStringList ultimas = {
-    QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* "),
-    QStringLiteral("FROM dbSTATUS INNER JOIN dbVISITANTE ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS "
-                   "INNER JOIN dbVISITA ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE "),
-    QStringLiteral("INNER JOIN dbZODAZADE ON dbZODAZADE.ID_ZODAZADE = dbVISITA.ZODAZADEABRIU "
-                   "INNER JOIN dbDESTINO ON dbDESTINO.ID_DESTINO = dbVISITA.ID_DESTINO "
-                   "INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL "),
-    QStringLiteral("INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = dbVISITA.ZODAZADEFECHOU ")};
-
 inline const QStringList check = {QStringLiteral("SELECT dbVISITANTE.CRACHA"), QStringLiteral("FROM dbVISITANTE"),
                                   QStringLiteral("WHERE (((dbVISITANTE.CRACHA)=-1));")};
 
@@ -62,6 +53,10 @@ inline const QString visitJoins = QStringLiteral(
     "INNER JOIN dbDESTINO ON dbDESTINO.ID_DESTINO = dbVISITA.ID_DESTINO "
     "INNER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL "
     "INNER JOIN dbZODAZADE AS dbZODAZADE_1 ON dbZODAZADE_1.ID_ZODAZADE = dbVISITA.ZODAZADEFECHOU");
+
+inline const QStringList ultimas = {
+    QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.* "),
+    visitJoins + QLatin1Char(' ')};
 
 inline const QStringList visitas = {
     QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.*"),

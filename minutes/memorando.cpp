@@ -1,8 +1,8 @@
 // Creation of the minutes window, the button rule, the navigator's
 // after-click and the grid painting.
 #include "minutes/memorando.h"
-#include "console/principal.h"
 #include "data/dms.h"
+#include "desk/gridpaint.h"
 #include "minutes/memorandorules.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
@@ -112,4 +112,4 @@ void TFrmAta::DBNavigator1Click(zui::NavButton button)
     DBEdit1Change();
 }
 
-void TFrmAta::DBGrid1DrawColumnCell(const zui::GridCell &cell) { TFrmPrincipal::commonPaint(cell, nullptr); }
+void TFrmAta::DBGrid1DrawColumnCell(const zui::GridCell &cell) { desk::commonPaint(cell); }

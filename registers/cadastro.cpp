@@ -2,9 +2,9 @@
 // two buttons, the nine pages, creation and closing. Positions are fixed, in
 // pixels of the window's client area (1035 x 756), as the window was designed.
 #include "registers/cadastro.h"
-#include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "desk/gridpaint.h"
 #include "platform/ui/guard.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro_rules.h"
@@ -163,6 +163,6 @@ void TFrmCadastro::placeLockPanel()
     Panel1->raise();
 }
 
-void TFrmCadastro::DBGrid1DrawColumnCell(const zui::GridCell &cell) { TFrmPrincipal::permissionPaint(cell, 11); }
+void TFrmCadastro::DBGrid1DrawColumnCell(const zui::GridCell &cell) { desk::permissionPaint(cell); }
 
-void TFrmCadastro::DBGrid4DrawColumnCell(const zui::GridCell &cell) { TFrmPrincipal::commonPaint(cell, nullptr); }
+void TFrmCadastro::DBGrid4DrawColumnCell(const zui::GridCell &cell) { desk::commonPaint(cell); }

@@ -5,8 +5,8 @@
 #include "registers/cadastro.h"
 #include "registers/relatoriofilters.h"
 
-#include "console/principal.h"
 #include "data/dms.h"
+#include "desk/gridpaint.h"
 #include "reports/imp.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
@@ -153,12 +153,6 @@ void setDisplayFormat(zdb::Query *q, std::initializer_list<const char *> fields)
     }
 }
 
-void commonPaint(const zui::GridCell &cell)
-{
-    if (FrmPrincipal)
-        FrmPrincipal->DBGrid11DrawColumnCell(cell);
-}
-
 } // namespace
 
 void TFrmCadastro::createRelatorioPage()
@@ -213,7 +207,7 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
     suiButton2 = button("suiButton2", QStringLiteral("Retirar Filtro"));
     picker->addWidget(suiButton2, 1, column);
     DBGrid7 = resultGrid("DBGrid7", DM->dsVISITANTE_R, kVisitorColumns);
-    DBGrid7->setDrawColumnCell(commonPaint);
+    DBGrid7->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
     DBGrid7->setMinimumHeight(110);
     picker->addWidget(DBGrid7, 2, 0, 1, column + 1);
     layout->addWidget(Panel2, 2);
@@ -349,7 +343,7 @@ void TFrmCadastro::createRelatorioVisitantes(QWidget *page)
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
     DBGrid9 = resultGrid("DBGrid9", DM->dsRELATORIO1, kVisitorColumns);
-    DBGrid9->setDrawColumnCell(commonPaint);
+    DBGrid9->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
     layout->addWidget(DBGrid9, 1);
 
     connectClick(Button7, this, &TFrmCadastro::Button7Click);
@@ -397,7 +391,7 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
                            {QStringLiteral("Contestado"), QStringLiteral("CONSTESTA"), 70},
                            {QStringLiteral("Zodazade Confirmou"), QStringLiteral("ID_ZODAZADE_C"), 110},
                            {QStringLiteral("Data Confirmação"), QStringLiteral("DATA_C"), 130}});
-    DBGrid10->setDrawColumnCell(commonPaint);
+    DBGrid10->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
     // Every title and every moment shows whole.
     const int momentWidth = DBGrid10->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
     for (int column = 0; column < int(DBGrid10->gridColumns().size()); ++column) {
@@ -584,7 +578,5 @@ void TFrmCadastro::BitBtn1Click()
 
 void TFrmCadastro::DBGrid8DrawColumnCell(const zui::GridCell &cell)
 {
-    // Columns 4 (exit) and 6 (exit forecast) sit where the console's visit grids have them.
-    if (FrmPrincipal)
-        FrmPrincipal->DBGrid2DrawColumnCell(cell);
+    desk::visitStatePaint(cell);
 }

@@ -1,6 +1,6 @@
 #include "consolesite.h"
 #include "data/dms.h"
-#include "platform/db/moment.h"
+#include "desk/visitroad.h"
 
 #include "console/principal.h"
 #include "platform/video/cameraview.h"
@@ -98,14 +98,8 @@ QString sampleVisitors()
 
 int ConsoleSite::saveOpenVisit()
 {
+    desk::openVisit(qlonglong(1), qlonglong(1), qlonglong(1));
     zdb::Table *v = DM->dbVISITA;
-    v->insert();
-    v->fieldByName("ID_VISITANTE")->setAsInteger(1);
-    v->fieldByName("ID_LOCAL")->setAsInteger(1);
-    v->fieldByName("ZODAZADEABRIU")->setAsInteger(1);
-    v->fieldByName("ZODAZADEFECHOU")->setAsInteger(1);
-    v->fieldByName("DATA")->setAsString(zdb::nowText());
-    v->fieldByName("ENTRADA")->setAsString(zdb::nowText());
     v->post();
     return int(v->fieldByName("ID_VISITA")->asInteger());
 }

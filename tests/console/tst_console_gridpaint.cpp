@@ -5,12 +5,14 @@
 
 #include "console/principal.h"
 #include "data/dms.h"
+#include "desk/gridpaint.h"
 #include "platform/db/moment.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtTest>
+#include <climits>
 
 namespace {
 const QColor kOdd(0xF3, 0xF3, 0xF3), kEven(Qt::white), kYellow(0xFF, 0xFF, 0x00);
@@ -48,6 +50,17 @@ QColor textColour(const QImage &img, const QRect &r, const QColor &background)
         }
     return found;
 }
+// Visits of 12/12/2026 seen at 14:00:00: 1 closed (and late), 2 past its
+// forecast, 3 before it, 4 without one (visitor 5), 5 at its very second.
+const QString kVisitsOfTheDay = QStringLiteral(
+    "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, ENTRADA, SAIDA,"
+    " SAIDA_P, ATRASO) VALUES"
+    " (1, 1, 1, 1, 1, '2026-12-12 08:00:00', '2026-12-12 13:00:00', '2026-12-12 12:00:00', TRUE),"
+    " (2, 1, 1, 1, 1, '2026-12-12 09:00:00', NULL, '2026-12-12 13:59:59', FALSE),"
+    " (3, 1, 1, 1, 1, '2026-12-12 10:00:00', NULL, '2026-12-12 14:00:01', FALSE),"
+    " (5, 1, 1, 1, 1, '2026-12-12 11:00:00', NULL, NULL, FALSE),"
+    " (1, 1, 1, 1, 1, '2026-12-12 12:00:00', NULL, '2026-12-12 14:00:00', FALSE);");
+const QDateTime kVisitsSeenAt(QDate(2026, 12, 12), QTime(14, 0, 0));
 int rowOfId(zui::DBGrid *g, const QString &id)
 {
     for (int row = 0; row < g->model()->rowCount(); ++row)
@@ -128,17 +141,9 @@ private slots:
     {
         QFETCH(QString, engine);
         // Visitor 4 has no status row, so the visit views, joining the status, would not show a visit of his.
-        const QString visits = QStringLiteral(
-            "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, ENTRADA, SAIDA,"
-            " SAIDA_P, ATRASO) VALUES"
-            " (1, 1, 1, 1, 1, '2026-12-12 08:00:00', '2026-12-12 13:00:00', '2026-12-12 12:00:00', TRUE),"
-            " (2, 1, 1, 1, 1, '2026-12-12 09:00:00', NULL, '2026-12-12 13:59:59', FALSE),"
-            " (3, 1, 1, 1, 1, '2026-12-12 10:00:00', NULL, '2026-12-12 14:00:01', FALSE),"
-            " (5, 1, 1, 1, 1, '2026-12-12 11:00:00', NULL, NULL, FALSE),"
-            " (1, 1, 1, 1, 1, '2026-12-12 12:00:00', NULL, '2026-12-12 14:00:00', FALSE);");
         // The day of the visits, before the window reads today's visits.
-        zdb::setClockOverride(QDateTime(QDate(2026, 12, 12), QTime(14, 0, 0)));
-        site = std::make_unique<ConsoleSite>(engine, sampleVisitors() + visits);
+        zdb::setClockOverride(kVisitsSeenAt);
+        site = std::make_unique<ConsoleSite>(engine, sampleVisitors() + kVisitsOfTheDay);
         QVERIFY(ConsoleSite::showMain());
         const QList<QPair<QString, QColor>> expected = {
             {"1", kBlue}, {"2", kRed}, {"3", kGreen}, {"4", kBlack}, {"5", kBlack}};
@@ -157,6 +162,77 @@ private slots:
         zui::DBGrid *onSite = FrmPrincipal->DBGrid4;
         QCOMPARE(onSite->model()->rowCount(), 4);
         QCOMPARE(rowOfId(onSite, "1"), -1);
+    }
+
+    // The colourings read the row's fields by name: a grid that shows them in
+    // other places than the console's grids is coloured the same.
+    void coloursFollowFieldNames()
+    {
+        zdb::setClockOverride(kVisitsSeenAt);
+        site = std::make_unique<ConsoleSite>("sqlite", sampleVisitors() + kVisitsOfTheDay);
+        QVERIFY(ConsoleSite::showMain());
+
+        zui::DBGrid *visits = zui::makeGrid("visits", FrmPrincipal, QRect(0, 0, 600, 200), DM->dsVISITAS,
+                                            {{"Previsão", "SAIDA_P", 100}, {"ID", "ID_VISITA", 40}, {"Saída", "SAIDA", 100},
+                                             {"Visitante", "NOME", 100}});
+        visits->setDrawColumnCell(desk::visitStatePaint);
+        visits->show();
+        DM->dbVISITAS->requery();
+        DM->dbVISITAS->last();
+        const int current = DM->dbVISITAS->currentDisplayRow();
+        QImage img = shoot(visits);
+        for (const auto &[id, colour] : QList<QPair<QString, QColor>>{
+                 {"1", kBlue}, {"2", kRed}, {"3", kGreen}, {"4", kBlack}, {"5", kBlack}}) {
+            int row = -1;
+            for (int r = 0; r < visits->model()->rowCount(); ++r)
+                if (visits->displayText(r, 1) == id)
+                    row = r;
+            QVERIFY2(row >= 0, qPrintable("visit " + id));
+            const QColor band = row == current ? kYellow : row % 2 ? kEven : kOdd;
+            QCOMPARE(textColour(img, inner(visits, row, 3), band), colour);
+        }
+
+        // JOÃO permitted, MARIA blocked, PEDRO without a status row; PERMITIDO left out of the grid.
+        zui::DBGrid *visitors = zui::makeGrid("visitors", FrmPrincipal, QRect(0, 0, 300, 200), DM->dsFILTRO,
+                                              {{"Nome", "NOME", 150}, {"ID", "ID_VISITANTE", 40}});
+        visitors->setDrawColumnCell(desk::permissionPaint);
+        visitors->show();
+        DM->dbFILTRO->setRecNo(5);
+        img = shoot(visitors);
+        QCOMPARE(textColour(img, inner(visitors, 0, 0), kOdd), kGreen);
+        QCOMPARE(textColour(img, inner(visitors, 1, 0), kEven), kRed);
+        QCOMPARE(textColour(img, inner(visitors, 3, 0), kEven), kRed);
+    }
+
+    // Whether a visit is overdue, and the colour its row gets, at one moment.
+    void visitMark_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("forecastFromNow"); // seconds; INT_MIN for no forecast
+        QTest::addColumn<bool>("pastForecast"); // what the check-out records as the late flag
+        QTest::addColumn<int>("mark");
+        const int none = INT_MIN;
+        using M = desk::VisitMark;
+        QTest::newRow("open, no forecast") << false << none << false << int(M::None);
+        QTest::newRow("open, forecast a second ago") << false << -1 << true << int(M::Overdue);
+        QTest::newRow("open, forecast a day ago") << false << -86400 << true << int(M::Overdue);
+        QTest::newRow("open, forecast this second") << false << 0 << false << int(M::None);
+        QTest::newRow("open, forecast in a second") << false << 1 << false << int(M::OnTime);
+        QTest::newRow("closed, forecast passed") << true << -3600 << true << int(M::Closed);
+        QTest::newRow("closed, forecast ahead") << true << 3600 << false << int(M::Closed);
+        QTest::newRow("closed, no forecast") << true << none << false << int(M::Closed);
+    }
+    void visitMark()
+    {
+        QFETCH(bool, closed);
+        QFETCH(int, forecastFromNow);
+        QFETCH(bool, pastForecast);
+        QFETCH(int, mark);
+        const zdb::Moment now = zdb::momentFrom(kVisitsSeenAt);
+        const std::optional<zdb::Moment> forecast =
+            forecastFromNow == INT_MIN ? std::nullopt : std::optional(now + forecastFromNow);
+        QCOMPARE(desk::overdue(forecast, now), pastForecast);
+        QCOMPARE(int(desk::visitMark(closed, forecast, now)), mark);
     }
 
     void destinationsGridHasNoColouring_data() { testdb::engineRows(); }

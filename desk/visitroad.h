@@ -1,0 +1,18 @@
+#pragma once
+// The data steps of a visit's road through the data module's visit table,
+// shared by the console's check-in and check-out and by whatever else opens
+// visits the same way (the test desk, the benchmarks).
+#include <QVariant>
+
+namespace desk {
+
+// A new visit row of visitor at place, entered by doorman, left unsaved in
+// insert state. The entering doorman is also written as the closing one: the
+// visit views join the closing doorman, so an open visit needs one to be listed.
+void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &doorman);
+
+// Closes the current visit row now, by doorman, and saves it: the exit, the
+// closing doorman, the length of the stay and the late flag.
+void closeVisit(qlonglong doorman);
+
+} // namespace desk
