@@ -1,13 +1,14 @@
 // The console's cameras: their start-up at login from the configuration row,
 // the CameraActive flags kept by the views' events, and enlarging a view to
 // the whole camera area. Full screen is switched on by FormKeyDown; the
-// views leave it themselves on Esc or a click.
+// views leave it themselves on Esc or a click. The views are registered with
+// the desk's camera owner, which lends one to the register window.
 #include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "desk/cameras.h"
 #include "platform/ui/guard.h"
 #include "platform/video/cameraview.h"
-#include "registers/cadastro.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -50,12 +51,6 @@ bool anyCameraMarkedActive()
     return false;
 }
 
-void flagsFromConfiguration()
-{
-    for (int n = 1; n <= 4; ++n)
-        CameraActive[n - 1] = cfgYes(cameraColumn(n, "ATIVO")) ? QStringLiteral("S") : QStringLiteral("N");
-}
-
 } // namespace
 
 void TFrmPrincipal::connectCameras()
@@ -90,10 +85,17 @@ void TFrmPrincipal::connectCameras()
     on(CameraMaster, &zvideo::CameraView::OnPreviewStarted, &TFrmPrincipal::CameraMasterPreviewStarted);
     on(CameraMaster, &zvideo::CameraView::OnInactive, &TFrmPrincipal::CameraMasterInactive);
 
-    // The data module outlives this window; a save after it is gone takes no shots.
+    desk::cameras().setConsoleCameras({Camera1, Camera2, Camera3, Camera4}, CameraMaster);
+
+    // The data module and the camera owner outlive this window; a save or a
+    // portrait after it is gone touches nothing of it.
     DM->visitSavedHook = [self = QPointer<TFrmPrincipal>(this)] {
         if (self)
             self->VisitShots();
+    };
+    desk::cameras().visitorPictureChangedHook = [self = QPointer<TFrmPrincipal>(this)](const QString &portraitFile) {
+        if (self)
+            self->suiImagePanel1->loadPicture(portraitFile);
     };
 }
 
@@ -101,14 +103,14 @@ void TFrmPrincipal::CameraStartup()
 {
     zvideo::CameraView *const views[] = {Camera1, Camera2, Camera3, Camera4};
     QList<zvideo::CameraView *> withRegisterCamera(std::begin(views), std::end(views));
-    if (FrmCadastro)
-        withRegisterCamera << FrmCadastro->CameraCad;
+    if (zvideo::CameraView *cad = desk::cameras().registerCamera())
+        withRegisterCamera << cad;
 
     if (cfgInt(QStringLiteral("DISPOSITIVO")) == 1) {
         // Capture-card mode: one card, its four inputs shown by the four views.
         if (!anyCameraMarkedActive())
             return;
-        flagsFromConfiguration();
+        desk::cameras().flagsFromConfiguration();
         configureFromColumns(CameraMaster, 1);
         for (zvideo::CameraView *v : std::as_const(withRegisterCamera))
             v->setVideoDevice(-1);
@@ -145,35 +147,24 @@ void TFrmPrincipal::configureAndStartCamera(int n)
 
     // The register camera takes the same device, left idle: the portrait
     // capture stops this view before it starts the register camera.
-    if (cfgInt(QStringLiteral("CAMERAS")) == n && FrmCadastro) {
-        zvideo::CameraView *cad = FrmCadastro->CameraCad;
+    zvideo::CameraView *cad = desk::cameras().registerCamera();
+    if (cfgInt(QStringLiteral("CAMERAS")) == n && cad) {
         if (mosaic)
             cad->setMultiplexedRole(zvideo::mr_MultiplexedMosaic4);
         configureFromColumns(cad, n);
     }
 }
 
-void TFrmPrincipal::Camera1PreviewStarted() { CameraActive[0] = QStringLiteral("S"); }
-void TFrmPrincipal::Camera2PreviewStarted() { CameraActive[1] = QStringLiteral("S"); }
-void TFrmPrincipal::Camera3PreviewStarted() { CameraActive[2] = QStringLiteral("S"); }
-void TFrmPrincipal::Camera4PreviewStarted() { CameraActive[3] = QStringLiteral("S"); }
-void TFrmPrincipal::Camera1Inactive() { CameraActive[0] = QStringLiteral("N"); }
-void TFrmPrincipal::Camera2Inactive() { CameraActive[1] = QStringLiteral("N"); }
-void TFrmPrincipal::Camera3Inactive() { CameraActive[2] = QStringLiteral("N"); }
-void TFrmPrincipal::Camera4Inactive() { CameraActive[3] = QStringLiteral("N"); }
-
-// The slaves raise no events of their own: the card's inputs count as
-// cameras as the configuration marks them, for as long as the master runs.
-void TFrmPrincipal::CameraMasterPreviewStarted()
-{
-    flagsFromConfiguration();
-    // An input lent to the register window's portrait feeds no console camera.
-    zvideo::CameraView *const views[] = {Camera1, Camera2, Camera3, Camera4};
-    for (int n = 0; n < 4; ++n)
-        if (CameraMaster->MosaicSlotBinding(n) != views[n]->GrabberInstanceId())
-            CameraActive[std::size_t(n)] = QStringLiteral("N");
-}
-void TFrmPrincipal::CameraMasterInactive() { CameraActive.fill(QStringLiteral("N")); }
+void TFrmPrincipal::Camera1PreviewStarted() { desk::cameras().previewStarted(1); }
+void TFrmPrincipal::Camera2PreviewStarted() { desk::cameras().previewStarted(2); }
+void TFrmPrincipal::Camera3PreviewStarted() { desk::cameras().previewStarted(3); }
+void TFrmPrincipal::Camera4PreviewStarted() { desk::cameras().previewStarted(4); }
+void TFrmPrincipal::Camera1Inactive() { desk::cameras().inactive(1); }
+void TFrmPrincipal::Camera2Inactive() { desk::cameras().inactive(2); }
+void TFrmPrincipal::Camera3Inactive() { desk::cameras().inactive(3); }
+void TFrmPrincipal::Camera4Inactive() { desk::cameras().inactive(4); }
+void TFrmPrincipal::CameraMasterPreviewStarted() { desk::cameras().masterPreviewStarted(); }
+void TFrmPrincipal::CameraMasterInactive() { desk::cameras().masterInactive(); }
 
 void TFrmPrincipal::Camera1Click() { toggleCameraCell(1); }
 void TFrmPrincipal::Camera2Click() { toggleCameraCell(2); }

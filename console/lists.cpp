@@ -6,12 +6,12 @@
 #include "data/dms.h"
 #include "data/designtexts.h"
 #include "data/sharedstate.h"
+#include "desk/pictures.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
 
 #include <QDateEdit>
 #include <QEvent>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
@@ -60,19 +60,6 @@ void TFrmPrincipal::connectLists()
     zui::connectGuarded(suiButton2, &QPushButton::clicked, this, &TFrmPrincipal::suiButton2Click);
 }
 
-void TFrmPrincipal::showPictureFile(zui::ImagePanel *panel, const QString &path)
-{
-    if (QFileInfo(path).isFile() && panel->loadPicture(path))
-        return;
-    // A photo that cannot be read is treated as a missing one.
-    const QString main = DM->dbCFG->active()
-                             ? DM->dbCFG->fieldByName(QStringLiteral("LOCAL_PRINCIPAL"))->asString()
-                             : QString();
-    if (!main.isEmpty() && QFileInfo(main).isFile() && panel->loadPicture(main))
-        return;
-    panel->clearPicture();
-}
-
 void TFrmPrincipal::Timer2Timer()
 {
     const int page = PageControl1->currentIndex();
@@ -100,7 +87,7 @@ void TFrmPrincipal::Timer2Timer()
                                 ? DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
                                 : QString();
     if (!id.isEmpty()) {
-        showPictureFile(suiImagePanel1, photoFile(current));
+        desk::showPictureFile(suiImagePanel1, photoFile(current));
         // The visitor may have been registered at another desk since the
         // visitor table was read.
         if (DM->dbFILTRO->recordCount() > 0)
@@ -136,7 +123,7 @@ void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list
                   {suiImagePanel7, QStringLiteral("E") + id + QStringLiteral("-4")},
                   {suiImagePanel10, QStringLiteral("S") + id + QStringLiteral("-4")}};
     for (const auto &p : photos)
-        showPictureFile(p.panel, base + p.file + QStringLiteral(".jpg"));
+        desk::showPictureFile(p.panel, base + p.file + QStringLiteral(".jpg"));
     DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), id);
 }
 

@@ -196,8 +196,6 @@ public:
     void TabSheet2Show();
     void TabSheet3Show();
     void suiButton2Click();
-    // A picture file in a panel, else the main picture, else nothing.
-    void showPictureFile(zui::ImagePanel *panel, const QString &path);
 
     // Check-in (checkin.cpp).
     void suiButton9Click();

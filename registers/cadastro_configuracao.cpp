@@ -3,8 +3,8 @@
 // (Camera1 to Camera4, or CameraMaster for the capture card) and store every
 // choice as a position in the list the camera reports, which is exactly what
 // the console's login start-up applies to the same camera.
-#include "console/principal.h"
 #include "data/dms.h"
+#include "desk/cameras.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/guard.h"
@@ -363,8 +363,6 @@ void TFrmCadastro::buildCaptureCardPage()
 
 TFrmCadastro::CameraPage TFrmCadastro::cameraPage(int n) const
 {
-    zvideo::CameraView *const cameras[] = {FrmPrincipal->Camera1, FrmPrincipal->Camera2, FrmPrincipal->Camera3,
-                                           FrmPrincipal->Camera4};
     QCheckBox *const ativo[] = {btCam_Ativo1, btCam_Ativo2, btCam_Ativo3, btCam_Ativo4};
     QCheckBox *const fourInputs[] = {bt4Inputs1, bt4Inputs2, bt4Inputs3, bt4Inputs4};
     QComboBox *const devices[] = {cboVideoDevices1, cboVideoDevices2, cboVideoDevices3, cboVideoDevices4};
@@ -374,7 +372,8 @@ TFrmCadastro::CameraPage TFrmCadastro::cameraPage(int n) const
     QComboBox *const standards[] = {cboAnalogVideoStandard1, cboAnalogVideoStandard2, cboAnalogVideoStandard3,
                                     cboAnalogVideoStandard4};
     const int i = n - 1;
-    return {cameras[i], ativo[i], fourInputs[i], devices[i], inputs[i], sizes[i], subtypes[i], standards[i]};
+    return {desk::cameras().camera(n), ativo[i], fourInputs[i], devices[i],
+            inputs[i], sizes[i], subtypes[i], standards[i]};
 }
 
 namespace {
@@ -554,22 +553,22 @@ void TFrmCadastro::btBuscar4Click() { loadCameraPage(4); }
 
 void TFrmCadastro::cboVideoDevices1Change()
 {
-    FrmPrincipal->Camera1->setVideoDevice(itemIndex(cboVideoDevices1));
+    desk::cameras().camera(1)->setVideoDevice(itemIndex(cboVideoDevices1));
     fillCameraLists(1);
 }
 void TFrmCadastro::cboVideoDevices2Change()
 {
-    FrmPrincipal->Camera2->setVideoDevice(itemIndex(cboVideoDevices2));
+    desk::cameras().camera(2)->setVideoDevice(itemIndex(cboVideoDevices2));
     fillCameraLists(2);
 }
 void TFrmCadastro::cboVideoDevices3Change()
 {
-    FrmPrincipal->Camera3->setVideoDevice(itemIndex(cboVideoDevices3));
+    desk::cameras().camera(3)->setVideoDevice(itemIndex(cboVideoDevices3));
     fillCameraLists(3);
 }
 void TFrmCadastro::cboVideoDevices4Change()
 {
-    FrmPrincipal->Camera4->setVideoDevice(itemIndex(cboVideoDevices4));
+    desk::cameras().camera(4)->setVideoDevice(itemIndex(cboVideoDevices4));
     fillCameraLists(4);
 }
 
@@ -581,16 +580,28 @@ void TFrmCadastro::btTeste1Click() { testCameraPage(1); }
 void TFrmCadastro::btTeste2Click() { testCameraPage(2); }
 void TFrmCadastro::btTeste3Click() { testCameraPage(3); }
 void TFrmCadastro::btTeste4Click() { testCameraPage(4); }
-void TFrmCadastro::btnDeviceDialog1Click() { FrmPrincipal->Camera1->DeviceSettingsDialog(zvideo::dk_DeviceProperties); }
-void TFrmCadastro::btnDeviceDialog2Click() { FrmPrincipal->Camera2->DeviceSettingsDialog(zvideo::dk_DeviceProperties); }
-void TFrmCadastro::btnDeviceDialog3Click() { FrmPrincipal->Camera3->DeviceSettingsDialog(zvideo::dk_DeviceProperties); }
-void TFrmCadastro::btnDeviceDialog4Click() { FrmPrincipal->Camera4->DeviceSettingsDialog(zvideo::dk_DeviceProperties); }
+void TFrmCadastro::btnDeviceDialog1Click()
+{
+    desk::cameras().camera(1)->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
+}
+void TFrmCadastro::btnDeviceDialog2Click()
+{
+    desk::cameras().camera(2)->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
+}
+void TFrmCadastro::btnDeviceDialog3Click()
+{
+    desk::cameras().camera(3)->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
+}
+void TFrmCadastro::btnDeviceDialog4Click()
+{
+    desk::cameras().camera(4)->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
+}
 
 // ---- The capture-card page, acting on CameraMaster ----
 
 void TFrmCadastro::btBuscarClick()
 {
-    zvideo::CameraView *master = FrmPrincipal->CameraMaster;
+    zvideo::CameraView *master = desk::cameras().master();
     FillComboFromList(cboVideoDevices, zvideo::VideoDeviceList(), master->VideoDevice());
     // The lists are the stored card's own: read from any other device they
     // would not hold the stored positions, and a save right after the load
@@ -607,7 +618,7 @@ void TFrmCadastro::btBuscarClick()
 
 void TFrmCadastro::fillCardLists()
 {
-    zvideo::CameraView *master = FrmPrincipal->CameraMaster;
+    zvideo::CameraView *master = desk::cameras().master();
     FillComboFromList(cboAnalogVideoStandard, master->AnalogStandardList(), master->AnalogStandardIndex());
     FillComboFromList(cboVideoSizes, master->VideoSizeList(), master->VideoSize());
     FillComboFromList(cboVideoSubtypes, master->VideoSubtypeList(), master->VideoSubtype());
@@ -616,7 +627,7 @@ void TFrmCadastro::fillCardLists()
 
 void TFrmCadastro::cboVideoDevicesChange()
 {
-    FrmPrincipal->CameraMaster->setVideoDevice(itemIndex(cboVideoDevices));
+    desk::cameras().master()->setVideoDevice(itemIndex(cboVideoDevices));
     fillCardLists();
 }
 
@@ -624,7 +635,7 @@ bool TFrmCadastro::saveCardPage()
 {
     const Positions chosen =
         chosenPositions(cboVideoDevices, cboVideoInputs, cboVideoSizes, cboVideoSubtypes, cboAnalogVideoStandard);
-    applyPositions(FrmPrincipal->CameraMaster, chosen);
+    applyPositions(desk::cameras().master(), chosen);
     int registerCamera = 0;
     if (!camerasettings::registerCameraNumber(RxSpinEdit1->text(), &registerCamera))
         return false;
@@ -645,8 +656,8 @@ void TFrmCadastro::btSalvarClick() { saveCardPage(); }
 // the four console cameras become the card's four inputs.
 void TFrmCadastro::btTesteClick()
 {
-    TFrmPrincipal *w = FrmPrincipal;
-    zvideo::CameraView *const views[] = {w->Camera1, w->Camera2, w->Camera3, w->Camera4};
+    const desk::DeskCameras &owner = desk::cameras();
+    const auto views = owner.cameras();
     for (zvideo::CameraView *v : views)
         v->StopPreview();
     for (zvideo::CameraView *v : views)
@@ -654,11 +665,11 @@ void TFrmCadastro::btTesteClick()
     for (zvideo::CameraView *v : views)
         v->setMultiplexedRole(zvideo::mr_MultiplexedSlave);
     for (int slot = 0; slot < 4; ++slot)
-        w->CameraMaster->BindMosaicSlot(slot, views[slot]->GrabberInstanceId());
-    w->CameraMaster->StartPreview();
+        owner.master()->BindMosaicSlot(slot, views[std::size_t(slot)]->GrabberInstanceId());
+    owner.master()->StartPreview();
 }
 
 void TFrmCadastro::btnDeviceDialogClick()
 {
-    FrmPrincipal->CameraMaster->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
+    desk::cameras().master()->DeviceSettingsDialog(zvideo::dk_DeviceProperties);
 }

@@ -1,12 +1,13 @@
 // Portrait capture on the visitor page. The register camera CameraCad has no
 // device of its own: it borrows console camera c's device (webcam mode) or
 // mosaic slot c - 1 of the console's card (capture-card mode) while a
-// portrait is being taken, and gives it back afterwards. Mode and c are read
-// from the configuration row at every press.
+// portrait is being taken, and gives it back afterwards, through the desk's
+// camera owner. Mode and c are read from the configuration row at every press.
 #include "registers/cadastro.h"
-#include "console/principal.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "desk/cameras.h"
+#include "desk/pictures.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/video/cameraview.h"
@@ -14,7 +15,6 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <array>
 #include <functional>
 #include <exception>
 
@@ -30,12 +30,6 @@ CameraSetting cameraSetting()
     zdb::DataSet *cfg = DM->dbCFG;
     return {cfg->fieldByName(QStringLiteral("DISPOSITIVO"))->asInteger() == 1,
             cadastro::registerCamera(cfg->fieldByName(QStringLiteral("CAMERAS"))->value())};
-}
-
-std::array<zvideo::CameraView *, 4> consoleCameras()
-{
-    TFrmPrincipal *m = FrmPrincipal;
-    return {m->Camera1, m->Camera2, m->Camera3, m->Camera4};
 }
 
 // Runs a handler each time the watched widget is shown.
@@ -69,6 +63,7 @@ void TFrmCadastro::buildPortraitArea()
     CameraCad->setObjectName(QStringLiteral("CameraCad"));
     CameraCad->setGeometry(470, 4, 548, 415);
     CameraCad->hide();
+    desk::cameras().setRegisterCamera(CameraCad);
 
     const struct {
         QPushButton **button;
@@ -110,41 +105,13 @@ void TFrmCadastro::connectPortrait()
 void TFrmCadastro::lendCamera()
 {
     const CameraSetting s = cameraSetting();
-    if (s.card) {
-        zvideo::CameraView *master = FrmPrincipal->CameraMaster;
-        if (s.camera) {
-            master->BindMosaicSlot(s.camera - 1, CameraCad->GrabberInstanceId());
-            // The input now reaches the portrait, not the console's camera:
-            // no visit shot may be taken from it.
-            CameraActive[std::size_t(s.camera - 1)] = QStringLiteral("N");
-        }
-        master->StartPreview();
-        return;
-    }
-    if (s.camera)
-        consoleCameras()[std::size_t(s.camera - 1)]->StopPreview();
-    CameraCad->StartPreview();
+    desk::cameras().lendToRegisterCamera(s.card, s.camera);
 }
 
 void TFrmCadastro::giveCameraBack()
 {
     const CameraSetting s = cameraSetting();
-    if (s.card) {
-        zvideo::CameraView *master = FrmPrincipal->CameraMaster;
-        if (s.camera) {
-            zvideo::CameraView *own = consoleCameras()[std::size_t(s.camera - 1)];
-            master->BindMosaicSlot(s.camera - 1, own->GrabberInstanceId());
-            const bool marked =
-                DM->dbCFG->fieldByName(QStringLiteral("CAM%1_ATIVO").arg(s.camera))->asBoolean();
-            CameraActive[std::size_t(s.camera - 1)] =
-                marked && master->isPreviewing() ? QStringLiteral("S") : QStringLiteral("N");
-        }
-        master->StartPreview();
-        return;
-    }
-    CameraCad->StopPreview();
-    if (s.camera)
-        consoleCameras()[std::size_t(s.camera - 1)]->StartPreview();
+    desk::cameras().giveBackFromRegisterCamera(s.card, s.camera);
 }
 
 void TFrmCadastro::Button1Click()
@@ -201,7 +168,7 @@ void TFrmCadastro::Button4Click()
                                  ? DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
                                  : QString();
     if (!selected.isEmpty() && QFileInfo(photoFile(selected)).isFile())
-        FrmPrincipal->suiImagePanel1->loadPicture(photoFile(selected));
+        desk::cameras().visitorPictureChanged(photoFile(selected));
     DBEdit17Change();
     suiImagePanel1->show();
     CameraCad->hide();
@@ -218,7 +185,7 @@ void TFrmCadastro::DBEdit17Change()
                            ? visitor->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
                            : QString();
     // Portrait, else the main picture, else nothing: the console's rule.
-    FrmPrincipal->showPictureFile(suiImagePanel1, id.isEmpty() ? QString() : photoFile(id));
+    desk::showPictureFile(suiImagePanel1, id.isEmpty() ? QString() : photoFile(id));
     const bool saved = !DBEdit17->text().isEmpty();
     for (QPushButton *b : {Button1, Button5, BitBtn1})
         b->setEnabled(saved);

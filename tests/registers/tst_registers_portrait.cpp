@@ -166,6 +166,8 @@ void TestRegistersPortrait::roundTrip()
         QVERIFY(lender->isPreviewing());
     QTRY_VERIFY(lender->currentFrame() != QImage());
     QCOMPARE(c->suiImagePanel1->picture(), stored.convertToFormat(c->suiImagePanel1->picture().format()));
+    // An empty panel would match too: the stored picture converted to no format is empty as well.
+    QVERIFY(!FrmPrincipal->suiImagePanel1->picture().isNull());
     QCOMPARE(FrmPrincipal->suiImagePanel1->picture(),
              stored.convertToFormat(FrmPrincipal->suiImagePanel1->picture().format()));
 
