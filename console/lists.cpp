@@ -8,10 +8,10 @@
 #include "data/sharedstate.h"
 #include "desk/pictures.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 
 #include <QDateEdit>
-#include <QEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
@@ -20,29 +20,6 @@
 #include <QTimer>
 
 namespace {
-
-// Runs a handler whenever a page comes on view: when the tab is chosen and
-// when the window that holds it is first shown. Restoring the minimised
-// window shows the page again too, but spontaneously; that is no new view
-// and must not undo what the doorman chose on it.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QWidget *page, std::function<void()> handler) : QObject(page), m_handler(std::move(handler))
-    {
-        page->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && !event->spontaneous())
-            zui::guard(m_handler);
-        return false;
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 const QString kPortraitSuffix = QStringLiteral(" - IMAGEM DO FILTRO DE VISITANTE");
 
@@ -54,9 +31,9 @@ void TFrmPrincipal::connectLists()
     zui::connectGuarded(tVISITAS, &QTimer::timeout, this, &TFrmPrincipal::tVISITASTimer);
     zui::connectGuarded(tNOLOCAL, &QTimer::timeout, this, &TFrmPrincipal::tNOLOCALTimer);
     zui::connectGuarded(tULTIMAS, &QTimer::timeout, this, &TFrmPrincipal::tULTIMASTimer);
-    new ShowWatcher(TabSheet1, [this] { TabSheet1Show(); });
-    new ShowWatcher(TabSheet2, [this] { TabSheet2Show(); });
-    new ShowWatcher(TabSheet3, [this] { TabSheet3Show(); });
+    zui::onShow(TabSheet1, [this] { TabSheet1Show(); });
+    zui::onShow(TabSheet2, [this] { TabSheet2Show(); });
+    zui::onShow(TabSheet3, [this] { TabSheet3Show(); });
     zui::connectGuarded(suiButton2, &QPushButton::clicked, this, &TFrmPrincipal::suiButton2Click);
 }
 

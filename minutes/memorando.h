@@ -5,6 +5,7 @@
 // spread by concern: memorando.cpp (creation, button rule, navigator, grid
 // painting), memorando_layout.cpp (components and where they stand) and
 // memorando_logins.cpp (the contest and confirm logins).
+#include "minutes/memorandorules.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
@@ -81,8 +82,22 @@ private:
     // The doorman that login and password name, as the text of his
     // ID_ZODAZADE; empty when they name nobody.
     QString doormanOf(const QString &login, const QString &password);
-    // Puts the memorandum on view into editing and stamps the step's moment.
-    void beginStep(QFrame *panel, const QString &momentField, const QString &flagField);
+    // A doorman's signature on the memorandum on view, the contest's or the
+    // confirmation's: the login box that asks for it, the rule that accepts
+    // the doorman, and what the step writes once he is accepted.
+    struct Signature {
+        QFrame *loginBox;
+        QLineEdit *login, *password;
+        minutes::Verdict (*verdict)(const QString &doormanId, const QString &authorId);
+        QFrame *panel;           // enabled for the step's text
+        const char *momentField; // stamped with the present moment
+        const char *flagField;   // set true
+        const char *signerField; // given the signer's ID_ZODAZADE; null when the author signs
+        QWidget *next;           // where the typing goes on
+    };
+    // Refused, the doorman is told why and nothing changes; accepted, the
+    // memorandum goes into editing with the step written.
+    void sign(const Signature &step);
 };
 
 extern TFrmAta *FrmAta;

@@ -15,13 +15,27 @@ QString TFrmAta::doormanOf(const QString &login, const QString &password)
                                                     : QString();
 }
 
-void TFrmAta::beginStep(QFrame *panel, const QString &momentField, const QString &flagField)
+void TFrmAta::sign(const Signature &step)
 {
-    panel->setEnabled(true);
     zdb::DataSet *ds = DM->dbATA;
+    // Only a memorandum on view can be signed (editing an empty list would start a new one).
+    if (!ds->active() || ds->currentDisplayRow() < 0)
+        return;
+    const QString doorman = doormanOf(step.login->text(), step.password->text());
+    const minutes::Verdict v = step.verdict(doorman, ds->fieldByName(QStringLiteral("ID_ZODAZADE"))->asString());
+    if (v != minutes::Verdict::Accepted) {
+        zui::messageDlg(minutes::refusalText(v), zui::MsgType::Warning, zui::MbOk);
+        return;
+    }
+    step.panel->setEnabled(true);
     ds->edit();
-    ds->fieldByName(momentField)->setAsString(zdb::nowText());
-    ds->fieldByName(flagField)->setAsBoolean(true);
+    ds->fieldByName(QLatin1String(step.momentField))->setAsString(zdb::nowText());
+    ds->fieldByName(QLatin1String(step.flagField))->setAsBoolean(true);
+    if (step.signerField)
+        ds->fieldByName(QLatin1String(step.signerField))->setAsString(doorman);
+    step.password->clear();
+    step.loginBox->hide();
+    step.next->setFocus();
 }
 
 void TFrmAta::suiButton1Click()
@@ -32,22 +46,7 @@ void TFrmAta::suiButton1Click()
 
 void TFrmAta::suiButton2Click()
 {
-    zdb::DataSet *ds = DM->dbATA;
-    // Only a memorandum on view can be contested (editing an empty list would start a new one).
-    if (!ds->active() || ds->currentDisplayRow() < 0)
-        return;
-    const QString doorman = doormanOf(Edit1->text(), Edit2->text());
-    const minutes::Verdict v =
-        minutes::contestVerdict(doorman, ds->fieldByName(QStringLiteral("ID_ZODAZADE"))->asString());
-    if (v != minutes::Verdict::Accepted) {
-        zui::messageDlg(minutes::refusalText(v), zui::MsgType::Warning, zui::MbOk);
-        return;
-    }
-    beginStep(Panel1, QStringLiteral("DATA_C"), QStringLiteral("CONSTESTA"));
-    ds->fieldByName(QStringLiteral("ID_ZODAZADE_C"))->setAsString(doorman);
-    Edit2->clear();
-    Panel2->hide();
-    DBMemo2->setFocus();
+    sign({Panel2, Edit1, Edit2, minutes::contestVerdict, Panel1, "DATA_C", "CONSTESTA", "ID_ZODAZADE_C", DBMemo2});
 }
 
 void TFrmAta::Edit2KeyPress(QChar key)
@@ -66,20 +65,7 @@ void TFrmAta::suiButton3Click()
 
 void TFrmAta::suiButton4Click()
 {
-    zdb::DataSet *ds = DM->dbATA;
-    if (!ds->active() || ds->currentDisplayRow() < 0)
-        return;
-    const QString doorman = doormanOf(Edit3->text(), Edit4->text());
-    const minutes::Verdict v =
-        minutes::confirmVerdict(doorman, ds->fieldByName(QStringLiteral("ID_ZODAZADE"))->asString());
-    if (v != minutes::Verdict::Accepted) {
-        zui::messageDlg(minutes::refusalText(v), zui::MsgType::Warning, zui::MbOk);
-        return;
-    }
-    beginStep(Panel5, QStringLiteral("DATA_CONF"), QStringLiteral("CONFIRMADO"));
-    Panel4->hide();
-    DBMemo3->setFocus();
-    Edit4->clear();
+    sign({Panel4, Edit3, Edit4, minutes::confirmVerdict, Panel5, "DATA_CONF", "CONFIRMADO", nullptr, DBMemo3});
 }
 
 void TFrmAta::Edit4KeyPress(QChar key)

@@ -7,6 +7,7 @@
 #include "desk/cameras.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
+#include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro.h"
@@ -15,7 +16,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,27 +38,6 @@ struct TFrmCadastro::CameraPage {
 namespace {
 
 using Handler = void (TFrmCadastro::*)();
-
-// Runs a handler whenever the widget is shown by the program (a page chosen,
-// its page control made visible), not when the window system maps it again.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QWidget *watched, std::function<void()> onShow) : QObject(watched), m_onShow(std::move(onShow))
-    {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && !event->spontaneous())
-            zui::guard(m_onShow);
-        return false;
-    }
-
-private:
-    std::function<void()> m_onShow;
-};
 
 QString cameraColumn(int n, const char *name)
 {
@@ -244,12 +223,12 @@ void TFrmCadastro::createConfiguracaoPage()
     LabelReinicio->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     page->addWidget(LabelReinicio);
 
-    new ShowWatcher(TabSheet7, [this] { TabSheet7Show(); });
+    zui::onShow(TabSheet7, [this] { TabSheet7Show(); });
     const Handler shows[] = {&TFrmCadastro::pnCam1Show, &TFrmCadastro::pnCam2Show, &TFrmCadastro::pnCam3Show,
                              &TFrmCadastro::pnCam4Show};
     QWidget *const pages[] = {pnCam1, pnCam2, pnCam3, pnCam4};
     for (int i = 0; i < 4; ++i)
-        new ShowWatcher(pages[i], [this, h = shows[i]] { (this->*h)(); });
+        zui::onShow(pages[i], [this, h = shows[i]] { (this->*h)(); });
 }
 
 void TFrmCadastro::buildCameraPage(int n)

@@ -8,12 +8,12 @@
 #include "data/sharedstate.h"
 #include "desk/cameras.h"
 #include "desk/pictures.h"
+#include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/video/cameraview.h"
 #include "registers/cadastro_rules.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <functional>
 #include <exception>
@@ -32,22 +32,6 @@ CameraSetting cameraSetting()
             cadastro::registerCamera(cfg->fieldByName(QStringLiteral("CAMERAS"))->value())};
 }
 
-// Runs a handler each time the watched widget is shown.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_handler();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_handler;
-};
 
 const QString kCaptureError = QStringLiteral("Foi detectado o seguinte erro na tentativa de capturar a imagem!\r");
 
@@ -99,7 +83,7 @@ void TFrmCadastro::connectPortrait()
         connect(button, &QPushButton::clicked, this, [this, h = handler] { zui::guard([&] { (this->*h)(); }); });
     connect(DBEdit17, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit17Change(); }); });
     // Showing the visitor page, by its tab or with the window, reloads the picture.
-    TabSheet1->installEventFilter(new ShowWatcher(TabSheet1, [this] { zui::guard([this] { DBEdit17Change(); }); }));
+    zui::onShow(TabSheet1, [this] { DBEdit17Change(); }, zui::Shows::All);
 }
 
 void TFrmCadastro::lendCamera()

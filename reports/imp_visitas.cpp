@@ -15,33 +15,17 @@ constexpr double CaptionTop = 45.0;
 
 void visitLines(Report &report, GroupBand &heading)
 {
-    struct Column {
-        const char *caption;
-        double left, width;
-    };
-    static const Column captions[] = {
-        {"ID", 1.3, 8.7},
-        {"Entrada", 11.1, 19.3},
-        {"Zodazade (Liberou Entr.)", 31.2, 30.4},
-        {"Previsão Saída", 62.4, 19.3},
-        {"Saída", 82.6, 19.3},
-        {"Zodazade (Liberou Saída)", 102.7, 30.4},
-        {"Atraso", 133.9, 9.8},
-        {"Período da Visita", 144.5, 23.0},
-    };
-    for (const Column &c : captions)
-        addCaption(heading, c.left, CaptionTop, c.width, QString::fromUtf8(c.caption));
-
-    Band *line = detailLine(report);
-    addValue(*line, QStringLiteral("ID_VISITA"), 1.3, 8.7);
-    addValue(*line, QStringLiteral("ENTRADA"), 11.1, 19.3);
-    addValue(*line, QStringLiteral("NOME_1"), 31.2, 30.4);
-    addValue(*line, QStringLiteral("SAIDA_P"), 62.4, 19.3);
-    addValue(*line, QStringLiteral("SAIDA"), 82.6, 19.3);
-    addValue(*line, QStringLiteral("NOME_2"), 102.7, 30.4);
-    addCheck(*line, QStringLiteral("ATRASO"), 133.6, 10.1);
-    auto *stay = line->add<StayText>(QRectF(144.5, 0.3, 23.0, 2.9), QStringLiteral("TEMPO_V"), sans(6));
-    stay->alignment = Qt::AlignHCenter;
+    addColumns(heading, CaptionTop, *detailLine(report),
+               {
+                   {"ID", "ID_VISITA", 1.3, 8.7},
+                   {"Entrada", "ENTRADA", 11.1, 19.3},
+                   {"Zodazade (Liberou Entr.)", "NOME_1", 31.2, 30.4},
+                   {"Previsão Saída", "SAIDA_P", 62.4, 19.3},
+                   {"Saída", "SAIDA", 82.6, 19.3},
+                   {"Zodazade (Liberou Saída)", "NOME_2", 102.7, 30.4},
+                   {"Atraso", "ATRASO", 133.9, 9.8, ValueKind::Check, 133.6, 10.1},
+                   {"Período da Visita", "TEMPO_V", 144.5, 23.0, ValueKind::Stay},
+               });
 }
 
 GroupBand *visitHeading(Report &report, const QString &title)

@@ -107,6 +107,28 @@ void addCheck(Band &line, const QString &field, double left, double width)
     line.add<CheckBox>(QRectF(left, 0.0, width, ValueHeight), field);
 }
 
+void addColumns(Band &captions, double captionTop, Band &line, std::initializer_list<Column> columns)
+{
+    for (const Column &c : columns) {
+        addCaption(captions, c.left, captionTop, c.width, QString::fromUtf8(c.caption));
+        const double left = c.valueWidth > 0 ? c.valueLeft : c.left;
+        const double width = c.valueWidth > 0 ? c.valueWidth : c.width;
+        const QString field = QString::fromLatin1(c.field);
+        switch (c.kind) {
+        case ValueKind::Text: addValue(line, field, left, width); break;
+        case ValueKind::Centred: addValue(line, field, left, width, Qt::AlignHCenter); break;
+        case ValueKind::Time:
+            addValue(line, field, left, width, Qt::AlignHCenter)->mask = QStringLiteral("hh:mm:ss");
+            break;
+        case ValueKind::Check: addCheck(line, field, left, width); break;
+        case ValueKind::Stay:
+            line.add<StayText>(QRectF(left, ValueTop, width, ValueHeight), field, sans(6))->alignment =
+                Qt::AlignHCenter;
+            break;
+        }
+    }
+}
+
 void addBlockPair(Band &band, const QString &label, double labelLeft, const QString &field, double valueLeft,
                   double top, double width, zdb::DataSet *dataSet)
 {

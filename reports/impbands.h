@@ -3,6 +3,8 @@
 // layouts, caption rows and detail lines. Used by the report window only.
 #include "platform/report/report.h"
 
+#include <initializer_list>
+
 namespace zdb {
 class DataSet;
 }
@@ -32,6 +34,30 @@ zrep::DataText *addValue(zrep::Band &line, const QString &field, double left, do
                          Qt::Alignment alignment = Qt::AlignLeft);
 // A yes/no value in a detail line.
 void addCheck(zrep::Band &line, const QString &field, double left, double width);
+
+// How a column's value stands in the detail line.
+enum class ValueKind {
+    Text,    // as addValue prints it
+    Centred, // the same, centred
+    Time,    // a time of day, centred
+    Check,   // a yes/no box
+    Stay,    // a visit's length, centred
+};
+
+// A column of a tabular layout: its caption in the caption row and its value
+// in the detail line, where the caption stands unless the value has a place
+// of its own.
+struct Column {
+    const char *caption;
+    const char *field;
+    double left, width;
+    ValueKind kind = ValueKind::Text;
+    double valueLeft = 0, valueWidth = 0; // a width of 0: the caption's place
+};
+
+// The columns, in order, as captions along `captionTop` of `captions` and as
+// values of `line`.
+void addColumns(zrep::Band &captions, double captionTop, zrep::Band &line, std::initializer_list<Column> columns);
 
 // A label and its value in a heading's block (visitor or destination).
 void addBlockPair(zrep::Band &band, const QString &label, double labelLeft, const QString &field, double valueLeft,

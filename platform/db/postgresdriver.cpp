@@ -3,9 +3,6 @@
 #include "platform/db/sqltext.h"
 
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QUuid>
 #include <cstdlib>
 #include <libpq-fe.h>
 
@@ -73,29 +70,20 @@ PostgresDriver::~PostgresDriver() { close(); }
 void PostgresDriver::open(const QMap<QString, QString> &items)
 {
     close();
-    m_connName = QStringLiteral("zdb-pg-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connName);
-        const QString source = items.value(QStringLiteral("DATA SOURCE"), QStringLiteral("localhost"));
-        const HostPort server = splitHostPort(source);
-        db.setHostName(server.host);
-        if (server.port > 0)
-            db.setPort(server.port);
-        db.setUserName(items.value(QStringLiteral("USER ID")));
-        db.setPassword(items.value(QStringLiteral("PASSWORD")));
-        db.setDatabaseName(items.value(QStringLiteral("INITIAL CATALOG")));
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (!db.open()) {
-            const QString msg = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connName);
-            m_connName.clear();
-            throw DbError(msg, DbError::Kind::Connection);
-        }
-        const QVariant h = db.driver()->handle();
-        if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
-            m_conn = *static_cast<PGconn *const *>(h.data());
-    }
+    m_conn = static_cast<PGconn *>(m_link.open(
+        QStringLiteral("QPSQL"),
+        [&items](QSqlDatabase &db) {
+            const QString source = items.value(QStringLiteral("DATA SOURCE"), QStringLiteral("localhost"));
+            const HostPort server = splitHostPort(source);
+            db.setHostName(server.host);
+            if (server.port > 0)
+                db.setPort(server.port);
+            db.setUserName(items.value(QStringLiteral("USER ID")));
+            db.setPassword(items.value(QStringLiteral("PASSWORD")));
+            db.setDatabaseName(items.value(QStringLiteral("INITIAL CATALOG")));
+            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        },
+        {"PGconn*", "pg_conn*"}));
     if (!m_conn) {
         close();
         throw DbError(QStringLiteral("PostgreSQL driver gave no connection handle"), DbError::Kind::Connection);
@@ -132,14 +120,7 @@ void PostgresDriver::reconnectIfLost()
 void PostgresDriver::close()
 {
     m_conn = nullptr;
-    if (!m_connName.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connName);
-        m_connName.clear();
-    }
+    m_link.close();
 }
 
 QString PostgresDriver::dialect(const QString &sql) const
@@ -269,14 +250,7 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     reconnectIfLost();
     const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
     const QByteArray sql = p.sql.toUtf8();
-    PGresult *prep = PQprepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr);
-    const bool prepared = PQresultStatus(prep) == PGRES_COMMAND_OK;
-    std::optional<DbError> failure;
-    if (!prepared)
-        failure = error(prep);
-    PQclear(prep);
-    if (failure)
-        throw *failure;
+    commandDone(PQprepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr));
     PGresult *d = PQdescribePrepared(m_conn, "");
     if (PQresultStatus(d) != PGRES_COMMAND_OK) {
         DbError e = error(d);
@@ -335,17 +309,17 @@ qint64 PostgresDriver::runStatement(const QString &sql, const std::function<QVar
     return affected;
 }
 
-void PostgresDriver::simple(const char *sql)
+void PostgresDriver::commandDone(PGresult *res) const
 {
-    PGresult *r = PQexec(m_conn, sql);
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     std::optional<DbError> failure;
-    if (!ok)
-        failure = error(r);
-    PQclear(r);
+    if (PQresultStatus(res) != PGRES_COMMAND_OK)
+        failure = error(res);
+    PQclear(res);
     if (failure)
         throw *failure;
 }
+
+void PostgresDriver::simple(const char *sql) { commandDone(PQexec(m_conn, sql)); }
 
 qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/driver.h"
+#include "platform/db/qtsqllink.h"
 
 #include <QHash>
 #include <QPair>
@@ -37,6 +38,8 @@ private:
     int m_codePointOrder = -1; // unknown until asked
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
+    // Lets a command's result go; throws the server's error when it failed.
+    void commandDone(PGresult *res) const;
     // A connection the server dropped (a restart) is made again before the
     // next statement; the statement that met the drop has already failed
     // with the server's message.
@@ -47,7 +50,7 @@ private:
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
 
     QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
-    QString m_connName;
+    QtSqlLink m_link;
     PGconn *m_conn = nullptr;
 };
 

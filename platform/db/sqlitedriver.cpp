@@ -5,9 +5,6 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QUuid>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -262,31 +259,24 @@ void SqliteDriver::open(const QMap<QString, QString> &itemsIn)
     // An absent file is a wrong connection file, not a new empty database.
     if (file.isEmpty() || !QFileInfo(file).isFile())
         throw DbError(QStringLiteral("unable to open database file: %1").arg(file), DbError::Kind::Connection);
-    m_connName = QStringLiteral("zdb-sqlite-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            const QString msg = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connName);
-            throw DbError(msg, DbError::Kind::Connection);
-        }
-        const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            m_db = *static_cast<sqlite3 *const *>(h.data());
-    }
+    m_db = static_cast<sqlite3 *>(m_link.open(
+        QStringLiteral("QSQLITE"),
+        [&file](QSqlDatabase &db) {
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        },
+        {"sqlite3*"}));
     if (!m_db) {
         closeHandle();
         throw DbError(QStringLiteral("SQLite driver gave no connection handle"), DbError::Kind::Connection);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    char *err = nullptr;
-    // A save that returned is on disk.
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", nullptr,
-                     nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "cannot set up the database");
+    // A statement of the opening that fails closes the connection again.
+    const auto run = [this](const char *sql, const char *otherwise) {
+        char *err = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &err) == SQLITE_OK)
+            return;
+        const QString msg = QString::fromUtf8(err ? err : otherwise);
         // The file is there and is ours, but the disk will not let it be
         // read or written (no room for its log, read-only): say so as such.
         const DbError::Kind kind =
@@ -294,19 +284,14 @@ void SqliteDriver::open(const QMap<QString, QString> &itemsIn)
         sqlite3_free(err);
         closeHandle();
         throw DbError(msg, kind);
-    }
+    };
+    // A save that returned is on disk.
+    run("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF;", "cannot set up the database");
     for (int argc : {2, 3})
         sqlite3_create_function(m_db, "like", argc, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeFunction,
                                 nullptr, nullptr);
     // Make sure the file really is a database of ours before saying "open".
-    if (sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "not a database");
-        const DbError::Kind kind =
-            isStorageFault(sqlite3_extended_errcode(m_db)) ? DbError::Kind::Storage : DbError::Kind::Connection;
-        sqlite3_free(err);
-        closeHandle();
-        throw DbError(msg, kind);
-    }
+    run("SELECT count(*) FROM sqlite_master", "not a database");
 }
 
 void SqliteDriver::close()
@@ -318,14 +303,7 @@ void SqliteDriver::close()
 void SqliteDriver::closeHandle()
 {
     m_db = nullptr;
-    if (!m_connName.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connName);
-        m_connName.clear();
-    }
+    m_link.close();
 }
 
 DbError SqliteDriver::error(int rc) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/driver.h"
+#include "platform/db/qtsqllink.h"
 
 #include <QSet>
 
@@ -44,7 +45,7 @@ private:
     // Lets the handle go and keeps what it was opened with.
     void closeHandle();
 
-    QString m_connName;
+    QtSqlLink m_link;
     sqlite3 *m_db = nullptr;
     // What the connection was opened with; empty once it is closed on purpose.
     QMap<QString, QString> m_items;

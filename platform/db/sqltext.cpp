@@ -7,6 +7,21 @@ namespace zdb {
 namespace {
 bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+// The word that follows `at` past any white space, upper-cased (empty when
+// none does); `start`, where given, learns where it begins.
+QString wordAfter(const QString &s, int at, int *start = nullptr)
+{
+    int next = at;
+    while (next < s.size() && s[next].isSpace())
+        ++next;
+    int wordEnd = next;
+    while (wordEnd < s.size() && isIdentChar(s[wordEnd]))
+        ++wordEnd;
+    if (start)
+        *start = next;
+    return s.mid(next, wordEnd - next).toUpper();
+}
+
 // Walks the statement, calling onCode for every character outside quoted
 // text and comments; quoted parts are copied as they are.
 template <typename F> QString walk(const QString &sql, F onCode)
@@ -166,13 +181,7 @@ bool tableNamedOnce(const QString &sql, const QString &table)
             if (at < 0)
                 break;
             ++count;
-            int end = sql.indexOf(table, at, Qt::CaseInsensitive) + table.size();
-            while (end < sql.size() && sql[end].isSpace())
-                ++end;
-            int wordEnd = end;
-            while (wordEnd < sql.size() && isIdentChar(sql[wordEnd]))
-                ++wordEnd;
-            const QString next = sql.mid(end, wordEnd - end).toUpper();
+            const QString next = wordAfter(sql, sql.indexOf(table, at, Qt::CaseInsensitive) + table.size());
             static const QStringList follow{"", "ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "WHERE",
                                             "ORDER", "GROUP", "NATURAL", "OUTER", "UNION", "LIMIT"};
             if (!follow.contains(next))
@@ -301,14 +310,9 @@ QString rewriteLikeTerms(const QString &sql, const std::function<QString(const L
             const QString prev = s.mid(w, k - w).toUpper();
             const bool okBefore = k == 0 || s[k - 1] == QLatin1Char('(') || s[k - 1] == QLatin1Char(',') ||
                                   (!prev.isEmpty() && joinWords.contains(prev));
-            int end = m.capturedEnd();
-            int next = end;
-            while (next < s.size() && s[next].isSpace())
-                ++next;
-            int wordEnd = next;
-            while (wordEnd < s.size() && isIdentChar(s[wordEnd]))
-                ++wordEnd;
-            const QString after = s.mid(next, wordEnd - next).toUpper();
+            const int end = m.capturedEnd();
+            int next = 0;
+            const QString after = wordAfter(s, end, &next);
             const bool okAfter = next == s.size() || s[next] == QLatin1Char(')') || s[next] == QLatin1Char(';') ||
                                  endWords.contains(after);
             const QString column = m.captured(2);

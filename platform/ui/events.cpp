@@ -1,4 +1,5 @@
 #include "platform/ui/events.h"
+#include "platform/ui/guard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -57,6 +58,25 @@ private:
     bool m_pressed = false;
 };
 
+class ShowFilter : public QObject {
+public:
+    ShowFilter(QWidget *w, std::function<void()> h, Shows which) : QObject(w), m_handler(std::move(h)), m_which(which)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && (m_which == Shows::All || !event->spontaneous()))
+            guard(m_handler);
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+    Shows m_which;
+};
+
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -102,6 +122,11 @@ void onKeyPress(QWidget *w, std::function<void(QChar)> handler)
 void onClick(QWidget *w, std::function<void()> handler)
 {
     w->installEventFilter(new ClickFilter(w, std::move(handler)));
+}
+
+void onShow(QWidget *w, std::function<void()> handler, Shows which)
+{
+    w->installEventFilter(new ShowFilter(w, std::move(handler), which));
 }
 
 void setUpperCase(QLineEdit *edit) { edit->setValidator(new UpperCaseValidator(edit)); }

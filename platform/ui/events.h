@@ -1,7 +1,7 @@
 #pragma once
 // The class library's per-control events that Qt lacks: the character a key
-// press types (before the control takes it), a click in a control, the
-// form's preview of every key, and upper-case typing.
+// press types (before the control takes it), a click in a control, a control
+// coming on view, the form's preview of every key, and upper-case typing.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -18,6 +18,19 @@ void onKeyPress(QWidget *w, std::function<void(QChar)> handler);
 
 // handler runs when the left mouse button is released over w after a press in it.
 void onClick(QWidget *w, std::function<void()> handler);
+
+// Which shows of a control count as its coming on view.
+enum class Shows {
+    // Only those the program makes: its page chosen, its window first shown.
+    // The window system showing it again (the minimised window restored) is
+    // no new view, and must not undo what the user chose on it.
+    ByProgram,
+    // Every one, the window system's too.
+    All,
+};
+
+// handler runs, through guard(), each time w is shown as `which` says.
+void onShow(QWidget *w, std::function<void()> handler, Shows which = Shows::ByProgram);
 
 // Letters typed into the box become capitals.
 void setUpperCase(QLineEdit *edit);

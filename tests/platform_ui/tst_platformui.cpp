@@ -1,5 +1,6 @@
 // The platform's window helpers: version text, wheel to arrow keys, the
-// form's key preview, per-control key and click events, upper-case typing.
+// form's key preview, per-control key, click and show events, upper-case
+// typing.
 #include "platform/ui/events.h"
 #include "platform/ui/version.h"
 #include "platform/ui/wheelkeys.h"
@@ -134,6 +135,38 @@ private slots:
         QTest::mousePress(&edit, Qt::LeftButton, {}, QPoint(5, 5));
         QTest::mouseRelease(&edit, Qt::LeftButton, {}, QPoint(500, 5));
         QCOMPARE(clicks, 1);
+    }
+
+    // A page shown by the program (its window shown, the page chosen again)
+    // comes on view; the restored window's show does only when asked for.
+    void showComesOnView_data()
+    {
+        QTest::addColumn<bool>("everyShow");
+        QTest::addColumn<int>("afterRestore");
+        QTest::newRow("the program's shows") << false << 2;
+        QTest::newRow("every show") << true << 3;
+    }
+
+    void showComesOnView()
+    {
+        QFETCH(bool, everyShow);
+        QFETCH(int, afterRestore);
+        QWidget window;
+        auto *page = new QWidget(&window);
+        int shows = 0;
+        zui::onShow(page, [&] { ++shows; }, everyShow ? zui::Shows::All : zui::Shows::ByProgram);
+        QCOMPARE(shows, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(shows, 1);
+        page->hide();
+        QCOMPARE(shows, 1);
+        page->show();
+        QCOMPARE(shows, 2);
+        window.setWindowState(Qt::WindowMinimized);
+        window.setWindowState(Qt::WindowNoState);
+        QVERIFY(page->isVisible());
+        QCOMPARE(shows, afterRestore);
     }
 
     void passwordCharUnderASkinnedWindow()
