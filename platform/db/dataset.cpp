@@ -235,6 +235,9 @@ std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
 
 void DataSet::writeStored(std::size_t r, int column, const QVariant &v)
 {
+    // A new value may break the rise from that row on.
+    if (column == m_ascendingColumn && r < m_ascendingEnd)
+        m_ascendingEnd = r;
     if (m_keyColumn < 0) {
         m_rows.stores[std::size_t(column)].set(r, v);
         return;
@@ -344,6 +347,8 @@ void DataSet::replaceRows(RowSet &&rs)
 {
     const std::size_t dropped = m_rows.bytes() + m_cache.bytes();
     m_rows = std::move(rs);
+    m_ascendingColumn = -1;
+    m_ascendingEnd = 0;
     m_keyColumn = -1;
     m_inRows.clear();
     m_cache = RowSet();
@@ -1015,6 +1020,24 @@ std::size_t DataSet::storeRow(const RowSet &one)
     return r;
 }
 
+long long DataSet::ascendingRows(int column) const
+{
+    if (column < 0 || !valuesInRows(column) || m_rows.stores[std::size_t(column)].type() != FieldType::Integer)
+        return -1;
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
+    if (m_ascendingColumn != column) {
+        m_ascendingColumn = column;
+        m_ascendingEnd = 0;
+    }
+    // Rows added since the last call usually go on rising: only they are looked at.
+    const std::size_t n = m_rows.rowCount();
+    std::size_t end = m_ascendingEnd;
+    while (end < n && !store.isNull(end) && (end == 0 || store.intAt(end) > store.intAt(end - 1)))
+        ++end;
+    m_ascendingEnd = end;
+    return (long long)end;
+}
+
 long long DataSet::findStoredRow(int column, qlonglong key) const
 {
     if (column < 0)
@@ -1029,7 +1052,23 @@ long long DataSet::findStoredRow(int column, qlonglong key) const
         return -1;
     }
     const ColumnStore &store = m_rows.stores[std::size_t(column)];
-    for (std::size_t r = 0; r < n; ++r)
+    std::size_t from = 0;
+    if (const long long rising = ascendingRows(column); rising > 0) {
+        // Each key shows at most once among the rising rows; the first live
+        // row of that key is there, or after them.
+        std::size_t lo = 0, hi = std::size_t(rising);
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (store.intAt(mid) < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < std::size_t(rising) && store.intAt(lo) == key && !storedRowDead(lo))
+            return (long long)lo;
+        from = std::size_t(rising);
+    }
+    for (std::size_t r = from; r < n; ++r)
         if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]) &&
             (store.type() == FieldType::Integer ? store.intAt(r) == key : store.value(r).toLongLong() == key))
             return (long long)r;
@@ -1081,7 +1120,17 @@ qlonglong DataSet::largestStored(int column) const
     qlonglong best = std::numeric_limits<qlonglong>::min();
     if (column < 0)
         return best;
-    for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
+    std::size_t from = 0;
+    if (const long long rising = ascendingRows(column); rising > 0) {
+        // The last live row among the rising ones holds their largest.
+        for (std::size_t r = std::size_t(rising); r-- > 0;)
+            if (!storedRowDead(r)) {
+                best = m_rows.stores[std::size_t(column)].intAt(r);
+                break;
+            }
+        from = std::size_t(rising);
+    }
+    for (std::size_t r = from; r < m_rows.rowCount(); ++r) {
         if (r < m_dead.size() && m_dead[r])
             continue;
         if (valuesInRows(column)) {

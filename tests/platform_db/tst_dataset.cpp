@@ -16,6 +16,30 @@
 
 using namespace zdb;
 
+// Opens the search over the rows held that the catch-up and the read of one
+// row lean on, and the writes that change what it finds.
+class HeldKeys : public Table {
+public:
+    using Table::Table;
+    using DataSet::findStoredRow;
+    using DataSet::largestStored;
+    // Writes that key over held row `at`, adds a row of it (at < 0) or drops
+    // held row `at` (no key).
+    void put(long long at, std::optional<qlonglong> key)
+    {
+        RowSet one;
+        one.columns = rows().columns;
+        for (const ColumnInfo &c : one.columns)
+            one.stores.emplace_back(c.type);
+        if (key) {
+            std::vector<QVariant> values(one.columns.size());
+            values[std::size_t(findField(keyFieldName())->index())] = QVariant::fromValue(*key);
+            one.appendRow(values);
+        }
+        putStoredRow(at, one);
+    }
+};
+
 class TestDataset : public QObject {
     Q_OBJECT
     std::unique_ptr<testdb::Desk> desk;
@@ -942,6 +966,66 @@ private slots:
             whole.open();
             QCOMPARE(dump(whole), expected);
         });
+    }
+
+    // The rows held are searched by key without a walk over all of them
+    // (they rise in key order as a table reads them); whatever was written
+    // over them, added or dropped since, a key is found in the first live row
+    // holding it and the largest is the largest of the live rows.
+    void heldKeySearch_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("finds"); // key:row, -1 for none
+        QTest::addColumn<QString>("largest");
+        QTest::newRow("as read") << "" << "10:0 20:1 30:2 25:-1 5:-1 35:-1" << "30";
+        QTest::newRow("last row dropped") << "drop 2" << "30:-1 20:1" << "20";
+        QTest::newRow("key written lower at the end") << "write 2 5" << "5:2 30:-1 20:1" << "20";
+        QTest::newRow("key written higher at the start") << "write 0 40" << "40:0 10:-1 20:1 30:2" << "40";
+        QTest::newRow("added in order") << "add 40" << "40:3 30:2" << "40";
+        QTest::newRow("added below the largest") << "add 15" << "15:3 20:1 10:0" << "30";
+        QTest::newRow("dropped then added again") << "drop 1;add 20" << "20:3 30:2" << "30";
+        QTest::newRow("every row dropped") << "drop 0;drop 1;drop 2" << "10:-1 30:-1" << "none";
+        QTest::newRow("rows rising again after a break")
+            << "write 1 50;add 60;add 25" << "10:0 50:1 30:2 60:3 25:4 20:-1" << "60";
+    }
+    void heldKeySearch()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, finds);
+        QFETCH(QString, largest);
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbAGENDA;"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (10, 'A', 1);"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (20, 'B', 1);"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (30, 'C', 1);"));
+        HeldKeys t(conn.get(), QStringLiteral("dbAGENDA"));
+        t.open();
+        QCOMPARE(listed(t, {"ID_AGENDA"}), (QStringList{"10", "20", "30"}));
+        const int key = t.findField(QStringLiteral("ID_AGENDA"))->index();
+        // Searched once before the writes, so that what it learnt then is put to the test.
+        QCOMPARE(t.findStoredRow(key, 20), 1LL);
+        QCOMPARE(t.largestStored(key), 30LL);
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            if (w[0] == "drop")
+                t.put(w[1].toLongLong(), std::nullopt);
+            else if (w[0] == "write")
+                t.put(w[1].toLongLong(), w[2].toLongLong());
+            else
+                t.put(-1, w[1].toLongLong());
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &f : finds.split(QLatin1Char(' '))) {
+                const QStringList kr = f.split(QLatin1Char(':'));
+                QCOMPARE(t.findStoredRow(key, kr[0].toLongLong()), kr[1].toLongLong());
+            }
+            const qlonglong got = t.largestStored(key);
+            QCOMPARE(got == std::numeric_limits<qlonglong>::min() ? QStringLiteral("none") : QString::number(got),
+                     largest);
+        }
     }
 
     // Which statements may be brought up to date by re-reading the rows of
