@@ -255,10 +255,7 @@ bool Query::catchUp()
         m_described.size() != rows().columns.size())
         return false;
 
-    static const QRegularExpression word(QStringLiteral("\\w+"));
-    QSet<QString> named;
-    for (auto it = word.globalMatch(text); it.hasNext();)
-        named.insert(it.next().captured(0).toUpper());
+    const QSet<QString> named = wordsOf(text);
     struct Written {
         QString table;
         int column = -1;

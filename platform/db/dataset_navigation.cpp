@@ -2,6 +2,8 @@
 // locate, and the rows as a grid lists them.
 #include "platform/db/dataset_p.h"
 
+#include <QRegularExpression>
+
 namespace zdb {
 
 bool parseFilter(const QString &text, QString *field, qlonglong *value)

@@ -3,7 +3,6 @@
 #include "platform/db/dataset.h"
 #include "platform/db/sqltext.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstring>

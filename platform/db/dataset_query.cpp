@@ -221,9 +221,7 @@ QString Query::orderedText(const QString &text) const
             continue;
         // Only a table the statement itself names as "table.": one it
         // reaches under another name would not know this one.
-        const QRegularExpression named(QStringLiteral("\\b%1\\.").arg(QRegularExpression::escape(o.table)),
-                                       QRegularExpression::CaseInsensitiveOption);
-        if (!named.match(text).hasMatch() || !rowsFollowTable(text, o.table))
+        if (!qualifiesWith(text, o.table) || !rowsFollowTable(text, o.table))
             continue;
         out += QStringLiteral(", %1.%2").arg(o.table, o.column);
     }
@@ -238,13 +236,8 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
     if ((filtered() && !filter().trimmed().isEmpty()) || m_describedText != text ||
         m_described.size() != rows().columns.size())
         return false;
-    static const QRegularExpression firstTable(QStringLiteral("\\bFROM\\s+(\\w+)"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    const auto m = firstTable.match(text);
-    if (!m.hasMatch())
-        return false;
-    const QString table = m.captured(1).toUpper();
-    if (!rowsFollowTable(text, table))
+    const QString table = firstTableOf(text);
+    if (table.isEmpty() || !rowsFollowTable(text, table))
         return false;
     const QString keyColumn = keyColumnOf(table);
     columns.clear();

@@ -4,6 +4,7 @@
 #include "platform/db/displayformat.h"
 #include "platform/db/sqlitedriver.h"
 #include "platform/db/sqltext.h"
+#include "data/designtexts.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -39,6 +40,26 @@ public:
         putStoredRow(at, one);
     }
 };
+
+// The reasons for a whole read as a test names them.
+static QString reasonName(WholeRead r)
+{
+    switch (r) {
+    case WholeRead::None: return QStringLiteral("none");
+    case WholeRead::LiteralOrComment: return QStringLiteral("literal or comment");
+    case WholeRead::Subquery: return QStringLiteral("subquery");
+    case WholeRead::Grouping: return QStringLiteral("grouping");
+    case WholeRead::Distinct: return QStringLiteral("distinct");
+    case WholeRead::SetOperation: return QStringLiteral("set operation");
+    case WholeRead::Limit: return QStringLiteral("limit");
+    case WholeRead::Aggregate: return QStringLiteral("aggregate");
+    case WholeRead::Clock: return QStringLiteral("clock");
+    case WholeRead::OtherJoin: return QStringLiteral("other join");
+    case WholeRead::TableNotOnce: return QStringLiteral("table not once");
+    case WholeRead::EmptySide: return QStringLiteral("empty side");
+    }
+    return QStringLiteral("?");
+}
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -1026,6 +1047,117 @@ private slots:
             QCOMPARE(got == std::numeric_limits<qlonglong>::min() ? QStringLiteral("none") : QString::number(got),
                      largest);
         }
+    }
+
+    // How the catch-up reads a statement: whether a written table is one of
+    // its tables, what forces a whole read after writes to it, the first
+    // table (whose rows a query held by key holds), whether the statement
+    // names columns as "table.", and the ORDER BY terms. The desk's own
+    // statements first, as the data module, the search boxes and the
+    // period list write them, then one statement per reason.
+    void statementReading_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("qualified");
+        QTest::addColumn<QString>("order");
+        const auto lines = [](const QStringList &l) { return l.join(QLatin1Char('\n')); };
+        using namespace designtext;
+        QTest::newRow("login") << lines(login) << "DBSENHA" << true << "none" << "DBSENHA" << false << "";
+        QTest::newRow("login, another table") << lines(login) << "DBVISITA" << false << "table not once" << "DBSENHA"
+                                              << false << "";
+        QTest::newRow("visitors with their status") << lines(filtro) << "DBVISITANTE" << true << "none"
+                                                    << "DBVISITANTE" << true << "ID_VISITANTE+";
+        QTest::newRow("status of the visitors list") << lines(filtro) << "DBSTATUS" << true << "empty side"
+                                                     << "DBVISITANTE" << true << "ID_VISITANTE+";
+        QTest::newRow("visitor register") << lines(visitanteR) << "DBSTATUS" << true << "none" << "DBSTATUS" << true
+                                          << "ID_VISITANTE+";
+        QTest::newRow("visits report, the visit") << lines(relatorio) << "DBVISITA" << true << "none" << "DBSTATUS"
+                                                  << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("visits report, a doorman") << lines(relatorio) << "DBZODAZADE" << true << "table not once"
+                                                  << "DBSTATUS" << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("visitor report") << lines(relatorio1) << "DBVISITANTE" << true << "none" << "DBSTATUS" << true
+                                        << "DBVISITANTE.ID_VISITANTE+";
+        QTest::newRow("minutes report") << lines(relatorio2) << "DBATA" << true << "none" << "DBATA" << true
+                                        << "DATA+";
+        QTest::newRow("last visits, no order") << lines(ultimas) << "DBVISITA" << true << "none" << "DBSTATUS" << true
+                                               << "";
+        QTest::newRow("badge check") << lines(check) << "DBVISITANTE" << true << "none" << "DBVISITANTE" << true << "";
+        QTest::newRow("visitors, no order") << lines(visitantes) << "DBVISITANTE" << true << "none" << "DBSTATUS"
+                                            << true << "";
+        QTest::newRow("visits") << lines(visitas) << "DBVISITA" << true << "none" << "DBSTATUS" << true
+                                << "DBVISITA.ENTRADA-";
+        QTest::newRow("visitors inside, the destination") << lines(nolocal) << "DBDESTINO" << true << "none"
+                                                          << "DBSTATUS" << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("destinations") << lines(destinos) << "DBDESTINO" << true << "none" << "DBDESTINO" << false
+                                      << "ID_DESTINO+";
+        const QString search = QStringLiteral(" SELECT * \n FROM dbVISITANTE \n LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS "
+                                              "= dbVISITANTE.ID_STATUS \n%1\n ORDER BY NOME ASC ");
+        QTest::newRow("keyword search") << search.arg(" WHERE PALAVRA LIKE :Filtro ") << "DBVISITANTE" << true
+                                        << "none" << "DBVISITANTE" << true << "NOME+";
+        QTest::newRow("badge search") << search.arg(" WHERE CAST(CRACHA AS VARCHAR(20)) LIKE :Filtro ")
+                                      << "DBVISITANTE" << true << "none" << "DBVISITANTE" << true << "NOME+";
+        QTest::newRow("period list")
+            << lines(visitas).replace("ORDER BY dbVISITA.ENTRADA DESC;",
+                                      " WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final) \n"
+                                      " ORDER BY dbVISITANTE.ID_VISITANTE ASC ")
+            << "DBVISITA" << true << "none" << "DBSTATUS" << true << "DBVISITANTE.ID_VISITANTE+";
+        QTest::newRow("destinations of a place") << " SELECT * FROM dbDESTINO \n WHERE ID_DESTINO IN (3,7) \n ORDER BY "
+                                                    "ID_DESTINO "
+                                                 << "DBDESTINO" << true << "none" << "DBDESTINO" << false << "ID_DESTINO+";
+
+        const struct {
+            const char *reason, *sql, *table;
+            bool qualified;
+            const char *order;
+        } reasons[] = {
+            {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS = 'x'", "DBVISITA", false, ""},
+            {"literal or comment", "SELECT * FROM dbVISITA -- as visitas\nORDER BY ENTRADA", "DBVISITA", false,
+             "ENTRADA+"},
+            {"subquery", "SELECT * FROM dbVISITA WHERE ID_LOCAL IN (SELECT ID_LOCAL FROM dbLOCAL)", "DBVISITA", false,
+             ""},
+            {"grouping", "SELECT ID_LOCAL FROM dbVISITA GROUP BY ID_LOCAL", "DBVISITA", false, ""},
+            {"distinct", "SELECT DISTINCT ID_LOCAL FROM dbVISITA", "DBVISITA", false, ""},
+            {"set operation", "SELECT ID_LOCAL FROM dbVISITA UNION VALUES (1)", "DBVISITA", false, ""},
+            {"limit", "SELECT * FROM dbVISITA ORDER BY dbVISITA.ENTRADA LIMIT 5", "DBVISITA", true, "-"},
+            {"aggregate", "SELECT MAX(ENTRADA) FROM dbVISITA", "DBVISITA", false, ""},
+            {"clock", "SELECT * FROM dbVISITA WHERE SAIDA < CURRENT_TIMESTAMP", "DBVISITA", false, ""},
+            {"other join", "SELECT * FROM dbVISITA RIGHT JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL",
+             "DBVISITA", true, ""},
+            {"table not once", "SELECT * FROM dbVISITA v ORDER BY v.ENTRADA DESC", "DBVISITA", false, "V.ENTRADA-"},
+            {"empty side", "SELECT * FROM dbVISITA LEFT OUTER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL",
+             "DBLOCAL", true, ""},
+            {"none", "SELECT * FROM dbVISITA WHERE ENTRADA BETWEEN :Min AND :Max ORDER BY UPPER(OBS)", "DBVISITA",
+             false, "-"},
+        };
+        for (const auto &r : reasons)
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(r.reason), QLatin1String(r.sql))))
+                << QString::fromLatin1(r.sql) << r.table << true << r.reason << "DBVISITA" << r.qualified << r.order;
+    }
+    void statementReading()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(bool, named);
+        QFETCH(QString, reason);
+        QFETCH(QString, first);
+        QFETCH(bool, qualified);
+        QFETCH(QString, order);
+        QCOMPARE(wordsOf(sql).contains(table), named);
+        QCOMPARE(reasonName(wholeReadReason(sql, table)), reason);
+        QCOMPARE(rowsFollowTable(sql, table), reason == "none");
+        QCOMPARE(firstTableOf(sql), first);
+        QCOMPARE(qualifiesWith(sql, table), qualified);
+        // "-" when an ORDER BY term is more than a column.
+        const auto items = orderByColumns(sql);
+        QStringList parts;
+        for (const OrderItem &i : items.value_or(std::vector<OrderItem>{}))
+            parts << (i.table.isEmpty() ? QString() : i.table + QLatin1Char('.')) + i.column +
+                         (i.descending ? QLatin1Char('-') : QLatin1Char('+'));
+        QCOMPARE(items ? parts.join(QLatin1Char(',')) : QStringLiteral("-"), order);
     }
 
     // Which statements may be brought up to date by re-reading the rows of
