@@ -263,6 +263,15 @@ private:
     std::vector<std::uint32_t> m_cacheRow;
     int m_pageEnd = -1;
     int m_page = 0;
+    // Stored rows [0, m_ascendingEnd) hold non-null integers rising strictly
+    // in column m_ascendingColumn (a table read in key order, and the keys
+    // the desk adds after), so a key among them is found by halving and the
+    // largest is the last live one instead of a walk over every row.
+    mutable int m_ascendingColumn = -1;
+    mutable std::size_t m_ascendingEnd = 0;
+    // How far the stored rows rise in that column; -1 when it is no integer
+    // column of the rows held.
+    long long ascendingRows(int column) const;
 };
 
 // The key column of a table of the desk: "ID_" + the name without "db".

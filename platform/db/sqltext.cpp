@@ -1,6 +1,7 @@
 #include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace zdb {
 
@@ -203,36 +204,84 @@ QStringList upperWords(const QString &sql)
 }
 } // namespace
 
-bool rowsFollowTable(const QString &sql, const QString &table)
+WholeRead wholeReadReason(const QString &sql, const QString &table)
 {
     // Words are looked at wherever they stand: a literal or comment holding
     // one only costs a whole read.
     if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')) || sql.contains(QLatin1String("--")) ||
         sql.contains(QLatin1String("/*")))
-        return false;
+        return WholeRead::LiteralOrComment;
     // A parameter's name is no keyword (":Min", ":Count").
     static const QRegularExpression parameter(QStringLiteral(":\\w+"));
     const QStringList words = upperWords(QString(sql).remove(parameter));
     if (words.count(QStringLiteral("SELECT")) != 1)
-        return false;
-    static const QStringList refused{
-        "DISTINCT", "GROUP",  "HAVING",    "UNION",  "INTERSECT",    "EXCEPT",       "LIMIT",
-        "OFFSET",   "FETCH",  "WITH",      "OVER",   "RIGHT",        "FULL",         "NATURAL",
-        "COUNT",    "SUM",    "MIN",       "MAX",    "AVG",          "TOTAL",        "GROUP_CONCAT",
-        "STRING_AGG", "ARRAY_AGG", "NOW",  "RANDOM", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP",
-        "LOCALTIME", "LOCALTIMESTAMP", "CLOCK_TIMESTAMP", "STATEMENT_TIMESTAMP"};
-    for (const QString &w : refused)
+        return WholeRead::Subquery;
+    static const std::vector<std::pair<QString, WholeRead>> refused{
+        {"DISTINCT", WholeRead::Distinct},
+        {"GROUP", WholeRead::Grouping},
+        {"HAVING", WholeRead::Grouping},
+        {"UNION", WholeRead::SetOperation},
+        {"INTERSECT", WholeRead::SetOperation},
+        {"EXCEPT", WholeRead::SetOperation},
+        {"LIMIT", WholeRead::Limit},
+        {"OFFSET", WholeRead::Limit},
+        {"FETCH", WholeRead::Limit},
+        {"WITH", WholeRead::Subquery},
+        {"OVER", WholeRead::Aggregate},
+        {"RIGHT", WholeRead::OtherJoin},
+        {"FULL", WholeRead::OtherJoin},
+        {"NATURAL", WholeRead::OtherJoin},
+        {"COUNT", WholeRead::Aggregate},
+        {"SUM", WholeRead::Aggregate},
+        {"MIN", WholeRead::Aggregate},
+        {"MAX", WholeRead::Aggregate},
+        {"AVG", WholeRead::Aggregate},
+        {"TOTAL", WholeRead::Aggregate},
+        {"GROUP_CONCAT", WholeRead::Aggregate},
+        {"STRING_AGG", WholeRead::Aggregate},
+        {"ARRAY_AGG", WholeRead::Aggregate},
+        {"NOW", WholeRead::Clock},
+        {"RANDOM", WholeRead::Clock},
+        {"CURRENT_DATE", WholeRead::Clock},
+        {"CURRENT_TIME", WholeRead::Clock},
+        {"CURRENT_TIMESTAMP", WholeRead::Clock},
+        {"LOCALTIME", WholeRead::Clock},
+        {"LOCALTIMESTAMP", WholeRead::Clock},
+        {"CLOCK_TIMESTAMP", WholeRead::Clock},
+        {"STATEMENT_TIMESTAMP", WholeRead::Clock}};
+    for (const auto &[w, reason] : refused)
         if (words.contains(w))
-            return false;
+            return reason;
     if (!tableNamedOnce(sql, table))
-        return false;
+        return WholeRead::TableNotOnce;
     // Under a LEFT JOIN only the first table's rows are all in the result.
     if (words.contains(QStringLiteral("LEFT")) || words.contains(QStringLiteral("OUTER"))) {
         const int from = int(words.indexOf(QStringLiteral("FROM")));
         if (from < 0 || from + 1 >= words.size() || words[from + 1] != table.toUpper())
-            return false;
+            return WholeRead::EmptySide;
     }
-    return true;
+    return WholeRead::None;
+}
+
+QSet<QString> wordsOf(const QString &sql)
+{
+    const QStringList words = upperWords(sql);
+    return QSet<QString>(words.begin(), words.end());
+}
+
+QString firstTableOf(const QString &sql)
+{
+    static const QRegularExpression firstTable(QStringLiteral("\\bFROM\\s+(\\w+)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const auto m = firstTable.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+bool qualifiesWith(const QString &sql, const QString &table)
+{
+    const QRegularExpression named(QStringLiteral("\\b%1\\.").arg(QRegularExpression::escape(table)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return named.match(sql).hasMatch();
 }
 
 QString withoutClosingSemicolon(const QString &sqlIn)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,13 +27,42 @@ QString addCondition(const QString &sql, const QString &condition);
 // so that "table.column" means one thing in the statement.
 bool tableNamedOnce(const QString &sql, const QString &table);
 
-// Whether every row of a statement comes from at most one row of `table`
-// and from nothing that changes by itself, so that after writes to some rows
-// of the table re-reading the result rows of those keys gives what a whole
-// read would: one SELECT (no subquery, grouping, DISTINCT, aggregate, set
-// operation, LIMIT), the table named once, not on the side of an outer join
-// that may stand empty, no clock or random value, no literal or comment.
-bool rowsFollowTable(const QString &sql, const QString &table);
+// Why re-reading the result rows of some keys of `table`, after writes to
+// those rows, might not give what a whole read would; None when it gives it.
+enum class WholeRead {
+    None,
+    LiteralOrComment, // quoted text or a comment, where a word may hide
+    Subquery,         // a SELECT inside another, none at all, or WITH
+    Grouping,         // GROUP BY or HAVING
+    Distinct,
+    SetOperation,     // UNION, INTERSECT, EXCEPT
+    Limit,            // LIMIT, OFFSET, FETCH
+    Aggregate,        // COUNT, SUM ... or a window (OVER)
+    Clock,            // the clock or a random value
+    OtherJoin,        // RIGHT, FULL or NATURAL join
+    TableNotOnce,     // the table named twice, under an alias, or not at all
+    EmptySide,        // the table on the side of a LEFT JOIN that may stand empty
+};
+// Every row of the statement must come from at most one row of `table` and
+// from nothing that changes by itself: one SELECT, the table named once, not
+// on the empty side of an outer join, no clock or random value, no literal.
+// The first reason found, in the order above.
+WholeRead wholeReadReason(const QString &sql, const QString &table);
+inline bool rowsFollowTable(const QString &sql, const QString &table)
+{
+    return wholeReadReason(sql, table) == WholeRead::None;
+}
+
+// Every word of the statement, upper-cased, wherever it stands: a table none
+// of them names is no table of the statement.
+QSet<QString> wordsOf(const QString &sql);
+
+// The first name after a FROM, upper-cased; empty when there is none.
+QString firstTableOf(const QString &sql);
+
+// Whether the statement writes "table." itself (a column of that table, not
+// of one it reaches under another name).
+bool qualifiesWith(const QString &sql, const QString &table);
 
 // The top-level ORDER BY as plain column names, each with its direction;
 // an empty list when there is no ORDER BY, nothing when an item is more than

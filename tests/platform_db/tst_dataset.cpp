@@ -4,6 +4,7 @@
 #include "platform/db/displayformat.h"
 #include "platform/db/sqlitedriver.h"
 #include "platform/db/sqltext.h"
+#include "data/designtexts.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -15,6 +16,50 @@
 #include <sqlite3.h>
 
 using namespace zdb;
+
+// Opens the search over the rows held that the catch-up and the read of one
+// row lean on, and the writes that change what it finds.
+class HeldKeys : public Table {
+public:
+    using Table::Table;
+    using DataSet::findStoredRow;
+    using DataSet::largestStored;
+    // Writes that key over held row `at`, adds a row of it (at < 0) or drops
+    // held row `at` (no key).
+    void put(long long at, std::optional<qlonglong> key)
+    {
+        RowSet one;
+        one.columns = rows().columns;
+        for (const ColumnInfo &c : one.columns)
+            one.stores.emplace_back(c.type);
+        if (key) {
+            std::vector<QVariant> values(one.columns.size());
+            values[std::size_t(findField(keyFieldName())->index())] = QVariant::fromValue(*key);
+            one.appendRow(values);
+        }
+        putStoredRow(at, one);
+    }
+};
+
+// The reasons for a whole read as a test names them.
+static QString reasonName(WholeRead r)
+{
+    switch (r) {
+    case WholeRead::None: return QStringLiteral("none");
+    case WholeRead::LiteralOrComment: return QStringLiteral("literal or comment");
+    case WholeRead::Subquery: return QStringLiteral("subquery");
+    case WholeRead::Grouping: return QStringLiteral("grouping");
+    case WholeRead::Distinct: return QStringLiteral("distinct");
+    case WholeRead::SetOperation: return QStringLiteral("set operation");
+    case WholeRead::Limit: return QStringLiteral("limit");
+    case WholeRead::Aggregate: return QStringLiteral("aggregate");
+    case WholeRead::Clock: return QStringLiteral("clock");
+    case WholeRead::OtherJoin: return QStringLiteral("other join");
+    case WholeRead::TableNotOnce: return QStringLiteral("table not once");
+    case WholeRead::EmptySide: return QStringLiteral("empty side");
+    }
+    return QStringLiteral("?");
+}
 
 class TestDataset : public QObject {
     Q_OBJECT
@@ -942,6 +987,177 @@ private slots:
             whole.open();
             QCOMPARE(dump(whole), expected);
         });
+    }
+
+    // The rows held are searched by key without a walk over all of them
+    // (they rise in key order as a table reads them); whatever was written
+    // over them, added or dropped since, a key is found in the first live row
+    // holding it and the largest is the largest of the live rows.
+    void heldKeySearch_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("finds"); // key:row, -1 for none
+        QTest::addColumn<QString>("largest");
+        QTest::newRow("as read") << "" << "10:0 20:1 30:2 25:-1 5:-1 35:-1" << "30";
+        QTest::newRow("last row dropped") << "drop 2" << "30:-1 20:1" << "20";
+        QTest::newRow("key written lower at the end") << "write 2 5" << "5:2 30:-1 20:1" << "20";
+        QTest::newRow("key written higher at the start") << "write 0 40" << "40:0 10:-1 20:1 30:2" << "40";
+        QTest::newRow("added in order") << "add 40" << "40:3 30:2" << "40";
+        QTest::newRow("added below the largest") << "add 15" << "15:3 20:1 10:0" << "30";
+        QTest::newRow("dropped then added again") << "drop 1;add 20" << "20:3 30:2" << "30";
+        QTest::newRow("every row dropped") << "drop 0;drop 1;drop 2" << "10:-1 30:-1" << "none";
+        QTest::newRow("rows rising again after a break")
+            << "write 1 50;add 60;add 25" << "10:0 50:1 30:2 60:3 25:4 20:-1" << "60";
+    }
+    void heldKeySearch()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QString, finds);
+        QFETCH(QString, largest);
+        desk = testdb::makeDesk(QStringLiteral("sqlite"), false, false);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbAGENDA;"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (10, 'A', 1);"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (20, 'B', 1);"
+                                           "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO) VALUES (30, 'C', 1);"));
+        HeldKeys t(conn.get(), QStringLiteral("dbAGENDA"));
+        t.open();
+        QCOMPARE(listed(t, {"ID_AGENDA"}), (QStringList{"10", "20", "30"}));
+        const int key = t.findField(QStringLiteral("ID_AGENDA"))->index();
+        // Searched once before the writes, so that what it learnt then is put to the test.
+        QCOMPARE(t.findStoredRow(key, 20), 1LL);
+        QCOMPARE(t.largestStored(key), 30LL);
+        for (const QString &step : steps.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList w = step.split(QLatin1Char(' '));
+            if (w[0] == "drop")
+                t.put(w[1].toLongLong(), std::nullopt);
+            else if (w[0] == "write")
+                t.put(w[1].toLongLong(), w[2].toLongLong());
+            else
+                t.put(-1, w[1].toLongLong());
+        }
+        for (int round = 0; round < 2; ++round) {
+            for (const QString &f : finds.split(QLatin1Char(' '))) {
+                const QStringList kr = f.split(QLatin1Char(':'));
+                QCOMPARE(t.findStoredRow(key, kr[0].toLongLong()), kr[1].toLongLong());
+            }
+            const qlonglong got = t.largestStored(key);
+            QCOMPARE(got == std::numeric_limits<qlonglong>::min() ? QStringLiteral("none") : QString::number(got),
+                     largest);
+        }
+    }
+
+    // How the catch-up reads a statement: whether a written table is one of
+    // its tables, what forces a whole read after writes to it, the first
+    // table (whose rows a query held by key holds), whether the statement
+    // names columns as "table.", and the ORDER BY terms. The desk's own
+    // statements first, as the data module, the search boxes and the
+    // period list write them, then one statement per reason.
+    void statementReading_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<bool>("qualified");
+        QTest::addColumn<QString>("order");
+        const auto lines = [](const QStringList &l) { return l.join(QLatin1Char('\n')); };
+        using namespace designtext;
+        QTest::newRow("login") << lines(login) << "DBSENHA" << true << "none" << "DBSENHA" << false << "";
+        QTest::newRow("login, another table") << lines(login) << "DBVISITA" << false << "table not once" << "DBSENHA"
+                                              << false << "";
+        QTest::newRow("visitors with their status") << lines(filtro) << "DBVISITANTE" << true << "none"
+                                                    << "DBVISITANTE" << true << "ID_VISITANTE+";
+        QTest::newRow("status of the visitors list") << lines(filtro) << "DBSTATUS" << true << "empty side"
+                                                     << "DBVISITANTE" << true << "ID_VISITANTE+";
+        QTest::newRow("visitor register") << lines(visitanteR) << "DBSTATUS" << true << "none" << "DBSTATUS" << true
+                                          << "ID_VISITANTE+";
+        QTest::newRow("visits report, the visit") << lines(relatorio) << "DBVISITA" << true << "none" << "DBSTATUS"
+                                                  << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("visits report, a doorman") << lines(relatorio) << "DBZODAZADE" << true << "table not once"
+                                                  << "DBSTATUS" << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("visitor report") << lines(relatorio1) << "DBVISITANTE" << true << "none" << "DBSTATUS" << true
+                                        << "DBVISITANTE.ID_VISITANTE+";
+        QTest::newRow("minutes report") << lines(relatorio2) << "DBATA" << true << "none" << "DBATA" << true
+                                        << "DATA+";
+        QTest::newRow("last visits, no order") << lines(ultimas) << "DBVISITA" << true << "none" << "DBSTATUS" << true
+                                               << "";
+        QTest::newRow("badge check") << lines(check) << "DBVISITANTE" << true << "none" << "DBVISITANTE" << true << "";
+        QTest::newRow("visitors, no order") << lines(visitantes) << "DBVISITANTE" << true << "none" << "DBSTATUS"
+                                            << true << "";
+        QTest::newRow("visits") << lines(visitas) << "DBVISITA" << true << "none" << "DBSTATUS" << true
+                                << "DBVISITA.ENTRADA-";
+        QTest::newRow("visitors inside, the destination") << lines(nolocal) << "DBDESTINO" << true << "none"
+                                                          << "DBSTATUS" << true << "DBVISITA.ENTRADA-";
+        QTest::newRow("destinations") << lines(destinos) << "DBDESTINO" << true << "none" << "DBDESTINO" << false
+                                      << "ID_DESTINO+";
+        const QString search = QStringLiteral(" SELECT * \n FROM dbVISITANTE \n LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS "
+                                              "= dbVISITANTE.ID_STATUS \n%1\n ORDER BY NOME ASC ");
+        QTest::newRow("keyword search") << search.arg(" WHERE PALAVRA LIKE :Filtro ") << "DBVISITANTE" << true
+                                        << "none" << "DBVISITANTE" << true << "NOME+";
+        QTest::newRow("badge search") << search.arg(" WHERE CAST(CRACHA AS VARCHAR(20)) LIKE :Filtro ")
+                                      << "DBVISITANTE" << true << "none" << "DBVISITANTE" << true << "NOME+";
+        QTest::newRow("period list")
+            << lines(visitas).replace("ORDER BY dbVISITA.ENTRADA DESC;",
+                                      " WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final) \n"
+                                      " ORDER BY dbVISITANTE.ID_VISITANTE ASC ")
+            << "DBVISITA" << true << "none" << "DBSTATUS" << true << "DBVISITANTE.ID_VISITANTE+";
+        QTest::newRow("destinations of a place") << " SELECT * FROM dbDESTINO \n WHERE ID_DESTINO IN (3,7) \n ORDER BY "
+                                                    "ID_DESTINO "
+                                                 << "DBDESTINO" << true << "none" << "DBDESTINO" << false << "ID_DESTINO+";
+
+        const struct {
+            const char *reason, *sql, *table;
+            bool qualified;
+            const char *order;
+        } reasons[] = {
+            {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS = 'x'", "DBVISITA", false, ""},
+            {"literal or comment", "SELECT * FROM dbVISITA -- as visitas\nORDER BY ENTRADA", "DBVISITA", false,
+             "ENTRADA+"},
+            {"subquery", "SELECT * FROM dbVISITA WHERE ID_LOCAL IN (SELECT ID_LOCAL FROM dbLOCAL)", "DBVISITA", false,
+             ""},
+            {"grouping", "SELECT ID_LOCAL FROM dbVISITA GROUP BY ID_LOCAL", "DBVISITA", false, ""},
+            {"distinct", "SELECT DISTINCT ID_LOCAL FROM dbVISITA", "DBVISITA", false, ""},
+            {"set operation", "SELECT ID_LOCAL FROM dbVISITA UNION VALUES (1)", "DBVISITA", false, ""},
+            {"limit", "SELECT * FROM dbVISITA ORDER BY dbVISITA.ENTRADA LIMIT 5", "DBVISITA", true, "-"},
+            {"aggregate", "SELECT MAX(ENTRADA) FROM dbVISITA", "DBVISITA", false, ""},
+            {"clock", "SELECT * FROM dbVISITA WHERE SAIDA < CURRENT_TIMESTAMP", "DBVISITA", false, ""},
+            {"other join", "SELECT * FROM dbVISITA RIGHT JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL",
+             "DBVISITA", true, ""},
+            {"table not once", "SELECT * FROM dbVISITA v ORDER BY v.ENTRADA DESC", "DBVISITA", false, "V.ENTRADA-"},
+            {"empty side", "SELECT * FROM dbVISITA LEFT OUTER JOIN dbLOCAL ON dbLOCAL.ID_LOCAL = dbVISITA.ID_LOCAL",
+             "DBLOCAL", true, ""},
+            {"none", "SELECT * FROM dbVISITA WHERE ENTRADA BETWEEN :Min AND :Max ORDER BY UPPER(OBS)", "DBVISITA",
+             false, "-"},
+        };
+        for (const auto &r : reasons)
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(r.reason), QLatin1String(r.sql))))
+                << QString::fromLatin1(r.sql) << r.table << true << r.reason << "DBVISITA" << r.qualified << r.order;
+    }
+    void statementReading()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        QFETCH(bool, named);
+        QFETCH(QString, reason);
+        QFETCH(QString, first);
+        QFETCH(bool, qualified);
+        QFETCH(QString, order);
+        QCOMPARE(wordsOf(sql).contains(table), named);
+        QCOMPARE(reasonName(wholeReadReason(sql, table)), reason);
+        QCOMPARE(rowsFollowTable(sql, table), reason == "none");
+        QCOMPARE(firstTableOf(sql), first);
+        QCOMPARE(qualifiesWith(sql, table), qualified);
+        // "-" when an ORDER BY term is more than a column.
+        const auto items = orderByColumns(sql);
+        QStringList parts;
+        for (const OrderItem &i : items.value_or(std::vector<OrderItem>{}))
+            parts << (i.table.isEmpty() ? QString() : i.table + QLatin1Char('.')) + i.column +
+                         (i.descending ? QLatin1Char('-') : QLatin1Char('+'));
+        QCOMPARE(items ? parts.join(QLatin1Char(',')) : QStringLiteral("-"), order);
     }
 
     // Which statements may be brought up to date by re-reading the rows of

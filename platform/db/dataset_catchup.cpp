@@ -1,0 +1,428 @@
+// The catch-up after this desk's own saves: the rows held are brought up to
+// date by reading the rows of the keys saved, where that gives what a whole
+// read would.
+#include "platform/db/dataset_p.h"
+
+namespace zdb {
+
+std::vector<std::uint32_t> DataSet::storedSequence() const
+{
+    std::vector<std::uint32_t> out;
+    forEachStoredInSequence([&](std::size_t r) {
+        if (!storedRowDead(r))
+            out.push_back(std::uint32_t(r));
+    });
+    return out;
+}
+
+void DataSet::setStoredSequence(std::vector<std::uint32_t> sequence)
+{
+    m_sequence = std::move(sequence);
+    m_sequenceEnd = m_rows.rowCount();
+}
+
+std::size_t DataSet::appendStoredRow(const RowSet &from, std::size_t row)
+{
+    std::vector<QVariant> values(m_rows.columns.size());
+    for (std::size_t c = 0; c < values.size() && c < from.columns.size(); ++c)
+        values[c] = coerce(m_rows.stores[c].type(), from.value(row, int(c)));
+    return appendStored(values);
+}
+
+void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row)
+{
+    for (std::size_t c = 0; c < m_rows.columns.size() && c < from.columns.size(); ++c)
+        writeStored(at, int(c), coerce(m_rows.stores[c].type(), from.value(row, int(c))));
+}
+
+long long DataSet::ascendingRows(int column) const
+{
+    if (column < 0 || !valuesInRows(column) || m_rows.stores[std::size_t(column)].type() != FieldType::Integer)
+        return -1;
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
+    if (m_ascendingColumn != column) {
+        m_ascendingColumn = column;
+        m_ascendingEnd = 0;
+    }
+    // Rows added since the last call usually go on rising: only they are looked at.
+    const std::size_t n = m_rows.rowCount();
+    std::size_t end = m_ascendingEnd;
+    while (end < n && !store.isNull(end) && (end == 0 || store.intAt(end) > store.intAt(end - 1)))
+        ++end;
+    m_ascendingEnd = end;
+    return (long long)end;
+}
+
+long long DataSet::findStoredRow(int column, qlonglong key) const
+{
+    if (column < 0)
+        return -1;
+    const std::size_t n = m_rows.rowCount();
+    if (!valuesInRows(column)) {
+        for (std::size_t r = 0; r < n; ++r) {
+            const QVariant v = storedCell(r, column);
+            if (!v.isNull() && (r >= m_dead.size() || !m_dead[r]) && v.toLongLong() == key)
+                return (long long)r;
+        }
+        return -1;
+    }
+    const ColumnStore &store = m_rows.stores[std::size_t(column)];
+    std::size_t from = 0;
+    if (const long long rising = ascendingRows(column); rising > 0) {
+        // Each key shows at most once among the rising rows; the first live
+        // row of that key is there, or after them.
+        std::size_t lo = 0, hi = std::size_t(rising);
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (store.intAt(mid) < key)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < std::size_t(rising) && store.intAt(lo) == key && !storedRowDead(lo))
+            return (long long)lo;
+        from = std::size_t(rising);
+    }
+    for (std::size_t r = from; r < n; ++r)
+        if (!store.isNull(r) && (r >= m_dead.size() || !m_dead[r]) &&
+            (store.type() == FieldType::Integer ? store.intAt(r) == key : store.value(r).toLongLong() == key))
+            return (long long)r;
+    return -1;
+}
+
+void DataSet::putStoredRow(long long row, const RowSet &one)
+{
+    if (one.rowCount() == 0) {
+        if (row >= 0)
+            m_dead[std::size_t(row)] = true;
+        return;
+    }
+    if (row < 0) {
+        std::vector<QVariant> values(m_rows.columns.size());
+        for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
+            values[c] = one.value(0, int(c));
+        appendStored(values);
+        return;
+    }
+    for (std::size_t c = 0; c < m_rows.columns.size() && c < one.columns.size(); ++c)
+        writeStored(std::size_t(row), int(c), one.value(0, int(c)));
+}
+
+void DataSet::insertStoredRowInOrder(const RowSet &one, int keyColumn)
+{
+    putStoredRow(-1, one);
+    const std::size_t added = m_rows.rowCount() - 1;
+    if (!m_useOrder) {
+        m_order.resize(added);
+        for (std::size_t i = 0; i < added; ++i)
+            m_order[i] = std::uint32_t(i);
+        m_useOrder = true;
+    }
+    const ColumnStore &keys = m_rows.stores[std::size_t(keyColumn)];
+    const qlonglong key = keys.value(added).toLongLong();
+    const auto at = std::find_if(m_order.begin(), m_order.end(), [&](std::uint32_t r) {
+        return !keys.isNull(r) && keys.value(r).toLongLong() > key;
+    });
+    // The current row stays the same row, whatever its position becomes.
+    if (m_current >= 0 && at - m_order.begin() <= m_current)
+        ++m_current;
+    m_order.insert(at, std::uint32_t(added));
+    emit dataChanged();
+}
+
+qlonglong DataSet::largestStored(int column) const
+{
+    qlonglong best = std::numeric_limits<qlonglong>::min();
+    if (column < 0)
+        return best;
+    std::size_t from = 0;
+    if (const long long rising = ascendingRows(column); rising > 0) {
+        // The last live row among the rising ones holds their largest.
+        for (std::size_t r = std::size_t(rising); r-- > 0;)
+            if (!storedRowDead(r)) {
+                best = m_rows.stores[std::size_t(column)].intAt(r);
+                break;
+            }
+        from = std::size_t(rising);
+    }
+    for (std::size_t r = from; r < m_rows.rowCount(); ++r) {
+        if (r < m_dead.size() && m_dead[r])
+            continue;
+        if (valuesInRows(column)) {
+            const ColumnStore &store = m_rows.stores[std::size_t(column)];
+            if (!store.isNull(r))
+                best = std::max<qlonglong>(best, store.type() == FieldType::Integer ? store.intAt(r)
+                                                                                    : store.value(r).toLongLong());
+        } else if (const QVariant v = storedCell(r, column); !v.isNull()) {
+            best = std::max<qlonglong>(best, v.toLongLong());
+        }
+    }
+    return best;
+}
+
+bool Table::catchUp()
+{
+    Driver &d = connection()->driver();
+    const auto &log = d.changes();
+    Field *keyField = findField(m_key);
+    if (m_mark.isEmpty() || !keyField || m_logPos > log.size())
+        return false;
+    const QString me = m_table.toUpper();
+    std::vector<qlonglong> keys;
+    for (std::size_t i = m_logPos; i < log.size(); ++i) {
+        if (log[i].table.isEmpty())
+            return false;
+        if (log[i].table == me) {
+            if (log[i].key.isNull())
+                return false;
+            const qlonglong k = log[i].key.toLongLong();
+            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+                keys.push_back(k);
+        }
+    }
+    const QByteArray mark = d.changeMark();
+    if (d.foreignChangesBetween(m_mark, mark))
+        return false;
+    const int column = keyField->index();
+    qlonglong largest = largestStored(column);
+    for (qlonglong k : keys) {
+        const RowSet one = readRow(QVariant::fromValue(k));
+        const long long at = findStoredRow(column, k);
+        // A row that would not sort last is left to a whole read.
+        if (at < 0 && one.rowCount() > 0 && k < largest)
+            return false;
+        putStoredRow(at, one);
+        largest = std::max(largest, k);
+    }
+    m_mark = mark;
+    m_logPos = log.size();
+    return true;
+}
+
+namespace {
+// -1, 0, 1 as ORDER BY would put a before b in one column: NULL first on
+// SQLite, last on PostgreSQL (ascending).
+int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, std::size_t rb, bool nullsLast)
+{
+    const bool na = a.isNull(ra), nb = b.isNull(rb);
+    if (na || nb)
+        return na == nb ? 0 : ((na ? 1 : -1) * (nullsLast ? 1 : -1));
+    switch (a.type()) {
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::DateTime: {
+        const auto x = a.intAt(ra), y = b.intAt(rb);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Float: {
+        const double x = a.value(ra).toDouble(), y = b.value(rb).toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case FieldType::Text: {
+        // UTF-8 bytes compare as code points do; UTF-16 units would not.
+        const QByteArray x = a.value(ra).toString().toUtf8(), y = b.value(rb).toString().toUtf8();
+        const int c = std::memcmp(x.constData(), y.constData(), std::size_t(std::min(x.size(), y.size())));
+        return c != 0 ? (c < 0 ? -1 : 1) : (x.size() < y.size() ? -1 : (x.size() > y.size() ? 1 : 0));
+    }
+    case FieldType::Variant: break;
+    }
+    return 0;
+}
+} // namespace
+
+bool Query::catchUp()
+{
+    // After this desk's own writes only the result rows of the keys written
+    // are read again; whatever cannot be shown to give the rows and order of
+    // a whole read (another desk's commit, a statement whose rows are not
+    // tied to one row of the written table, a row whose place the order
+    // cannot tell) reads everything. Changing rows before giving up is
+    // harmless: the whole read replaces them.
+    Driver &d = connection()->driver();
+    const auto &log = d.changes();
+    if (m_mark.isEmpty() || m_logPos > log.size())
+        return false;
+    const QString text = sqlText();
+    QString condition;
+    QVariantList values;
+    try {
+        condition = pushedCondition(text);
+        values = boundValues(text);
+    } catch (const DbError &) {
+        return false;
+    }
+    if (text != m_readText || condition != m_readCondition || values != m_readValues ||
+        m_described.size() != rows().columns.size())
+        return false;
+
+    const QSet<QString> named = wordsOf(text);
+    struct Written {
+        QString table;
+        int column = -1;
+        QSet<qlonglong> keys;
+    };
+    std::vector<Written> written;
+    for (std::size_t i = m_logPos; i < log.size(); ++i) {
+        const Driver::Change &c = log[i];
+        if (c.table.isEmpty())
+            return false;
+        if (!named.contains(c.table))
+            continue; // a table this statement does not read
+        bool whole = false;
+        const qlonglong key = c.key.toLongLong(&whole);
+        if (c.key.isNull() || !whole)
+            return false;
+        auto w = std::find_if(written.begin(), written.end(), [&](const Written &x) { return x.table == c.table; });
+        if (w == written.end()) {
+            if (!rowsFollowTable(text, c.table))
+                return false;
+            const QString keyColumn = keyColumnOf(c.table);
+            Written fresh{c.table, -1, {}};
+            for (std::size_t col = 0; col < m_described.size() && fresh.column < 0; ++col)
+                if (m_described[col].table == c.table && m_described[col].column == keyColumn)
+                    fresh.column = int(col);
+            if (fresh.column < 0)
+                return false;
+            written.push_back(fresh);
+            w = written.end() - 1;
+        }
+        w->keys.insert(key);
+    }
+    const QByteArray mark = d.changeMark();
+    if (d.foreignChangesBetween(m_mark, mark))
+        return false;
+    if (!written.empty()) {
+        std::vector<std::pair<int, bool>> order; // column, descending
+        const QString orderedSql = orderedText(text);
+        const bool ordered = orderColumns(orderedSql, order);
+        // Rows held by key carry the key and order columns alone.
+        for (const auto &[col, desc] : order)
+            if (!valuesInRows(col))
+                return false;
+        for (const Written &w : written)
+            if (!valuesInRows(w.column))
+                return false;
+        // One read per written table: keys of two tables joined by OR keep
+        // the engine from reaching the rows through either key's index, and
+        // PostgreSQL then walks the whole statement for a handful of rows.
+        RowSet fresh;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const Written &w = written[i];
+            QString touched = QStringLiteral("%1.%2 IN (%3)")
+                                  .arg(w.table, m_described[std::size_t(w.column)].column, keyList(w.keys));
+            if (!condition.isEmpty())
+                touched = QStringLiteral("(%1) AND (%2)").arg(condition, touched);
+            RowSet part = d.select(addCondition(orderedSql, touched), [this](const QString &name) { return boundValue(name); });
+            if (part.columns.size() != rows().columns.size())
+                return false;
+            if (i == 0) {
+                fresh = std::move(part);
+                continue;
+            }
+            for (std::size_t r = 0; r < part.rowCount(); ++r) {
+                // A row holding keys written in two tables came with the earlier read.
+                bool seen = false;
+                for (std::size_t j = 0; j < i && !seen; ++j) {
+                    const ColumnStore &s = part.stores[std::size_t(written[j].column)];
+                    seen = !s.isNull(r) && written[j].keys.contains(s.value(r).toLongLong());
+                }
+                if (seen)
+                    continue;
+                std::vector<QVariant> values(part.columns.size());
+                for (std::size_t c = 0; c < values.size(); ++c)
+                    values[c] = part.value(r, int(c));
+                fresh.appendRow(values);
+            }
+        }
+
+        const RowSet &held = rows();
+        auto keyOf = [&](const RowSet &rs, std::size_t r) {
+            std::vector<QVariant> k;
+            for (const Written &w : written)
+                k.push_back(rs.value(r, w.column));
+            return k;
+        };
+        auto isTouched = [&](std::size_t r) {
+            for (const Written &w : written) {
+                const ColumnStore &s = held.stores[std::size_t(w.column)];
+                if (!s.isNull(r) && w.keys.contains(s.value(r).toLongLong()))
+                    return true;
+            }
+            return false;
+        };
+        std::vector<std::uint32_t> sequence = storedSequence();
+        std::vector<std::uint32_t> touchedHeld;
+        for (std::uint32_t r : sequence)
+            if (isTouched(r))
+                touchedHeld.push_back(r);
+        auto sameOrderValues = [&](std::size_t h, std::size_t f) {
+            for (const auto &[col, desc] : order)
+                if (held.value(h, col) != fresh.value(f, col))
+                    return false;
+            return true;
+        };
+        // A row that stays, with the values it is ordered by, keeps its place.
+        std::vector<bool> freshDone(fresh.rowCount(), false);
+        std::vector<std::uint32_t> leaving;
+        for (std::uint32_t h : touchedHeld) {
+            const auto k = keyOf(held, h);
+            int match = -1, heldSame = 0;
+            for (std::uint32_t o : touchedHeld)
+                heldSame += keyOf(held, o) == k ? 1 : 0;
+            for (std::size_t f = 0; f < fresh.rowCount(); ++f)
+                if (keyOf(fresh, f) == k)
+                    match = match == -1 ? int(f) : -2;
+            if (heldSame == 1 && match >= 0 && (order.empty() || sameOrderValues(h, std::size_t(match)))) {
+                overwriteStoredRow(h, fresh, std::size_t(match));
+                freshDone[std::size_t(match)] = true;
+            } else {
+                leaving.push_back(h);
+            }
+        }
+        for (std::uint32_t h : leaving)
+            putStoredRow(h, RowSet());
+        if (!leaving.empty())
+            sequence.erase(std::remove_if(sequence.begin(), sequence.end(),
+                                          [&](std::uint32_t r) { return storedRowDead(r); }),
+                           sequence.end());
+        bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        if (placing) {
+            if (!ordered)
+                return false;
+            const bool nullsLast = d.engine() == Engine::PostgreSQL;
+            for (const auto &[col, desc] : order) {
+                const FieldType t = held.stores[std::size_t(col)].type();
+                if (t == FieldType::Variant || (t == FieldType::Text && !d.textSortsByCodePoint()))
+                    return false;
+            }
+            const RowSet &rs = rows();
+            auto compare = [&](std::size_t a, std::size_t b) {
+                for (const auto &[col, desc] : order) {
+                    const ColumnStore &s = rs.stores[std::size_t(col)];
+                    const int c = compareStored(s, a, s, b, nullsLast);
+                    if (c != 0)
+                        return desc ? -c : c;
+                }
+                return 0;
+            };
+            for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+                if (freshDone[f])
+                    continue;
+                const auto added = std::uint32_t(appendStoredRow(fresh, f));
+                const auto at = std::lower_bound(sequence.begin(), sequence.end(), added,
+                                                 [&](std::uint32_t r, std::uint32_t x) { return compare(r, x) < 0; });
+                // Among equal values the engine chooses the order.
+                if ((at != sequence.end() && compare(*at, added) == 0))
+                    return false;
+                sequence.insert(at, added);
+            }
+        }
+        if (!leaving.empty() || placing)
+            setStoredSequence(std::move(sequence));
+    }
+    m_mark = mark;
+    m_logPos = log.size();
+    return true;
+}
+
+} // namespace zdb
