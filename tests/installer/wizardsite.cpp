@@ -113,6 +113,14 @@ WizardSite::WizardSite()
 
 WizardSite::~WizardSite()
 {
+    // The database the wizard made keeps its files in this site's server
+    // folder: it goes before the folder does, or the server is left with a
+    // database whose files vanished under it (and its next checkpoint fails).
+    if (m_cluster.valid()) {
+        QString error;
+        if (!dropInstalledDatabase(m_cluster, &error))
+            qWarning("the installed database could not be dropped: %s", qPrintable(error));
+    }
     qunsetenv("ZELMORA_INSTALLER_INI");
     qunsetenv("PG_CLUSTER_CONF_ROOT");
 }
@@ -127,6 +135,7 @@ void WizardSite::writeIni(const QString &zodazadePath)
 
 bool WizardSite::addCluster(const PgServer &pg)
 {
+    m_cluster = pg;
     const QString dir = clusters + QLatin1Char('/') + postgresMajor() + QStringLiteral("/gate");
     const QString conf = QStringLiteral("port = %1\ndata_directory = '%2/data'\nunix_socket_directories = '%2'\n")
                              .arg(pg.port)

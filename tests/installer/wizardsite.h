@@ -46,6 +46,7 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_ok = false;
+    PgServer m_cluster; // the cluster listed, whose installed database lives in this site's folders
 };
 
 // Records every message box and answers it with OK.
