@@ -356,16 +356,28 @@ private:
     qint64 m_size;
 };
 
-// A picture of the file: its size is read from its header, and only then,
-// within bounds, is it decoded.
+// A picture of the file is a PNG and nothing else: no other format is
+// guessed from its bytes.
+class PngReader {
+public:
+    explicit PngReader(const QByteArray &png) : m_reader(&m_buffer, "PNG")
+    {
+        m_buffer.setData(png);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_reader.setAutoDetectImageFormat(false);
+    }
+    QImageReader *operator->() { return &m_reader; }
+
+private:
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
+// A picture's size is read from its header, and only then, within bounds, is
+// it decoded.
 QSize pictureSize(const QByteArray &png)
 {
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
+    const QSize size = PngReader(png)->size();
     if (!size.isValid() || size.isEmpty())
         throw Damaged();
     return size;
@@ -373,12 +385,7 @@ QSize pictureSize(const QByteArray &png)
 
 QImage decodePicture(const QByteArray &png, const QSize &declared)
 {
-    QBuffer buffer;
-    buffer.setData(png);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
+    const QImage picture = PngReader(png)->read();
     if (picture.isNull() || picture.size() != declared)
         throw Damaged();
     return picture;

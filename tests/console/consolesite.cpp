@@ -66,6 +66,21 @@ bool ConsoleSite::startCameras()
     return camerasShowing();
 }
 
+QAction *ConsoleSite::registerMenuItem(int page)
+{
+    TFrmPrincipal *m = FrmPrincipal;
+    QAction *const items[] = {m->Visitante1,
+                              m->CadastrarAgenda1,
+                              m->CadastrarLocal1,
+                              m->CadastrarDestinodoVisitante1,
+                              m->CadastrarStatusdoVisitante1,
+                              m->CadastrarZodazades1,
+                              m->CadastrarSenhasdeAdministrador1,
+                              m->Relatrio1,
+                              m->Configurao1};
+    return items[page];
+}
+
 void ConsoleSite::logInAdministrator(const QString &login, const QString &password)
 {
     FrmCadastro->Edit3->setText(login);

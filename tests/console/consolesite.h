@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/messagebox.h"
 
+#include <QAction>
 #include <QDateTime>
 #include <QList>
 #include <functional>
@@ -34,6 +35,8 @@ public:
     // window's lock and presses its button: the locked pages open.
     static void logInAdministrator(const QString &login = QStringLiteral("ZUVEDEDU"),
                                    const QString &password = QStringLiteral("7095"));
+    // The console's menu item that opens the register window on `page`.
+    static QAction *registerMenuItem(int page);
     // Shows the main window, logs in and waits until the four cameras show pictures.
     bool startCameras();
     // Saves a new open visit of visitor 1 at place 1 by doorman 1, as the

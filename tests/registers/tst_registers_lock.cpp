@@ -189,20 +189,6 @@ class TestRegistersLock : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
 
-    QAction *menuFor(int page)
-    {
-        TFrmPrincipal *m = FrmPrincipal;
-        QAction *const items[] = {m->Visitante1,
-                                  m->CadastrarAgenda1,
-                                  m->CadastrarLocal1,
-                                  m->CadastrarDestinodoVisitante1,
-                                  m->CadastrarStatusdoVisitante1,
-                                  m->CadastrarZodazades1,
-                                  m->CadastrarSenhasdeAdministrador1,
-                                  m->Relatrio1,
-                                  m->Configurao1};
-        return items[page];
-    }
     bool open(const QString &engine, int page)
     {
         site = std::make_unique<ConsoleSite>(
@@ -217,7 +203,7 @@ class TestRegistersLock : public QObject {
     bool toFront(int page)
     {
         if (!cad()->isVisible() || cad()->PageControl1->currentIndex() != page)
-            menuFor(page)->trigger();
+            ConsoleSite::registerMenuItem(page)->trigger();
         if (QApplication::activeWindow() != cad()) {
             // Shown again after "Fechar", the window is not given the keyboard
             // back by a request of its own: another window takes it first.
@@ -286,7 +272,7 @@ void TestRegistersLock::lockedPageUnreachable()
         Witness witness(true);
         keyRoads(from(cad()->Edit3, page));
         // The main window's way in again, while the page is on view.
-        menuFor(page)->trigger();
+        ConsoleSite::registerMenuItem(page)->trigger();
         clickEverything(cad()->PageControl1->widget(page));
         keyRoads(from(cad()->Edit4, page));
         QCOMPARE(witness.focused, QStringList());

@@ -69,20 +69,6 @@ class TestRegistersWindow : public QObject {
         site->login();
         QVERIFY(LoggedDoormanId == QLatin1String("1"));
     }
-    QAction *menuFor(int page)
-    {
-        TFrmPrincipal *m = FrmPrincipal;
-        QAction *const items[] = {m->Visitante1,
-                                  m->CadastrarAgenda1,
-                                  m->CadastrarLocal1,
-                                  m->CadastrarDestinodoVisitante1,
-                                  m->CadastrarStatusdoVisitante1,
-                                  m->CadastrarZodazades1,
-                                  m->CadastrarSenhasdeAdministrador1,
-                                  m->Relatrio1,
-                                  m->Configurao1};
-        return items[page];
-    }
 
 private slots:
     void cleanup() { site.reset(); }
@@ -136,11 +122,11 @@ void TestRegistersWindow::lockOnEveryPage()
     QFETCH(bool, locked);
     start(QStringLiteral("sqlite"));
     // Start from the opposite state, so that the change itself must move the lock.
-    menuFor(locked ? 1 : 8)->trigger();
+    ConsoleSite::registerMenuItem(locked ? 1 : 8)->trigger();
     QVERIFY(cad()->isVisible());
     QCOMPARE(covered(), !locked);
     if (how == QLatin1String("menu"))
-        menuFor(page)->trigger();
+        ConsoleSite::registerMenuItem(page)->trigger();
     else if (how == QLatin1String("tab"))
         clickTab(page);
     else
