@@ -32,7 +32,6 @@ CameraSetting cameraSetting()
             cadastro::registerCamera(cfg->fieldByName(QStringLiteral("CAMERAS"))->value())};
 }
 
-
 const QString kCaptureError = QStringLiteral("Foi detectado o seguinte erro na tentativa de capturar a imagem!\r");
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/db/connectionstring.h"
+#include "platform/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,10 +143,7 @@ bool writeConnectionFile(const QString &path, const QStringList &lines, QString 
     bool ok = file.open(QIODevice::WriteOnly);
     ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ok = ok && file.write(bytes) == bytes.size();
-    // A short file waits in the buffer: flush() is where a full disk shows,
-    // and commit() would not tell.
-    ok = ok && file.flush();
-    ok = ok && file.commit();
+    ok = ok && zplatform::commitWhole(file);
     if (!ok) {
         if (error)
             *error = file.errorString();

@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 
 #include "platform/ui/messagebox.h"
+#include "platform/wholefile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,9 +29,7 @@ QString withSlashes(QString name)
 bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
-    // The last buffered bytes reach the disk at flush(); commit() would let
-    // a full disk pass unnoticed and keep a cut file.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !zplatform::commitWhole(file)) {
         *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
@@ -117,7 +116,7 @@ bool TExportQR::exportToPDF(const QString &fileName, int pictureMode)
         if (!pdf.addPage(pagePicture(page), page.isLandscape()))
             return fail(QStringLiteral("%1: %2").arg(path, pdf.errorString()));
     }
-    if (!pdf.finish(m_printer->title()) || !file.flush() || !file.commit())
+    if (!pdf.finish(m_printer->title()) || !zplatform::commitWhole(file))
         return fail(QStringLiteral("%1: %2").arg(path, pdf.errorString().isEmpty() ? file.errorString() : pdf.errorString()));
     m_written << path;
     return true;

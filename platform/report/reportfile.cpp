@@ -1,5 +1,6 @@
 #include "platform/report/reportfile.h"
 #include "platform/report/reporterror.h"
+#include "platform/wholefile.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -479,8 +480,7 @@ void savePreparedReport(const QString &path, const PreparedReport &report)
     prepare(s);
     s.writeRawData(Magic.constData(), int(Magic.size()));
     s << FormatVersion << body << checksum(body);
-    // flush() reports a full disk that commit() alone would let pass.
-    if (s.status() != QDataStream::Ok || !file.flush() || !file.commit())
+    if (s.status() != QDataStream::Ok || !zplatform::commitWhole(file))
         throw ReportError(QStringLiteral("The report could not be saved to %1: %2").arg(path, file.errorString()));
 }
 

@@ -1,4 +1,5 @@
 #include "framefile.h"
+#include "platform/wholefile.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -45,18 +46,14 @@ bool writeJpegFile(const QImage &image, const QString &path, QString *error)
     }
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(100);
-    // The file keeps what the encoder writes in a buffer of its own: a full
-    // or read-only disk refuses it only when that buffer is flushed, and the
-    // encoder, which saw its writes taken, reports success. The commit would
-    // then put the short file in place of the old one, so the flush is asked
-    // here and any write error of the file cancels it.
-    const bool encoded = writer.write(image);
-    if (!encoded || !file.flush() || file.error() != QFileDevice::NoError) {
-        *error = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    // The encoder reports success when the file took its writes into its
+    // buffer; whether the disk took them shows only when the file is put in place.
+    if (!writer.write(image)) {
+        *error = writer.errorString();
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!zplatform::commitWhole(file)) {
         *error = file.errorString();
         return false;
     }
