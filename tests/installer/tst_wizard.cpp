@@ -299,7 +299,7 @@ void TstWizard::folderDialogKeepsTheDatabaseLocks()
     QCOMPARE(w.DirectoryEdit1->text(), folder);
     filelocks::HeldDatabase db(folder);
     QVERIFY(db.ok());
-    const QStringList before = filelocks::held();
+    const QStringList before = filelocks::held(db.file());
     QVERIFY(!before.isEmpty());
 
     QString start;
@@ -318,7 +318,7 @@ void TstWizard::folderDialogKeepsTheDatabaseLocks()
     w.DirectoryEdit1->button->click();
     QCOMPARE(start, QDir(folder).absolutePath());
     QVERIFY(listed);
-    QCOMPARE(filelocks::held(), before);
+    QCOMPARE(filelocks::held(db.file()), before);
     QCOMPARE(w.DirectoryEdit1->text(), folder);
 }
 

@@ -68,13 +68,13 @@ private slots:
         filelocks::HeldDatabase db(folder);
         QVERIFY(db.ok());
         QVERIFY(QFile::exists(db.file() + QStringLiteral("-wal")) && QFile::exists(db.file() + QStringLiteral("-shm")));
-        const QStringList before = filelocks::held();
+        const QStringList before = filelocks::held(db.file());
         QVERIFY(!before.isEmpty());
 
         std::unique_ptr<QDialog> dialog(make(elsewhere));
         dialog->show();
         QVERIFY(filelocks::listFolder(*dialog, folder));
-        QCOMPARE(filelocks::held(), before);
+        QCOMPARE(filelocks::held(db.file()), before);
     }
 
     void dialogsStartWhereTheyAreTold()

@@ -733,7 +733,7 @@ private slots:
             QDir::setCurrent(working);
             TQRStandardPreview::setDialogRunner(nullptr);
         });
-        const QStringList before = filelocks::held();
+        const QStringList before = filelocks::held(dbFile);
         QVERIFY(!before.isEmpty());
 
         QStringList listed;
@@ -760,7 +760,7 @@ private slots:
         poll.start(20);
         w()->Button8->click();
         QCOMPARE(listed, (QStringList{"QFileDialog", "QFileDialog", "QFileDialog", "QPrintDialog"}));
-        QCOMPARE(filelocks::held(), before);
+        QCOMPARE(filelocks::held(dbFile), before);
 
         QCOMPARE(outsideAnswer(dbFile, QStringLiteral("SELECT COUNT(*) FROM dbATA;")), QStringLiteral("4"));
         const int visit = ConsoleSite::saveOpenVisit();

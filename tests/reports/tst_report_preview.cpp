@@ -1076,7 +1076,7 @@ private slots:
         auto restore = qScopeGuard([&] { QDir::setCurrent(working); });
         filelocks::HeldDatabase db(folder);
         QVERIFY(db.ok());
-        const QStringList before = filelocks::held();
+        const QStringList before = filelocks::held(db.file());
         QVERIFY(!before.isEmpty());
 
         auto s = visitSample(3);
@@ -1084,7 +1084,7 @@ private slots:
         QTRY_VERIFY(w->LoadReport->isEnabled());
         // No dialog waits in the window for its first use.
         QVERIFY(w->findChildren<QFileDialog *>().isEmpty());
-        QCOMPARE(filelocks::held(), before);
+        QCOMPARE(filelocks::held(db.file()), before);
 
         QString shown;
         bool listed = false;
@@ -1096,7 +1096,7 @@ private slots:
         action(w);
         QCOMPARE(shown, dialog);
         QVERIFY(listed);
-        QCOMPARE(filelocks::held(), before);
+        QCOMPARE(filelocks::held(db.file()), before);
     }
 
     void windowKeysActInTheFileBox()
