@@ -38,13 +38,15 @@ const QDate kDesignStart(2009, 9, 14);
 const QDate kDesignEnd(2009, 9, 15);
 
 // The twelve visitor columns of the picker and of the visitors result.
+// The name and company give up some room so that the whole row, with its
+// masked numbers and captions shown whole, fits the page at the window's size.
 const std::vector<zui::GridColumn> kVisitorColumns = {
     {QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
     {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
-    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 180},
+    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 155},
     {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
     {QStringLiteral("CPF"), QStringLiteral("CPF"), 90},
-    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 110},
+    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 95},
     {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
     {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
     {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},

@@ -34,6 +34,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace {
@@ -697,6 +698,12 @@ private slots:
         const QSet<QString> visitorTexts(visitor.begin(), visitor.end());
         w()->suiButton2->click();
         QVERIFY(shownIn(w()->DBGrid7).contains(visitorTexts));
+        // A visitor's row is read at a glance: no part of it behind a scroll.
+        auto wholeRow = [](zui::DBGrid *grid) {
+            QTest::qWait(50);
+            return grid->horizontalScrollBar()->maximum() == 0;
+        };
+        QVERIFY(wholeRow(w()->DBGrid7));
         QString found = faults(w()->DBGrid7);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         w()->CheckBox1->setChecked(false);
@@ -708,6 +715,7 @@ private slots:
         w()->PageControl2->setCurrentIndex(1);
         w()->Button7->click();
         QVERIFY(shownIn(w()->DBGrid9).contains(visitorTexts));
+        QVERIFY(wholeRow(w()->DBGrid9));
         found = faults(w()->DBGrid9);
         QVERIFY2(found.isEmpty(), qPrintable(found));
     }
