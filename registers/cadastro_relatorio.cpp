@@ -8,6 +8,8 @@
 #include "data/dms.h"
 #include "desk/gridpaint.h"
 #include "reports/imp.h"
+#include "platform/db/displayformat.h"
+#include "platform/db/field.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
@@ -19,7 +21,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,13 +38,15 @@ const QDate kDesignStart(2009, 9, 14);
 const QDate kDesignEnd(2009, 9, 15);
 
 // The twelve visitor columns of the picker and of the visitors result.
+// The name and company give up some room so that the whole row, with its
+// masked numbers and captions shown whole, fits the page at the window's size.
 const std::vector<zui::GridColumn> kVisitorColumns = {
     {QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
     {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
-    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 180},
+    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 155},
     {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
     {QStringLiteral("CPF"), QStringLiteral("CPF"), 90},
-    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 110},
+    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 95},
     {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
     {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
     {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},
@@ -51,6 +55,39 @@ const std::vector<zui::GridColumn> kVisitorColumns = {
     {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 60}};
 
 const QString kHoursMinutes = QStringLiteral(" HH:nn");
+
+// The widest texts the result grids' columns hold in practice, by field; the
+// titles of the other columns decide, and names, companies and other free
+// text keep the widths given with the columns.
+QString widestMoment()
+{
+    return zdb::valueText(zdb::FieldType::DateTime, QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)));
+}
+
+QHash<QString, QString> visitorWidest()
+{
+    const QString time = zdb::formatDateTime(kHoursMinutes, QDateTime(QDate(1899, 12, 30), QTime(20, 58)));
+    return {{QStringLiteral("ID_VISITANTE"), QStringLiteral("99999")},
+            {QStringLiteral("CRACHA"), QStringLiteral("99999")},
+            {QStringLiteral("RG"), QStringLiteral("99.999.999-9")},
+            {QStringLiteral("CPF"), QStringLiteral("999.999.999-99")},
+            {QStringLiteral("ENTRADA"), time},
+            {QStringLiteral("SAIDA"), time},
+            {QStringLiteral("PERIODO"), time},
+            {QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO")}};
+}
+
+QHash<QString, QString> visitWidest()
+{
+    // A stay of some days still shows its whole hours.
+    const QString length = zdb::formatLength(kHoursMinutes, QDateTime(QDate(1899, 12, 30).addDays(41), QTime(15, 58)));
+    return {{QStringLiteral("ID_VISITA"), QStringLiteral("99999")},
+            {QStringLiteral("ENTRADA"), widestMoment()},
+            {QStringLiteral("SAIDA"), widestMoment()},
+            {QStringLiteral("SAIDA_P"), widestMoment()},
+            {QStringLiteral("TEMPO_V"), length},
+            {QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO")}};
+}
 
 zui::DBGrid *resultGrid(const char *name, zdb::DataSource *source, const std::vector<zui::GridColumn> &columns)
 {
@@ -208,6 +245,7 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
     picker->addWidget(suiButton2, 1, column);
     DBGrid7 = resultGrid("DBGrid7", DM->dsVISITANTE_R, kVisitorColumns);
     DBGrid7->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
+    DBGrid7->fitColumns(visitorWidest());
     DBGrid7->setMinimumHeight(110);
     picker->addWidget(DBGrid7, 2, 0, 1, column + 1);
     layout->addWidget(Panel2, 2);
@@ -295,6 +333,7 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
                           {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
                           {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 60}});
     DBGrid8->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid8DrawColumnCell(cell); });
+    DBGrid8->fitColumns(visitWidest());
     layout->addWidget(DBGrid8, 3);
 
     connectClick(suiButton2, this, &TFrmCadastro::suiButton2Click);
@@ -344,6 +383,7 @@ void TFrmCadastro::createRelatorioVisitantes(QWidget *page)
     layout->addLayout(top);
     DBGrid9 = resultGrid("DBGrid9", DM->dsRELATORIO1, kVisitorColumns);
     DBGrid9->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
+    DBGrid9->fitColumns(visitorWidest());
     layout->addWidget(DBGrid9, 1);
 
     connectClick(Button7, this, &TFrmCadastro::Button7Click);
@@ -392,15 +432,9 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
                            {QStringLiteral("Zodazade Confirmou"), QStringLiteral("ID_ZODAZADE_C"), 110},
                            {QStringLiteral("Data Confirmação"), QStringLiteral("DATA_C"), 130}});
     DBGrid10->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    // Every title and every moment shows whole.
-    const int momentWidth = DBGrid10->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00")) + 12;
-    for (int column = 0; column < int(DBGrid10->gridColumns().size()); ++column) {
-        int width = qMax(DBGrid10->columnWidth(column), DBGrid10->horizontalHeader()->sectionSizeHint(column));
-        const QString field = DBGrid10->gridColumns()[std::size_t(column)].fieldName;
-        if (field == QLatin1String("DATA") || field == QLatin1String("DATA_C"))
-            width = qMax(width, momentWidth);
-        DBGrid10->setColumnWidth(column, width);
-    }
+    DBGrid10->fitColumns({{QStringLiteral("ID_ATA"), QStringLiteral("99999")},
+                          {QStringLiteral("DATA"), widestMoment()},
+                          {QStringLiteral("DATA_C"), widestMoment()}});
 
     // The current memorandum and its contest, to read only.
     auto edit = [](const char *field) {

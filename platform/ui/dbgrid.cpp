@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 
@@ -245,6 +246,26 @@ void DBGrid::followDataSet(int row)
 }
 
 QRect DBGrid::cellRect(int row, int column) const { return visualRect(m_model->index(row, column)); }
+
+int DBGrid::cellTextMargins() const
+{
+    // The painters write 2 pixels in from each side, the default drawing keeps
+    // the style's focus margin; the grid line takes a pixel of the column.
+    const int styleMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return 2 * std::max(2, styleMargin) + (showGrid() ? 1 : 0);
+}
+
+void DBGrid::fitColumns(const QHash<QString, QString> &widest)
+{
+    const std::vector<GridColumn> &columns = gridColumns();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        int width = std::max(columnWidth(c), horizontalHeader()->sectionSizeHint(c));
+        const auto text = widest.constFind(columns[std::size_t(c)].fieldName);
+        if (text != widest.cend())
+            width = std::max(width, fontMetrics().horizontalAdvance(*text) + cellTextMargins());
+        setColumnWidth(c, width);
+    }
+}
 
 void DBGrid::paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index) const
 {

@@ -6,6 +6,7 @@
 #include "platform/db/datasource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -103,12 +104,20 @@ public:
     // Rectangle of a cell in viewport coordinates (for tests and pictures).
     QRect cellRect(int row, int column) const;
 
+    // Widens every column too narrow for its title, and each column whose
+    // field widest names too narrow for the text given with it (the widest it
+    // holds in practice); a column wide enough already keeps its width.
+    // Call it once the grid has the font it is shown in.
+    void fitColumns(const QHash<QString, QString> &widest = {});
+
 private:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     friend class GridDelegate;
+    // Room the cell drawing leaves around a cell's text, both sides together.
+    int cellTextMargins() const;
     void paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index) const;
     void followDataSet(int row);
 

@@ -25,6 +25,10 @@
 int reportPageScene(const QString &out)
 {
     ConsoleSite site(QStringLiteral("sqlite"), reportPageFixture());
+    // The visitors' allowed times and a forecast, so the grids show their widest texts.
+    testdb::exec(*site.desk, QStringLiteral("UPDATE dbVISITANTE SET ENTRADA = '1899-12-30 08:00:00',"
+                                            " SAIDA = '1899-12-30 18:30:00', PERIODO = '1899-12-30 10:00:00';"
+                                            "UPDATE dbVISITA SET SAIDA_P = '2024-03-12 18:45:38' WHERE ID_VISITA = 4;"));
     TFrmCadastro *w = FrmCadastro;
     w->PageControl1->setCurrentIndex(7);
     w->show();
