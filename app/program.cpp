@@ -17,11 +17,6 @@
 namespace program {
 
 namespace {
-const QString kStorageAtStart =
-    QStringLiteral("O banco de dados não pode ser aberto por uma falha do computador (disco cheio, arquivo somente"
-                   " leitura ou erro de disco). O programa será encerrado: resolva a falha e abra o programa"
-                   " novamente.\r\rMensagem do banco de dados: ");
-
 // The console's menus open the register window on a page, whose lock is then
 // fitted to that page, and the minutes window.
 void wireWindows()
@@ -64,7 +59,9 @@ bool createAll()
             if (e.kind() != zdb::DbError::Kind::Storage)
                 throw;
             storageRefused = true;
-            zui::showErrorBox(kStorageAtStart + e.message());
+            zui::showErrorBox(machineRefusalText(
+                QStringLiteral("não pode ser aberto"),
+                QStringLiteral("O programa será encerrado: resolva a falha e abra o programa novamente."), e.message()));
         }
     });
     if (storageRefused) {

@@ -15,23 +15,39 @@ const QString kDuplicateKeyword =
     QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!");
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
-const QString kMachineRefusal =
-    QStringLiteral("O banco de dados não conseguiu gravar por uma falha do computador (disco cheio, arquivo somente"
-                   " leitura ou erro de disco). O que foi digitado continua na tela: resolva a falha e salve"
-                   " novamente.\r\rMensagem do banco de dados: ");
 
-// A save the machine refused (a full disk, read-only files) is no fault of
-// what was typed: no panel of a window explains it, and the windows drop
+// A save or delete the machine refused (a full disk, read-only files) is no
+// fault of the row: no panel of a window explains it, and the windows drop
 // whatever escapes their handlers. It is said here, for every dataset, while
 // the row keeps its state and its values for the retry.
-bool showMachineRefusal(const zdb::DbError &error)
+bool showMachineRefusal(const zdb::DbError &error, const QString &failed, const QString &outcome)
 {
     if (error.kind() != zdb::DbError::Kind::Storage)
         return false;
-    zui::messageDlg(kMachineRefusal + error.message(), zui::MsgType::Warning, zui::MbOk);
+    zui::messageDlg(machineRefusalText(failed, outcome, error.message()), zui::MsgType::Warning, zui::MbOk);
+    error.markShown();
     return true;
 }
+
+bool showRefusedSave(const zdb::DbError &error)
+{
+    return showMachineRefusal(error, QStringLiteral("não conseguiu gravar"),
+                              QStringLiteral("O que foi digitado continua na tela: resolva a falha e salve novamente."));
+}
+
+bool showRefusedDelete(const zdb::DbError &error)
+{
+    return showMachineRefusal(error, QStringLiteral("não conseguiu apagar"),
+                              QStringLiteral("Nada foi apagado: resolva a falha e apague novamente."));
+}
 } // namespace
+
+QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText)
+{
+    return QStringLiteral("O banco de dados ") + failed +
+           QStringLiteral(" por uma falha do computador (disco cheio, arquivo somente leitura ou erro de disco). ") +
+           outcome + QStringLiteral("\r\rMensagem do banco de dados: ") + databaseText;
+}
 
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
 {
@@ -135,9 +151,11 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dbVISITANTE->beforePost = [this](zdb::DataSet &ds) { dbVISITANTEBeforePost(ds); };
     dbVISITANTE->onPostError = [this](zdb::DataSet &ds, const zdb::DbError &e) { dbVISITANTEPostError(ds, e); };
     dbVISITA->afterPost = [this](zdb::DataSet &ds) { dbVISITAAfterPost(ds); };
-    for (zdb::DataSet *ds : m_components)
+    for (zdb::DataSet *ds : m_components) {
         if (!ds->onPostError)
-            ds->onPostError = [](zdb::DataSet &, const zdb::DbError &e) { showMachineRefusal(e); };
+            ds->onPostError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
+        ds->onDeleteError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedDelete(e); };
+    }
 }
 
 void TDM::DataModuleCreate()
@@ -194,7 +212,7 @@ void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
 void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
 {
     using Kind = zdb::DbError::Kind;
-    if (showMachineRefusal(error))
+    if (showRefusedSave(error))
         return;
     const bool visitorTable = error.table().isEmpty() || error.table() == QLatin1String("DBVISITANTE");
     QString text = error.message();

@@ -56,3 +56,9 @@ private:
 };
 
 extern TDM *DM;
+
+// The database refused by the machine (a full disk, read-only files, a disk
+// error), as the user reads it: what the database could not do ("não
+// conseguiu gravar"), what became of the work and what to do, then the
+// database's own words.
+QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText);

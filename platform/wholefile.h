@@ -8,15 +8,28 @@
 
 namespace zplatform {
 
+// Why a file was not put in place: the file's error and the system's text,
+// taken before cancelling the writing puts a text of its own there.
+struct WriteFault {
+    QFileDevice::FileError error = QFileDevice::NoError;
+    QString text;
+};
+
 // Puts the file in place when every byte reached the disk; otherwise leaves
-// the old file as it was and gives false, the file's error string saying why.
-inline bool commitWhole(QSaveFile &file)
+// the old file as it was and gives false, `fault` (when given) saying why.
+inline bool commitWhole(QSaveFile &file, WriteFault *fault = nullptr)
 {
     if (!file.flush() || file.error() != QFileDevice::NoError) {
+        if (fault)
+            *fault = {file.error(), file.errorString()};
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (file.commit())
+        return true;
+    if (fault)
+        *fault = {file.error(), file.errorString()};
+    return false;
 }
 
 } // namespace zplatform

@@ -84,7 +84,13 @@ void TQRStandardPreview::SaveClick()
     dialog->setDefaultSuffix(QStringLiteral("QRP"));
     if (!runDialog(*dialog) || dialog->selectedFiles().isEmpty())
         return;
-    m_printer->save(dialog->selectedFiles().constFirst());
+    try {
+        m_printer->save(dialog->selectedFiles().constFirst());
+    } catch (const ReportError &refused) {
+        // The disk kept nothing of it (a file of that name stays as it was);
+        // the pages on view stay, to be saved once the fault is mended.
+        zui::messageDlg(refused.text(), zui::MsgType::Warning, zui::MbOk);
+    }
 }
 
 void TQRStandardPreview::LoadClick()

@@ -106,6 +106,9 @@ public:
     std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
         afterScroll, afterDelete;
     std::function<void(DataSet &, const DbError &)> onPostError;
+    // A delete the database refused; the row stays where it was, and the
+    // error goes on to the caller after the hook.
+    std::function<void(DataSet &, const DbError &)> onDeleteError;
 
 signals:
     void stateChanged();

@@ -160,7 +160,13 @@ void DataSet::remove()
     if (m_current < 0)
         throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     cancel();
-    saveDelete();
+    try {
+        saveDelete();
+    } catch (const DbError &e) {
+        if (onDeleteError)
+            onDeleteError(*this, e);
+        throw;
+    }
     // Drop the row from the visible order.
     if (!m_useOrder) {
         m_order.resize(m_rows.rowCount());

@@ -1,9 +1,11 @@
 #include "platform/report/reportfile.h"
 #include "platform/report/reporterror.h"
+#include "platform/report/writerefusal.h"
 #include "platform/wholefile.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -474,14 +476,20 @@ void savePreparedReport(const QString &path, const PreparedReport &report)
         throw ReportError(QStringLiteral("O relatório não pode ser salvo: %1.").arg(refused.reason));
     }
     QSaveFile file(path);
+    const auto refused = [&path](const zplatform::WriteFault &fault) {
+        return ReportError(QStringLiteral("Não foi possível salvar o relatório em \"%1\".\n%2")
+                               .arg(QDir::toNativeSeparators(path), writeRefusalReason(path, fault.error, fault.text)));
+    };
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("The report could not be saved to %1: %2").arg(path, file.errorString()));
+        throw refused({file.error(), file.errorString()});
     QDataStream s(&file);
     prepare(s);
     s.writeRawData(Magic.constData(), int(Magic.size()));
     s << FormatVersion << body << checksum(body);
-    if (s.status() != QDataStream::Ok || !zplatform::commitWhole(file))
-        throw ReportError(QStringLiteral("The report could not be saved to %1: %2").arg(path, file.errorString()));
+    if (s.status() != QDataStream::Ok)
+        throw refused({file.error(), file.errorString()});
+    if (zplatform::WriteFault fault; !zplatform::commitWhole(file, &fault))
+        throw refused(fault);
 }
 
 PreparedReport loadPreparedReport(const QString &path)

@@ -19,7 +19,8 @@ struct PreparedReport {
 
 // Writes the file whole or not at all (an existing file stays as it was when
 // writing fails). A picture of more pixels than a file may hold is stored
-// scaled down. Throws ReportError, also for pages the reader would refuse.
+// scaled down. Throws ReportError, also for pages the reader would refuse;
+// a refusal of the disk names the file and why (writeRefusalReason).
 void savePreparedReport(const QString &path, const PreparedReport &report);
 
 // Throws ReportError with a clear text when the file cannot be read, is not

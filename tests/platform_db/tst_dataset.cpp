@@ -563,8 +563,9 @@ private slots:
     }
 
     // A server that takes no writes (a standby, a database set read-only)
-    // refuses a save for the machine, not for the row; the same post saves
-    // once the server takes writes again.
+    // refuses a save or a delete for the machine, not for the row; the same
+    // post saves, and the same delete deletes, once the server takes writes
+    // again.
     void readOnlyServerRefusesAsMachine_data()
     {
         QTest::addColumn<QString>("engine");
@@ -587,6 +588,19 @@ private slots:
         conn->driver().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"), noValues);
         t.post();
         QVERIFY(t.locate(QStringLiteral("DESCRICAO"), QStringLiteral("PORTARIA 2")));
+
+        const int count = t.recordCount();
+        conn->driver().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), noValues);
+        kind = DbError::Kind::Other;
+        t.onDeleteError = [&](DataSet &, const DbError &e) { kind = e.kind(); };
+        QVERIFY_THROWS_EXCEPTION(DbError, t.remove());
+        QCOMPARE(kind, DbError::Kind::Storage);
+        QCOMPARE(t.recordCount(), count);
+        QCOMPARE(t.fieldByName(QStringLiteral("DESCRICAO"))->asString(), QStringLiteral("PORTARIA 2"));
+        conn->driver().execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"), noValues);
+        t.remove();
+        QCOMPARE(t.recordCount(), count - 1);
+        QVERIFY(!t.locate(QStringLiteral("DESCRICAO"), QStringLiteral("PORTARIA 2")));
     }
 
     void valuesStayValues_data() { testdb::engineRows(); }

@@ -3,6 +3,7 @@
 #include "platform/report/pagerender.h"
 #include "platform/report/reporterror.h"
 #include "platform/report/reportfile.h"
+#include "platform/report/writerefusal.h"
 #include "reporttestsupport.h"
 #include "smalldisk.h"
 
@@ -430,6 +431,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(QDir(own.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{QStringLiteral("plain")});
+    }
+
+    // The reason a refused write is given in: the writer's error decides a
+    // full disk, the folder as it is decides the rest.
+    void writeRefusalReasons_data()
+    {
+        QTest::addColumn<QString>("where"); // the file's place under a folder of the test
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "sem-pasta/r.QRP" << int(QFileDevice::OpenError) << "A pasta não existe.";
+        QTest::newRow("missing folder of a missing folder")
+            << "sem-pasta/nem-esta/r.QRP" << int(QFileDevice::OpenError) << "A pasta não existe.";
+        QTest::newRow("a plain file where the folder should be")
+            << "plain/r.QRP" << int(QFileDevice::OpenError) << "A pasta não existe.";
+        QTest::newRow("disk full while writing") << "r.QRP" << int(QFileDevice::ResourceError) << "O disco está cheio.";
+        QTest::newRow("anything else") << "r.QRP" << int(QFileDevice::WriteError)
+                                       << "O sistema informou: Input/output error.";
+    }
+    void writeRefusalReasons()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QTemporaryDir own;
+        writeAll(own.filePath(QStringLiteral("plain")), "x");
+        QCOMPARE(writeRefusalReason(own.filePath(where), QFileDevice::FileError(error), QStringLiteral("Input/output error")),
+                 reason);
     }
 };
 

@@ -3,9 +3,10 @@
 // logins, logout and the login's life across closing and a doorman's logout;
 // a visitor typed and saved, then found at the console; the duplicate-keyword
 // panel; typed texts that do not read as their column's type; the destinations picker and the check-in offering its choice;
-// doormen and administrators added with passwords; delete's confirmation;
-// the closing roads.
+// doormen and administrators added with passwords; delete's confirmation and
+// a delete the disk refuses; the closing roads.
 #include "consolesite.h"
+#include "smalldisk.h"
 
 #include "console/principal.h"
 #include "data/dms.h"
@@ -60,6 +61,7 @@ QPoint rowCentre(zui::DBGrid *g, int row) { return g->cellRect(row, 1).center();
 
 class TestRegistersWindow : public QObject {
     Q_OBJECT
+    std::unique_ptr<SmallDisk> disk; // outlives the desk on it
     std::unique_ptr<ConsoleSite> site;
 
     void start(const QString &engine, const QString &sql = {})
@@ -71,7 +73,11 @@ class TestRegistersWindow : public QObject {
     }
 
 private slots:
-    void cleanup() { site.reset(); }
+    void cleanup()
+    {
+        site.reset();
+        disk.reset();
+    }
 
     void lockOnEveryPage_data();
     void lockOnEveryPage();
@@ -96,6 +102,8 @@ private slots:
     void administratorAddedOpensLock();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
+    void machineRefusedDelete_data();
+    void machineRefusedDelete();
     void visitorNavigatorAfterClick();
     void closingRoads();
 };
@@ -614,6 +622,94 @@ void TestRegistersWindow::deleteAsksFirst()
     QCOMPARE(site->boxes[0].buttons, int(zui::MbOk | zui::MbCancel));
     QCOMPARE(Row(QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO = 'PORTARIA DOS FUNDOS'")).found(), !deleted);
     QCOMPARE(DM->dbLOCAL->recordCount(), deleted ? 1 : 2);
+}
+
+void TestRegistersWindow::machineRefusedDelete_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason"); // the database's own text
+    const QString full = QStringLiteral("database or disk is full");
+    const QString readOnly = QStringLiteral("attempt to write a readonly database");
+    QTest::newRow("Local, read-only disk") << 2 << "dbLOCAL" << true << readOnly;
+    QTest::newRow("Local, full disk") << 2 << "dbLOCAL" << false << full;
+    QTest::newRow("Destino, read-only disk") << 3 << "dbDESTINO" << true << readOnly;
+    QTest::newRow("Destino, full disk") << 3 << "dbDESTINO" << false << full;
+}
+
+void TestRegistersWindow::machineRefusedDelete()
+{
+    QFETCH(int, page);
+    QFETCH(QString, table);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    disk = std::make_unique<SmallDisk>();
+    if (!disk->mounted())
+        QSKIP(qPrintable(disk->why()));
+    std::function<void(testdb::Desk &)> beforeStart;
+    if (readOnly) {
+        // SQLite reads a read-only file while the log a killed desk left stands beside it.
+        beforeStart = [d = disk.get()](testdb::Desk &desk) {
+            for (const char *file : {"ZUVEDEDU.db", "ZELMORA_ZODAZADE.db"})
+                testdb::leaveSqliteOpen(QDir(desk.folder).filePath(QString::fromLatin1(file)));
+            QVERIFY(d->setReadOnly(true));
+        };
+    }
+    site = std::make_unique<ConsoleSite>(
+        QStringLiteral("sqlite"),
+        QStringLiteral("INSERT INTO dbLOCAL (DESCRICAO) VALUES ('PORTARIA DOS FUNDOS');"
+                       "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('SALA 9', 'DR. REIS');"),
+        true, QString(), disk->path(), beforeStart);
+    QVERIFY(ConsoleSite::showMain());
+    site->login();
+    ConsoleSite::registerMenuItem(page)->trigger();
+    ConsoleSite::logInAdministrator();
+    TFrmCadastro *c = cad();
+    const bool local = page == 2;
+    zui::DBNavigator *navigator = local ? c->DBNavigator3 : c->DBNavigator8;
+    zui::DBEdit *name = local ? c->DBEdit6 : c->DBEdit50;
+    zui::DBGrid *grid = local ? c->DBGrid3 : c->DBGrid11;
+    zdb::DataSet *rows = local ? static_cast<zdb::DataSet *>(DM->dbLOCAL) : DM->dbDESTINO;
+    const QString kept = local ? QStringLiteral("PORTARIA DOS FUNDOS") : QStringLiteral("SALA 9");
+    const QString stored = QStringLiteral("SELECT * FROM %1 WHERE DESCRICAO = '%2'").arg(table, kept);
+    nav(navigator, zui::NavButton::Last);
+    QCOMPARE(name->text(), kept);
+    const int count = rows->recordCount();
+    QCOMPARE(grid->model()->rowCount(), count);
+
+    if (!readOnly)
+        QVERIFY(disk->fill());
+    site->boxes.clear();
+    site->answer = zui::MbOk;
+    nav(navigator, zui::NavButton::Delete);
+    QCOMPARE(site->boxes.size(), 2);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Apaga registro?"));
+    QCOMPARE(site->boxes[1].text,
+             QStringLiteral("O banco de dados não conseguiu apagar por uma falha do computador (disco cheio, arquivo"
+                            " somente leitura ou erro de disco). Nada foi apagado: resolva a falha e apague"
+                            " novamente.\r\rMensagem do banco de dados: ") +
+                 reason);
+    QCOMPARE(site->boxes[1].caption, QStringLiteral("Aviso"));
+    // The row is where it was, in the window and in the file.
+    QCOMPARE(rows->recordCount(), count);
+    QCOMPARE(grid->model()->rowCount(), count);
+    QCOMPARE(grid->model()->index(count - 1, 1).data().toString(), kept);
+    QCOMPARE(name->text(), kept);
+    QVERIFY(Row(stored).found());
+
+    if (readOnly)
+        QVERIFY(disk->setReadOnly(false));
+    else
+        disk->free();
+    site->boxes.clear();
+    nav(navigator, zui::NavButton::Delete);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Apaga registro?"));
+    QVERIFY(!Row(stored).found());
+    QCOMPARE(rows->recordCount(), count - 1);
+    QCOMPARE(grid->model()->rowCount(), count - 1);
+    QVERIFY(name->text() != kept);
 }
 
 void TestRegistersWindow::visitorNavigatorAfterClick()

@@ -1,17 +1,19 @@
 // The print preview window over real prepared reports: its making, zoom,
 // paging by buttons, keys and wheel, the go-to-page box, thumbnails, search,
-// the refusals while pages are made, save, load and print of prepared-report
-// files, and the export panel with the files it writes read back by
+// the refusals while pages are made, save (also refused by the disk), load and
+// print of prepared-report files, and the export panel with the files it writes read back by
 // independent readers.
 #include "reports/qrprev.h"
 #include "reports/qrprevrules.h"
 #include "platform/db/moment.h"
 #include "platform/report/report.h"
+#include "platform/report/reportfile.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/skin.h"
 #include "filelocks.h"
 #include "samplereports.h"
+#include "smalldisk.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -699,6 +701,79 @@ private slots:
         QCOMPARE(pdfField(info, QStringLiteral("Pages")), QString::number(visitPages));
         QCOMPARE(pdfField(info, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
         QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("VISITANTE 3")));
+    }
+
+    // A save the disk refuses is said, naming the file and why; nothing is
+    // left where it was to go and the pages stay on view. Once the fault is
+    // mended the same save writes a file that loads.
+    void refusedSaveIsSaid_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing" << "A pasta não existe.";
+        QTest::newRow("read-only disk") << "read-only" << "A pasta ou o arquivo é somente leitura.";
+        QTest::newRow("full disk") << "full" << "O disco está cheio.";
+    }
+    void refusedSaveIsSaid()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, reason);
+        std::unique_ptr<SmallDisk> disk;
+        QString folder = home.filePath(QStringLiteral("relatorios"));
+        if (fault != QLatin1String("missing")) {
+            disk = std::make_unique<SmallDisk>();
+            if (!disk->mounted())
+                QSKIP(qPrintable(disk->why()));
+            folder = disk->path();
+        }
+        const QString path = folder + QStringLiteral("/visitas.QRP");
+        QString chosen; // as the dialog gives it, the folder's links read
+        auto visits = visitSample();
+        TQRStandardPreview *w = preview(*visits);
+        const int pages = visits->report.qrPrinter()->pageCount();
+        QVERIFY(pages > 2);
+        w->nextPage->click();
+        answerDialog = [&](QDialog &d) {
+            auto *files = qobject_cast<QFileDialog *>(&d);
+            if (!files)
+                return false;
+            files->selectFile(path);
+            chosen = files->selectedFiles().value(0);
+            return true;
+        };
+        if (fault == QLatin1String("read-only"))
+            QVERIFY(disk->setReadOnly(true));
+        else if (fault == QLatin1String("full"))
+            QVERIFY(disk->fill());
+
+        // As in the running desk, where errors that reach the application are dropped.
+        zui::setDropErrors(true);
+        w->SaveReport->click();
+        zui::setDropErrors(false);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("Não foi possível salvar o relatório em \"") + chosen +
+                                       QStringLiteral("\".\n") + reason);
+        QCOMPARE(boxes.at(0).type, zui::MsgType::Warning);
+        QVERIFY(!QFileInfo::exists(path));
+        if (disk)
+            QCOMPARE(disk->files(), QStringList());
+        else
+            QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(visits->report.qrPrinter()->pageCount(), pages);
+        QCOMPARE(w->QRPreview->pageNumber(), 2);
+        QCOMPARE(w->thumbnailRows(), pages);
+        QVERIFY(w->SaveReport->isEnabled() && !w->SaveReport->isHidden());
+
+        if (fault == QLatin1String("missing"))
+            QVERIFY(QDir().mkpath(folder));
+        else if (fault == QLatin1String("read-only"))
+            QVERIFY(disk->setReadOnly(false));
+        else
+            disk->free();
+        boxes.clear();
+        w->SaveReport->click();
+        QVERIFY2(boxes.isEmpty(), boxes.isEmpty() ? "" : qPrintable(boxes.at(0).text));
+        QCOMPARE(loadPreparedReport(path).pages.size(), pages);
     }
 
     // A file no desk wrote is refused with its reason; the pages on view stay.
