@@ -6,6 +6,7 @@
 #include "platform/ui/dbgrid.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 
 namespace cadastro_layout {
@@ -31,5 +32,11 @@ zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geom
 // setListSource, so that the box reloads its list before choosing again.
 void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::DataSource *source,
                 const QString &field, bool readOnly);
+
+// The twelve columns of the window's visitor grids (the visitor page's list,
+// the report page's picker and visitors result), and the widest text each
+// holds in practice, for DBGrid::fitColumns; free text keeps its width.
+const std::vector<zui::GridColumn> &visitorColumns();
+QHash<QString, QString> visitorWidest();
 
 } // namespace cadastro_layout

@@ -3,6 +3,7 @@
 // The statements themselves come from relatoriofilters.*; this file reads the
 // controls, binds the parameters and opens the datasets.
 #include "registers/cadastro.h"
+#include "registers/cadastro_layout.h"
 #include "registers/relatoriofilters.h"
 
 #include "data/dms.h"
@@ -37,23 +38,6 @@ namespace {
 const QDate kDesignStart(2009, 9, 14);
 const QDate kDesignEnd(2009, 9, 15);
 
-// The twelve visitor columns of the picker and of the visitors result.
-// The name and company give up some room so that the whole row, with its
-// masked numbers and captions shown whole, fits the page at the window's size.
-const std::vector<zui::GridColumn> kVisitorColumns = {
-    {QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
-    {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
-    {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 155},
-    {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
-    {QStringLiteral("CPF"), QStringLiteral("CPF"), 90},
-    {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 95},
-    {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
-    {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
-    {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},
-    {QStringLiteral("Período"), QStringLiteral("PERIODO"), 50},
-    {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
-    {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 60}};
-
 const QString kHoursMinutes = QStringLiteral(" HH:nn");
 
 // The widest texts the result grids' columns hold in practice, by field; the
@@ -62,19 +46,6 @@ const QString kHoursMinutes = QStringLiteral(" HH:nn");
 QString widestMoment()
 {
     return zdb::valueText(zdb::FieldType::DateTime, QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)));
-}
-
-QHash<QString, QString> visitorWidest()
-{
-    const QString time = zdb::formatDateTime(kHoursMinutes, QDateTime(QDate(1899, 12, 30), QTime(20, 58)));
-    return {{QStringLiteral("ID_VISITANTE"), QStringLiteral("99999")},
-            {QStringLiteral("CRACHA"), QStringLiteral("99999")},
-            {QStringLiteral("RG"), QStringLiteral("99.999.999-9")},
-            {QStringLiteral("CPF"), QStringLiteral("999.999.999-99")},
-            {QStringLiteral("ENTRADA"), time},
-            {QStringLiteral("SAIDA"), time},
-            {QStringLiteral("PERIODO"), time},
-            {QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO")}};
 }
 
 QHash<QString, QString> visitWidest()
@@ -243,9 +214,9 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
     picker->setColumnStretch(0, 3);
     suiButton2 = button("suiButton2", QStringLiteral("Retirar Filtro"));
     picker->addWidget(suiButton2, 1, column);
-    DBGrid7 = resultGrid("DBGrid7", DM->dsVISITANTE_R, kVisitorColumns);
+    DBGrid7 = resultGrid("DBGrid7", DM->dsVISITANTE_R, cadastro_layout::visitorColumns());
     DBGrid7->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    DBGrid7->fitColumns(visitorWidest());
+    DBGrid7->fitColumns(cadastro_layout::visitorWidest());
     DBGrid7->setMinimumHeight(110);
     picker->addWidget(DBGrid7, 2, 0, 1, column + 1);
     layout->addWidget(Panel2, 2);
@@ -381,9 +352,9 @@ void TFrmCadastro::createRelatorioVisitantes(QWidget *page)
     top->addLayout(actions, 0, 2, 2, 1);
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
-    DBGrid9 = resultGrid("DBGrid9", DM->dsRELATORIO1, kVisitorColumns);
+    DBGrid9 = resultGrid("DBGrid9", DM->dsRELATORIO1, cadastro_layout::visitorColumns());
     DBGrid9->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    DBGrid9->fitColumns(visitorWidest());
+    DBGrid9->fitColumns(cadastro_layout::visitorWidest());
     layout->addWidget(DBGrid9, 1);
 
     connectClick(Button7, this, &TFrmCadastro::Button7Click);

@@ -122,19 +122,8 @@ void TFrmCadastro::buildVisitorPage()
     stamp->addWidget(DBLookupComboBox11, 1);
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);
-    DBGrid1 = zui::makeGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO,
-                            {{QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
-                             {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 64},
-                             {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 200},
-                             {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
-                             {QStringLiteral("CPF"), QStringLiteral("CPF"), 100},
-                             {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 110},
-                             {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 90},
-                             {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 56},
-                             {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 56},
-                             {QStringLiteral("Período"), QStringLiteral("PERIODO"), 56},
-                             {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
-                             {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 56}});
+    DBGrid1 = zui::makeGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO, visitorColumns());
+    DBGrid1->fitColumns(visitorWidest());
     DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
     DBEdit18->setFocus();
 }

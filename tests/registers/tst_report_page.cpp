@@ -116,7 +116,8 @@ QDateTime at(const char *text)
 // The titles and cells of a grid that its columns cut. A title needs the
 // header's margin at each side; a cell loses a pixel of its column to the
 // grid line, its text keeps 2 pixels at each side, and a check box is 13
-// pixels square inside a pixel at each side.
+// pixels wide inside a pixel at each side (a low row scales it down, which
+// is the row's height, not the column's doing).
 QStringList cutInGrid(zui::DBGrid *grid)
 {
     QStringList cut;
@@ -132,7 +133,7 @@ QStringList cutInGrid(zui::DBGrid *grid)
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
             const QSize inside = grid->cellRect(row, column).size() - QSize(gridLine, gridLine);
             const QString value = grid->displayText(row, column);
-            if (box ? std::min(inside.width(), inside.height()) < 13 + 2
+            if (box ? inside.width() < 13 + 2
                     : grid->fontMetrics().horizontalAdvance(value) + 4 > inside.width())
                 cut << title + QStringLiteral(": ") + (box ? QStringLiteral("check box") : value);
         }
@@ -717,6 +718,12 @@ private slots:
         QVERIFY(shownIn(w()->DBGrid9).contains(visitorTexts));
         QVERIFY(wholeRow(w()->DBGrid9));
         found = faults(w()->DBGrid9);
+        QVERIFY2(found.isEmpty(), qPrintable(found));
+        // The visitor page's list holds the same columns.
+        w()->PageControl1->setCurrentIndex(0);
+        QVERIFY(shownIn(w()->DBGrid1).contains(visitorTexts));
+        QVERIFY(wholeRow(w()->DBGrid1));
+        found = faults(w()->DBGrid1);
         QVERIFY2(found.isEmpty(), qPrintable(found));
     }
 
