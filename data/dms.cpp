@@ -16,37 +16,60 @@ const QString kDuplicateKeyword =
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
 
-// A save or delete the machine refused (a full disk, read-only files) is no
-// fault of the row: no panel of a window explains it, and the windows drop
-// whatever escapes their handlers. It is said here, for every dataset, while
-// the row keeps its state and its values for the retry.
-bool showMachineRefusal(const zdb::DbError &error, const QString &failed, const QString &outcome)
+// A save or delete the machine refused (a full disk, read-only files) or
+// that met a lost server connection is no fault of the row: no panel of a
+// window explains it, and the windows drop whatever escapes their handlers.
+// It is said here, for every dataset, while the row keeps its state and its
+// values for the retry, which the driver's reconnection lets through once
+// the server is back.
+bool showFailedChange(const zdb::DbError &error, const QString &failed, const QString &kept, const QString &again)
 {
-    if (error.kind() != zdb::DbError::Kind::Storage)
+    QString text;
+    if (error.kind() == zdb::DbError::Kind::Storage)
+        text = machineRefusalText(failed, kept + QStringLiteral(": resolva a falha e ") + again, error.message());
+    else if (error.kind() == zdb::DbError::Kind::Connection)
+        text = lostConnectionText(failed, kept + QStringLiteral(": verifique a rede e o servidor e ") + again,
+                                  error.message());
+    else
         return false;
-    zui::messageDlg(machineRefusalText(failed, outcome, error.message()), zui::MsgType::Warning, zui::MbOk);
+    zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
     error.markShown();
     return true;
 }
 
 bool showRefusedSave(const zdb::DbError &error)
 {
-    return showMachineRefusal(error, QStringLiteral("não conseguiu gravar"),
-                              QStringLiteral("O que foi digitado continua na tela: resolva a falha e salve novamente."));
+    return showFailedChange(error, QStringLiteral("não conseguiu gravar"),
+                            QStringLiteral("O que foi digitado continua na tela"), QStringLiteral("salve novamente."));
 }
 
 bool showRefusedDelete(const zdb::DbError &error)
 {
-    return showMachineRefusal(error, QStringLiteral("não conseguiu apagar"),
-                              QStringLiteral("Nada foi apagado: resolva a falha e apague novamente."));
+    return showFailedChange(error, QStringLiteral("não conseguiu apagar"), QStringLiteral("Nada foi apagado"),
+                            QStringLiteral("apague novamente."));
+}
+
+// What the database could not do and why, what became of the work and what
+// to do, then the database's own words.
+QString databaseFailureText(const QString &failed, const QString &why, const QString &outcome,
+                            const QString &databaseText)
+{
+    return QStringLiteral("O banco de dados ") + failed + QLatin1Char(' ') + why + QStringLiteral(". ") + outcome +
+           QStringLiteral("\r\rMensagem do banco de dados: ") + databaseText;
 }
 } // namespace
 
 QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText)
 {
-    return QStringLiteral("O banco de dados ") + failed +
-           QStringLiteral(" por uma falha do computador (disco cheio, arquivo somente leitura ou erro de disco). ") +
-           outcome + QStringLiteral("\r\rMensagem do banco de dados: ") + databaseText;
+    return databaseFailureText(
+        failed, QStringLiteral("por uma falha do computador (disco cheio, arquivo somente leitura ou erro de disco)"),
+        outcome, databaseText);
+}
+
+QString lostConnectionText(const QString &failed, const QString &outcome, const QString &databaseText)
+{
+    return databaseFailureText(failed, QStringLiteral("porque a conexão com o servidor foi perdida"), outcome,
+                               databaseText);
 }
 
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
@@ -155,6 +178,9 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
         if (!ds->onPostError)
             ds->onPostError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
         ds->onDeleteError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedDelete(e); };
+        // A row is put into edit to be saved: when its values cannot be read
+        // for it (the connection lost), the save is what did not happen.
+        ds->onEditError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
     }
 }
 

@@ -62,3 +62,6 @@ extern TDM *DM;
 // conseguiu gravar"), what became of the work and what to do, then the
 // database's own words.
 QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText);
+// The server connection lost under a save or a delete (the server stopped,
+// the network cut), in the same shape: the next statement connects again.
+QString lostConnectionText(const QString &failed, const QString &outcome, const QString &databaseText);

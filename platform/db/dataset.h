@@ -109,6 +109,10 @@ public:
     // A delete the database refused; the row stays where it was, and the
     // error goes on to the caller after the hook.
     std::function<void(DataSet &, const DbError &)> onDeleteError;
+    // A row that could not be put into edit (its values, held by key, could
+    // not be read); the dataset stays in browse, and the error goes on to
+    // the caller after the hook.
+    std::function<void(DataSet &, const DbError &)> onEditError;
 
 signals:
     void stateChanged();

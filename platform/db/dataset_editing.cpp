@@ -90,8 +90,15 @@ void DataSet::edit()
         return;
     }
     m_buffer.resize(m_rows.columns.size());
-    for (std::size_t c = 0; c < m_buffer.size(); ++c)
-        m_buffer[c] = storedValue(int(c));
+    try {
+        for (std::size_t c = 0; c < m_buffer.size(); ++c)
+            m_buffer[c] = storedValue(int(c));
+    } catch (const DbError &e) {
+        m_buffer.clear();
+        if (onEditError)
+            onEditError(*this, e);
+        throw;
+    }
     m_assigned.assign(m_rows.columns.size(), false);
     m_modified = false;
     setState(DataSetState::Edit);

@@ -146,7 +146,10 @@ DbError PostgresDriver::error(const PGresult *res) const
         kind = DbError::Kind::UniqueViolation;
     else if (code == QLatin1String("23502"))
         kind = DbError::Kind::NotNullViolation;
-    else if (code.startsWith(QLatin1String("08")) || PQstatus(m_conn) != CONNECTION_OK)
+    // Class 57P is the server ending the session (shut down, restarted, the
+    // backend terminated): its error comes before the socket is seen closed.
+    else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+             PQstatus(m_conn) != CONNECTION_OK)
         kind = DbError::Kind::Connection;
     // Class 53 (the server ran out of disk or memory), class 58 (its files
     // failed it) and a server that takes no writes (a standby, a database

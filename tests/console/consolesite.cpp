@@ -11,6 +11,8 @@
 #include "registers/cadastro.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -117,6 +119,31 @@ int ConsoleSite::saveOpenVisit()
     zdb::Table *v = DM->dbVISITA;
     v->post();
     return int(v->fieldByName("ID_VISITA")->asInteger());
+}
+
+bool ConsoleSite::endServerSession()
+{
+    const QString deskSession = Row(QStringLiteral("SELECT pg_backend_pid() AS N")).text("N");
+    zdb::Connection other;
+    other.setConnectionString(desk->connectionString);
+    other.open();
+    auto number = [&other](const QString &sql) {
+        zdb::Query q(&other);
+        q.sql() << sql;
+        q.open();
+        return q.fieldByName(QStringLiteral("N"))->asInteger();
+    };
+    const QString alive = QStringLiteral("SELECT COUNT(*) AS N FROM pg_stat_activity WHERE pid = %1").arg(deskSession);
+    if (number(alive) != 1 ||
+        number(QStringLiteral("SELECT CASE WHEN pg_terminate_backend(%1) THEN 1 ELSE 0 END AS N").arg(deskSession)) != 1)
+        return false;
+    QDeadlineTimer gone(20000);
+    while (number(alive) != 0) {
+        if (gone.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 bool wholeJpeg(const QString &path)

@@ -42,6 +42,11 @@ public:
     // Saves a new open visit of visitor 1 at place 1 by doorman 1, as the
     // check-in does, through DM->dbVISITA; gives its id.
     static int saveOpenVisit();
+    // PostgreSQL: the server ends the desk's session, as a server restart
+    // does, from a connection of the test's own, and the call returns once
+    // the server has let it go. No event is processed meanwhile, so no timer
+    // of the desk meets the broken connection first and quietly reconnects.
+    bool endServerSession();
 };
 
 // Settings-file SQL that makes the synthetic capture card's four inputs the

@@ -114,6 +114,25 @@ class TestConsoleVisits : public QObject {
     // Ctrl+E with or without the buttons panel, through the handler the key runs.
     static void entry() { FrmPrincipal->suiButton9Click(); }
 
+    // A new connection finds one visit, to destination 3 with `forecast` or
+    // none, and the visitor holding badge 42.
+    void savedOnceWithBadge42(bool withForecast, const QString &forecast)
+    {
+        zdb::Connection other;
+        other.setConnectionString(site->desk->connectionString);
+        other.open();
+        zdb::Query visits(&other);
+        visits.sql() << QStringLiteral("SELECT dbVISITA.SAIDA_P, dbVISITA.ID_DESTINO, dbVISITANTE.CRACHA FROM dbVISITA"
+                                       " JOIN dbVISITANTE ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE");
+        visits.open();
+        QCOMPARE(visits.recordCount(), 1);
+        QCOMPARE(visits.fieldByName(QStringLiteral("SAIDA_P"))->isNull(), !withForecast);
+        if (withForecast)
+            QCOMPARE(zdb::dateTimeText(visits.fieldByName(QStringLiteral("SAIDA_P"))->asDateTime()), forecast);
+        QCOMPARE(visits.fieldByName(QStringLiteral("ID_DESTINO"))->asString(), QStringLiteral("3"));
+        QCOMPARE(visits.fieldByName(QStringLiteral("CRACHA"))->asString(), QStringLiteral("42"));
+    }
+
     static QString lastVisitId() { return Row(QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA")).text("N"); }
 
 private slots:
@@ -160,6 +179,8 @@ private slots:
     void refusedSaveKeepsThePanel();
     void machineRefusalKeepsThePanel_data();
     void machineRefusalKeepsThePanel();
+    void lostConnectionKeepsThePanel_data();
+    void lostConnectionKeepsThePanel();
     void refusedShotsLeaveNoFile_data();
     void refusedShotsLeaveNoFile();
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
@@ -738,20 +759,65 @@ void TestConsoleVisits::machineRefusalKeepsThePanel()
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
     QVERIFY(!w->Panel6->isVisibleTo(w));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
-    // Another connection finds the visit and the badge on the disk.
+    savedOnceWithBadge42(withForecast, forecast);
+}
+
+void TestConsoleVisits::lostConnectionKeepsThePanel_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::newRow("Confirmar Previsão") << true;
+    QTest::newRow("Sem Previsão") << false;
+}
+
+void TestConsoleVisits::lostConnectionKeepsThePanel()
+{
+    QFETCH(bool, withForecast);
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    start(QStringLiteral("postgresql"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    w->Button3Click();
+    const QString forecast = w->Panel8->text();
+    w->Edit11->setText(QStringLiteral("42"));
+    DM->dbDESTINOS->next();
+
+    QVERIFY(site->endServerSession());
+
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    QCOMPARE(site->boxes.size(), 1);
+    const QString said = site->boxes[0].text;
+    const QString lead = QStringLiteral(
+        "O banco de dados não conseguiu gravar porque a conexão com o servidor foi perdida. O que foi digitado"
+        " continua na tela: verifique a rede e o servidor e salve novamente.\r\rMensagem do banco de dados: ");
+    QVERIFY2(said.startsWith(lead), qPrintable(said));
+    // Then the server's own words, which the client library may wrap in its own.
+    QVERIFY2(said.mid(lead.size()).contains(QStringLiteral("terminating connection due to administrator command")),
+             qPrintable(said));
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+    QCOMPARE(w->Panel8->text(), forecast);
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    // Nothing reached the database.
     zdb::Connection other;
     other.setConnectionString(site->desk->connectionString);
     other.open();
     zdb::Query visits(&other);
-    visits.sql() << QStringLiteral("SELECT dbVISITA.SAIDA_P, dbVISITA.ID_DESTINO, dbVISITANTE.CRACHA FROM dbVISITA"
-                                   " JOIN dbVISITANTE ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE");
+    visits.sql() << QStringLiteral("SELECT * FROM dbVISITA");
     visits.open();
-    QCOMPARE(visits.recordCount(), 1);
-    QCOMPARE(visits.fieldByName(QStringLiteral("SAIDA_P"))->isNull(), !withForecast);
-    if (withForecast)
-        QCOMPARE(zdb::dateTimeText(visits.fieldByName(QStringLiteral("SAIDA_P"))->asDateTime()), forecast);
-    QCOMPARE(visits.fieldByName(QStringLiteral("ID_DESTINO"))->asString(), QStringLiteral("3"));
-    QCOMPARE(visits.fieldByName(QStringLiteral("CRACHA"))->asString(), QStringLiteral("42"));
+    QVERIFY(visits.isEmpty());
+
+    // The same confirmation, once the server takes the desk again, saves the visit once.
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    savedOnceWithBadge42(withForecast, forecast);
 }
 
 void TestConsoleVisits::refusedShotsLeaveNoFile_data()

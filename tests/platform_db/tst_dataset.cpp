@@ -12,6 +12,8 @@
 #include <optional>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -1559,6 +1561,71 @@ private slots:
         for (t.first(); !t.eof(); t.next())
             saved << t.fieldByName(QStringLiteral("DESCRICAO"))->asString();
         QCOMPARE(saved, (QStringList{"ANTES", "DEPOIS"}));
+    }
+
+    // The server ended the desk's session (a restart, the backend
+    // terminated): the statement that meets it fails as a lost connection,
+    // the reading of the row that edit needs as well as the save, the hook
+    // hears it and the row keeps its state; the next statement connects again.
+    void sessionEndedAtServer_data()
+    {
+        QTest::addColumn<bool>("whileEditing"); // ended after edit began: the save meets it
+        QTest::newRow("edit") << false;
+        QTest::newRow("post") << true;
+    }
+    void sessionEndedAtServer()
+    {
+        QFETCH(bool, whileEditing);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 300);
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c, other;
+        c.setConnectionString(desk->connectionString);
+        other.setConnectionString(desk->connectionString);
+        c.open();
+        other.open();
+        Table t(&c, QStringLiteral("dbAGENDA"));
+        t.setReadByKey(true);
+        t.open();
+        t.last(); // its values are read when they are first asked for
+        std::vector<DbError::Kind> heard;
+        t.onEditError = t.onPostError = [&heard](DataSet &, const DbError &e) { heard.push_back(e.kind()); };
+        if (whileEditing) {
+            t.edit();
+            t.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("depois"));
+        }
+
+        const QString session = c.driver().select(QStringLiteral("SELECT pg_backend_pid()"), none).value(0, 0).toString();
+        const QString alive = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(session);
+        QVERIFY(other.driver().select(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(session), none).value(0, 0).toBool());
+        QDeadlineTimer gone(20000);
+        while (other.driver().select(alive, none).value(0, 0).toInt() != 0 && !gone.hasExpired())
+            QThread::msleep(10);
+        QVERIFY(!gone.hasExpired());
+
+        if (whileEditing) {
+            QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+            QCOMPARE(t.state(), DataSetState::Edit);
+            QCOMPARE(t.fieldByName(QStringLiteral("OBS"))->asString(), QStringLiteral("depois"));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DbError, t.edit());
+            QCOMPARE(t.state(), DataSetState::Browse);
+        }
+        QCOMPARE(heard, std::vector<DbError::Kind>{DbError::Kind::Connection});
+
+        if (!whileEditing) {
+            t.edit();
+            t.fieldByName(QStringLiteral("OBS"))->setAsString(QStringLiteral("depois"));
+        }
+        t.post();
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT OBS FROM dbAGENDA WHERE DESCRICAO = 'D0300'"), none)
+                     .value(0, 0)
+                     .toString(),
+                 QStringLiteral("depois"));
+        QCOMPARE(heard.size(), std::size_t(1));
     }
 
     // A table held by key answers every question as a whole read does, on

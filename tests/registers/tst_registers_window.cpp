@@ -4,7 +4,8 @@
 // a visitor typed and saved, then found at the console; the duplicate-keyword
 // panel; typed texts that do not read as their column's type; the destinations picker and the check-in offering its choice;
 // doormen and administrators added with passwords; delete's confirmation and
-// a delete the disk refuses; the closing roads.
+// a delete the disk refuses; a save and a delete that meet a lost server
+// connection; the closing roads.
 #include "consolesite.h"
 #include "smalldisk.h"
 
@@ -104,6 +105,8 @@ private slots:
     void deleteAsksFirst();
     void machineRefusedDelete_data();
     void machineRefusedDelete();
+    void lostConnection_data();
+    void lostConnection();
     void visitorNavigatorAfterClick();
     void closingRoads();
 };
@@ -710,6 +713,88 @@ void TestRegistersWindow::machineRefusedDelete()
     QCOMPARE(rows->recordCount(), count - 1);
     QCOMPARE(grid->model()->rowCount(), count - 1);
     QVERIFY(name->text() != kept);
+}
+
+void TestRegistersWindow::lostConnection_data()
+{
+    QTest::addColumn<bool>("save"); // a new visitor saved, or a place deleted
+    QTest::addColumn<QString>("lead");
+    QTest::newRow("Visitante, gravar")
+        << true
+        << QStringLiteral("O banco de dados não conseguiu gravar porque a conexão com o servidor foi perdida. O que foi"
+                          " digitado continua na tela: verifique a rede e o servidor e salve novamente.\r\r"
+                          "Mensagem do banco de dados: ");
+    QTest::newRow("Local, apagar")
+        << false
+        << QStringLiteral("O banco de dados não conseguiu apagar porque a conexão com o servidor foi perdida. Nada foi"
+                          " apagado: verifique a rede e o servidor e apague novamente.\r\r"
+                          "Mensagem do banco de dados: ");
+}
+
+void TestRegistersWindow::lostConnection()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, lead);
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    start(QStringLiteral("postgresql"),
+          sampleVisitors() + QStringLiteral("INSERT INTO dbLOCAL (DESCRICAO) VALUES ('PORTARIA DOS FUNDOS');"));
+    TFrmCadastro *c = cad();
+    zui::DBNavigator *navigator = nullptr;
+    QString stored;
+    if (save) {
+        FrmPrincipal->Visitante1->trigger();
+        navigator = c->DBNavigator1;
+        nav(navigator, zui::NavButton::Insert);
+        type(c->DBEdit18, QStringLiteral("Carlos Pereira"));
+        chooseStatus(0);
+        stored = QStringLiteral("SELECT * FROM dbVISITANTE WHERE NOME = 'Carlos Pereira'");
+    } else {
+        ConsoleSite::registerMenuItem(2)->trigger();
+        ConsoleSite::logInAdministrator();
+        navigator = c->DBNavigator3;
+        nav(navigator, zui::NavButton::Last);
+        QCOMPARE(c->DBEdit6->text(), QStringLiteral("PORTARIA DOS FUNDOS"));
+        stored = QStringLiteral("SELECT * FROM dbLOCAL WHERE DESCRICAO = 'PORTARIA DOS FUNDOS'");
+    }
+    const zui::NavButton button = save ? zui::NavButton::Post : zui::NavButton::Delete;
+    auto storedRows = [&] {
+        zdb::Connection other;
+        other.setConnectionString(site->desk->connectionString);
+        other.open();
+        zdb::Query q(&other);
+        q.sql() << stored;
+        q.open();
+        return q.recordCount();
+    };
+
+    QVERIFY(site->endServerSession());
+    site->boxes.clear();
+    site->answer = zui::MbOk;
+    // A click, not a mouse event: nothing else of the desk runs first.
+    navigator->button(button)->click();
+    QCOMPARE(site->boxes.size(), save ? 1 : 2);
+    const zui::MessageRecord said = site->boxes.last();
+    QVERIFY2(said.text.startsWith(lead), qPrintable(said.text));
+    QVERIFY2(said.text.mid(lead.size()).contains(QStringLiteral("terminating connection due to administrator command")),
+             qPrintable(said.text));
+    QCOMPARE(said.caption, QStringLiteral("Aviso"));
+    // Said as a refusal of the machine is: no panel of the visitor page.
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    if (save) {
+        QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+        QCOMPARE(c->DBEdit18->text(), QStringLiteral("Carlos Pereira"));
+    } else {
+        QCOMPARE(c->DBEdit6->text(), QStringLiteral("PORTARIA DOS FUNDOS"));
+    }
+    QCOMPARE(storedRows(), save ? 0 : 1);
+
+    // The same button again goes through on a new session.
+    site->boxes.clear();
+    navigator->button(button)->click();
+    QCOMPARE(site->boxes.size(), save ? 0 : 1);
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QCOMPARE(storedRows(), save ? 1 : 0);
 }
 
 void TestRegistersWindow::visitorNavigatorAfterClick()
