@@ -114,6 +114,44 @@ class TestConsoleVisits : public QObject {
     // Ctrl+E with or without the buttons panel, through the handler the key runs.
     static void entry() { FrmPrincipal->suiButton9Click(); }
 
+    // A check-in typed up to its confirmation: visitor 1, badge 42,
+    // destination 3; gives the forecast the panel shows.
+    static QString typeCheckIn()
+    {
+        TFrmPrincipal *w = FrmPrincipal;
+        filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+        entry();
+        w->Button3Click();
+        const QString forecast = w->Panel8->text();
+        w->Edit11->setText(QStringLiteral("42"));
+        DM->dbDESTINOS->next();
+        return forecast;
+    }
+
+    // A refused confirmation left the panel open with all that was typed.
+    static void keptForTheRetry(const QString &forecast)
+    {
+        TFrmPrincipal *w = FrmPrincipal;
+        QVERIFY(w->Panel6->isVisibleTo(w));
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+        QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+        QCOMPARE(w->Panel8->text(), forecast);
+        QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    }
+
+    // The same confirmation again, the fault gone: no word, the panel
+    // closed, and the visit saved once.
+    void retrySavesOnce(bool withForecast, const QString &forecast)
+    {
+        TFrmPrincipal *w = FrmPrincipal;
+        site->boxes.clear();
+        key(withForecast ? Qt::Key_C : Qt::Key_P);
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+        QVERIFY(!w->Panel6->isVisibleTo(w));
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+        savedOnceWithBadge42(withForecast, forecast);
+    }
+
     // A new connection finds one visit, to destination 3 with `forecast` or
     // none, and the visitor holding badge 42.
     void savedOnceWithBadge42(bool withForecast, const QString &forecast)
@@ -723,13 +761,7 @@ void TestConsoleVisits::machineRefusalKeepsThePanel()
         };
     }
     start(QStringLiteral("sqlite"));
-    TFrmPrincipal *w = FrmPrincipal;
-    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
-    entry();
-    w->Button3Click();
-    const QString forecast = w->Panel8->text();
-    w->Edit11->setText(QStringLiteral("42"));
-    DM->dbDESTINOS->next();
+    const QString forecast = typeCheckIn();
     site->boxes.clear();
     if (!readOnly)
         QVERIFY(disk->fill());
@@ -743,23 +775,16 @@ void TestConsoleVisits::machineRefusalKeepsThePanel()
                             " salve novamente.\r\rMensagem do banco de dados: ") +
                  reason);
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
-    QVERIFY(w->Panel6->isVisibleTo(w));
-    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
-    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
-    QCOMPARE(w->Panel8->text(), forecast);
-    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
 
     if (readOnly)
         QVERIFY(disk->setReadOnly(false));
     else
         disk->free();
-    site->boxes.clear();
-    key(withForecast ? Qt::Key_C : Qt::Key_P);
-    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
-    QVERIFY(!w->Panel6->isVisibleTo(w));
-    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
-    savedOnceWithBadge42(withForecast, forecast);
+    retrySavesOnce(withForecast, forecast);
 }
 
 void TestConsoleVisits::lostConnectionKeepsThePanel_data()
@@ -775,13 +800,7 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
     start(QStringLiteral("postgresql"));
-    TFrmPrincipal *w = FrmPrincipal;
-    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
-    entry();
-    w->Button3Click();
-    const QString forecast = w->Panel8->text();
-    w->Edit11->setText(QStringLiteral("42"));
-    DM->dbDESTINOS->next();
+    const QString forecast = typeCheckIn();
 
     QVERIFY(site->endServerSession());
 
@@ -797,11 +816,9 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     QVERIFY2(said.mid(lead.size()).contains(QStringLiteral("terminating connection due to administrator command")),
              qPrintable(said));
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
-    QVERIFY(w->Panel6->isVisibleTo(w));
-    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
-    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
-    QCOMPARE(w->Panel8->text(), forecast);
-    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
     // Nothing reached the database.
     zdb::Connection other;
     other.setConnectionString(site->desk->connectionString);
@@ -812,12 +829,7 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     QVERIFY(visits.isEmpty());
 
     // The same confirmation, once the server takes the desk again, saves the visit once.
-    site->boxes.clear();
-    key(withForecast ? Qt::Key_C : Qt::Key_P);
-    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
-    QVERIFY(!w->Panel6->isVisibleTo(w));
-    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
-    savedOnceWithBadge42(withForecast, forecast);
+    retrySavesOnce(withForecast, forecast);
 }
 
 void TestConsoleVisits::refusedShotsLeaveNoFile_data()
