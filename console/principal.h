@@ -251,6 +251,8 @@ private:
     void connectCheckIn();
     void connectCheckOut();
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    // Rebuilds and opens the period list from the period box.
+    void periodSearch(zdb::Query *q);
     void setForecast(int seconds);
     void buildDestinations(bool authorised);
     bool badgeQuestionSaysGoOn(bool *withoutBadge);

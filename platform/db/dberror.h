@@ -14,7 +14,17 @@ public:
     // the user's own explanation, naming the box.
     // Storage: the machine, not the row, refused the work: a full disk, a
     // read-only file or file system, a failed read or write of the files.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage };
+    // NoAnswer: the server took the statement and gave no answer in time; the
+    // program gave the statement up and dropped the connection.
+    enum class Kind {
+        Other,
+        UniqueViolation,
+        NotNullViolation,
+        Connection,
+        Unreadable,
+        Storage,
+        NoAnswer,
+    };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

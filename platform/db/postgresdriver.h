@@ -11,6 +11,11 @@ typedef struct pg_result PGresult;
 
 namespace zdb {
 
+// How long a statement waits for the server to answer before it is given up
+// and the connection dropped, in seconds. The environment variable
+// ZELMORA_DB_ANSWER_SECONDS may set it shorter, never beyond 30.
+int serverAnswerSeconds();
+
 class PostgresDriver : public Driver {
 public:
     PostgresDriver();
@@ -38,6 +43,15 @@ private:
     int m_codePointOrder = -1; // unknown until asked
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
+    // Waits until the server's answer can be taken without blocking; a
+    // server silent past serverAnswerSeconds() has its connection dropped
+    // and a NoAnswer error is thrown.
+    void awaitAnswer();
+    // What PQexec, PQprepare and PQdescribePrepared give, waited for as above.
+    PGresult *takeResult();
+    PGresult *exec(const char *sql);
+    // The next result of the statement sent, waited for as above.
+    PGresult *nextResult();
     // Lets a command's result go; throws the server's error when it failed.
     void commandDone(PGresult *res) const;
     // A connection the server dropped (a restart) is made again before the

@@ -1628,6 +1628,65 @@ private slots:
         QCOMPARE(heard.size(), std::size_t(1));
     }
 
+    // A server process that stops answering (stopped, or the road to it cut
+    // without a reset) holds a statement no longer than the time the desk
+    // waits for an answer: the statement is given up, the connection
+    // dropped, and the next statement connects again.
+    void serverStopsAnswering_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void serverStopsAnswering()
+    {
+        QFETCH(bool, write);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c, other;
+        c.setConnectionString(desk->connectionString);
+        other.setConnectionString(desk->connectionString);
+        c.open();
+        other.open();
+        const QString pid = QStringLiteral("SELECT pg_backend_pid()");
+        const qint64 session = c.driver().select(pid, none).value(0, 0).toLongLong();
+        const QString update = QStringLiteral("UPDATE dbAGENDA SET OBS = 'depois' WHERE DESCRICAO = 'D0003'");
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM dbAGENDA");
+
+        std::optional<DbError> failure;
+        {
+            testdb::StoppedServerProcess stopped(session);
+            QVERIFY(stopped.stopped());
+            try {
+                if (write)
+                    c.driver().execute(update, none);
+                else
+                    c.driver().select(count, none);
+            } catch (const DbError &e) {
+                failure = e;
+            }
+        }
+        QVERIFY2(failure, "the statement waited until the server process went on");
+        QCOMPARE(failure->kind(), DbError::Kind::NoAnswer);
+        QCOMPARE(failure->message(), QStringLiteral("O servidor não respondeu em 2 s; a conexão foi desfeita."));
+
+        // The same connection works again, on a session of its own.
+        QVERIFY(c.driver().select(pid, none).value(0, 0).toLongLong() != session);
+        if (write)
+            c.driver().execute(update, none);
+        QCOMPARE(c.driver().select(count, none).value(0, 0).toInt(), 3);
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT COUNT(*) FROM dbAGENDA WHERE OBS = 'depois'"), none)
+                     .value(0, 0)
+                     .toInt(),
+                 write ? 1 : 0);
+    }
+
     // A table held by key answers every question as a whole read does, on
     // two identical desks: one held by key, one read whole.
     void keyedTableEqualsWholeRead_data()
