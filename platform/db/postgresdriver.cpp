@@ -2,7 +2,9 @@
 #include "platform/db/connectionstring.h"
 #include "platform/db/sqltext.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 #include <QSqlDatabase>
 #include <cerrno>
 #include <cstdlib>
@@ -134,6 +136,8 @@ void PostgresDriver::reconnectIfLost()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    if (*m_givenUp)
+        throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     PQreset(m_conn);
@@ -176,8 +180,16 @@ void PostgresDriver::awaitAnswer()
     PQconsumeInput(m_conn);
     while (PGresult *r = PQgetResult(m_conn))
         PQclear(r);
-    throw DbError(QStringLiteral("O servidor não respondeu em %1 s; a conexão foi desfeita.").arg(seconds),
-                  DbError::Kind::NoAnswer);
+    m_givenUpText = QStringLiteral("O servidor não respondeu em %1 s; a conexão foi desfeita.").arg(seconds);
+    // The next action connects again; this one, which may read on quietly
+    // (a grid, a probe), is not held again by a server that may still be
+    // unreachable.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
+        *m_givenUp = true;
+        QMetaObject::invokeMethod(
+            app, [flag = m_givenUp] { *flag = false; }, Qt::QueuedConnection);
+    }
+    throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
 }
 
 PGresult *PostgresDriver::takeResult()

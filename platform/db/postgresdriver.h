@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QPair>
+#include <memory>
 #include <unordered_set>
 
 typedef struct pg_conn PGconn;
@@ -62,6 +63,12 @@ private:
     std::unordered_set<quint64> m_ownXids;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
+
+    // Set when a statement was given up, until the desk goes back to its
+    // event loop: the rest of the action that met the silent server fails at
+    // once rather than connecting again and waiting once more.
+    std::shared_ptr<bool> m_givenUp = std::make_shared<bool>(false);
+    QString m_givenUpText;
 
     QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
     QtSqlLink m_link;

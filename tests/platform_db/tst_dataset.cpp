@@ -1674,8 +1674,18 @@ private slots:
         QVERIFY2(failure, "the statement waited until the server process went on");
         QCOMPARE(failure->kind(), DbError::Kind::NoAnswer);
         QCOMPARE(failure->message(), QStringLiteral("O servidor não respondeu em 2 s; a conexão foi desfeita."));
+        // The rest of the action that met it is not held a second time.
+        std::optional<DbError::Kind> again;
+        try {
+            c.driver().select(count, none);
+        } catch (const DbError &e) {
+            again = e.kind();
+        }
+        QCOMPARE(again, std::optional<DbError::Kind>(DbError::Kind::NoAnswer));
 
-        // The same connection works again, on a session of its own.
+        // The next action, once the program went back to its event loop,
+        // works on the same connection, on a session of its own.
+        QCoreApplication::processEvents();
         QVERIFY(c.driver().select(pid, none).value(0, 0).toLongLong() != session);
         if (write)
             c.driver().execute(update, none);
