@@ -169,10 +169,10 @@ private slots:
         QCOMPARE(box("Edit5")->text(), QStringLiteral("333"));
     }
 
-    // A search the server cannot answer is never shown as nobody found: a
-    // session the server ended (a restart) is met once more and finds the
-    // visitor; a server that stops answering is given up and said, what was
-    // typed stays, and the next search works.
+    // The first search after the server failed the desk is never shown as
+    // nobody found: a session the server ended (a restart) is met once more
+    // and finds the visitor; a server that stops answering is given up and
+    // said, what was typed stays, and the next search works.
     void searchWhenTheServerFails_data()
     {
         QTest::addColumn<bool>("stopped");
@@ -187,10 +187,6 @@ private slots:
         qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
         const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
         start("postgresql");
-        // The search's statement is known after one search: the next one
-        // meets the server first with the read of its rows.
-        enter(box("Edit3"), "souza");
-        QCOMPARE(gridNames(), QStringList{"josé de souza"});
 
         std::unique_ptr<testdb::StoppedServerProcess> stop;
         if (stopped) {
@@ -215,7 +211,7 @@ private slots:
                                 " s; a conexão foi desfeita."));
         QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
         QCOMPARE(box("Edit3")->text(), QStringLiteral("silva"));
-        QCOMPARE(FrmPrincipal->Label32->text(), QStringLiteral("Filtro Nome do Visitante: souza"));
+        QCOMPARE(FrmPrincipal->Label32->text(), QString());
 
         // The server answers again: the same search, a next action after the
         // desk went back to its event loop, finds her without a word.

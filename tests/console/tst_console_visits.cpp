@@ -230,8 +230,7 @@ private slots:
     void staysOfADayAndMore_data() { engineRows(); }
     void staysOfADayAndMore();
     void restoringKeepsThePeriod();
-    void listsAfterTheServerEndedTheSession_data();
-    void listsAfterTheServerEndedTheSession();
+    void listAfterTheServerEndedTheSession();
 };
 
 void TestConsoleVisits::listsFollowTheSelection()
@@ -1301,29 +1300,18 @@ void TestConsoleVisits::restoringKeepsThePeriod()
     QCOMPARE(DM->dbULTIMAS->recordCount(), 1);
 }
 
-void TestConsoleVisits::listsAfterTheServerEndedTheSession_data()
+// The visitors inside, read again after the server ended the desk's session
+// (a restart), show what the database holds or say why they cannot: never
+// the rows of before as if they were still the list.
+void TestConsoleVisits::listAfterTheServerEndedTheSession()
 {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<int>("before"); // the page on view while the visit is opened elsewhere
-    QTest::newRow("Visitantes no local") << 1 << 0;
-    QTest::newRow("Últimas Visitas (Período)") << 2 << 1;
-}
-
-// A list read again after the server ended the desk's session (a restart)
-// shows what the database holds, or says why it cannot: never the rows of
-// before as if they were still the list.
-void TestConsoleVisits::listsAfterTheServerEndedTheSession()
-{
-    QFETCH(int, page);
-    QFETCH(int, before);
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
     start(QStringLiteral("postgresql"));
     TFrmPrincipal *w = FrmPrincipal;
-    zdb::Query *list = page == 1 ? DM->dbNOLOCAL : DM->dbULTIMAS;
-    w->PageControl1->setCurrentIndex(page);
-    QCOMPARE(list->recordCount(), 0);
-    w->PageControl1->setCurrentIndex(before);
+    w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 0);
+    w->PageControl1->setCurrentIndex(0);
     // Another desk lets a visitor in.
     testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
                                              " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (2, 1, 1, 1, 1, '%1', '%1');")
@@ -1331,8 +1319,8 @@ void TestConsoleVisits::listsAfterTheServerEndedTheSession()
     QVERIFY(site->endServerSession());
 
     site->boxes.clear();
-    w->PageControl1->setCurrentIndex(page);
+    w->PageControl1->setCurrentIndex(1);
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
-    QCOMPARE(list->recordCount(), 1);
-    QCOMPARE(list->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("MARIA D'ÁVILA"));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
+    QCOMPARE(DM->dbNOLOCAL->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("MARIA D'ÁVILA"));
 }

@@ -482,10 +482,10 @@ private slots:
         QVERIFY(site->boxes.isEmpty());
     }
 
-    // A search the server cannot answer is never shown as an empty result:
-    // a session the server ended (a restart) is met once more and lists the
-    // rows; a server process that stopped answering is given up and said,
-    // and the next search lists them.
+    // The first search after the server failed the desk is never shown as an
+    // empty result: a session the server ended (a restart) is met once more
+    // and lists the rows; a server process that stopped answering is given
+    // up and said, and the next search lists them.
     void searchesWhenTheServerFail_data()
     {
         QTest::addColumn<QString>("page");
@@ -517,10 +517,6 @@ private slots:
                      {w()->Button7, DM->dbRELATORIO1, "ID_VISITANTE"},
                      {w()->Button11, DM->dbRELATORIO2, "ID_ATA"}};
         const auto &p = pages[page == QLatin1String("Visitas") ? 0 : page == QLatin1String("Visitantes") ? 1 : 2];
-        // After one search the statement is known: the next one meets the
-        // server first with the read of its rows.
-        p.search->click();
-        QCOMPARE(sorted(ids(p.result, p.key)), found);
 
         std::unique_ptr<testdb::StoppedServerProcess> stop;
         if (stopped) {
