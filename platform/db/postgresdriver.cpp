@@ -155,7 +155,9 @@ void PostgresDriver::awaitAnswer()
         const int flushed = PQflush(m_conn);
         if (flushed < 0)
             return; // the connection failed: PQgetResult says how
-        if (flushed == 0 && (!PQconsumeInput(m_conn) || !PQisBusy(m_conn)))
+        // Rows already read from the socket come first: reading more for
+        // every row of a large result would move the whole buffer each time.
+        if (flushed == 0 && (!PQisBusy(m_conn) || !PQconsumeInput(m_conn) || !PQisBusy(m_conn)))
             return;
         pollfd watch{PQsocket(m_conn), short(POLLIN | (flushed ? POLLOUT : 0)), 0};
         if (watch.fd < 0)

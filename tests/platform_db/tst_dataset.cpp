@@ -16,6 +16,10 @@
 #include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include "platform/db/connectionstring.h"
 
 using namespace zdb;
 
@@ -1695,6 +1699,64 @@ private slots:
                      .value(0, 0)
                      .toInt(),
                  write ? 1 : 0);
+    }
+
+    // A server that went away while the desk sat idle, or that stops
+    // acknowledging what is sent, is found by the kernel: the desk's
+    // connection asks for keepalives and a user timeout of the answer bound.
+    void connectionWatchesItsPeer()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "4");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        const int port = splitHostPort(parseConnectionString(desk->connectionString).value("DATA SOURCE")).port;
+        QVERIFY(port > 0);
+        // The process's sockets connected to the server's port, by their
+        // kernel names ("socket:[inode]").
+        const auto serverSockets = [port] {
+            QMap<QString, int> out;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString &name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+                const QString target = QFileInfo(fds.filePath(name)).symLinkTarget();
+                if (!target.contains(QLatin1String("socket:")))
+                    continue;
+                const int fd = name.toInt();
+                sockaddr_storage peer{};
+                socklen_t length = sizeof peer;
+                if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0 && peer.ss_family == AF_INET &&
+                    ntohs(reinterpret_cast<sockaddr_in *>(&peer)->sin_port) == port)
+                    out.insert(target, fd);
+            }
+            return out;
+        };
+        const QMap<QString, int> before = serverSockets();
+        Connection c;
+        c.setConnectionString(desk->connectionString);
+        c.open();
+        QStringList said;
+        int sockets = 0;
+        const QMap<QString, int> after = serverSockets();
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.contains(it.key()))
+                continue;
+            ++sockets;
+            const int fd = it.value();
+            auto option = [fd](int level, int name) {
+                int value = -1;
+                socklen_t size = sizeof value;
+                return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+            };
+            said << QStringLiteral("keepalive %1, idle %2, interval %3, count %4, user timeout %5")
+                        .arg(option(SOL_SOCKET, SO_KEEPALIVE))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPIDLE))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPINTVL))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPCNT))
+                        .arg(option(IPPROTO_TCP, TCP_USER_TIMEOUT));
+        }
+        QCOMPARE(sockets, 1);
+        QCOMPARE(said, QStringList{"keepalive 1, idle 5, interval 2, count 3, user timeout 4000"});
     }
 
     // A table held by key answers every question as a whole read does, on
