@@ -297,10 +297,12 @@ void TFrmPrincipal::buildListsArea()
 
 void TFrmPrincipal::buildCameraArea()
 {
+    // A frame line and a 3-pixel inner border in the area's colour (green with
+    // no camera running) around the client area the cells stand in.
     Panel2 = panel("Panel2", suiForm1, {0, 462, 331, 251});
     Panel2->setFrameShape(QFrame::Box);
     Panel2->setLineWidth(1);
-    Panel2->setContentsMargins(1, 1, 1, 1);
+    Panel2->setContentsMargins(4, 4, 4, 4); // the line and the border
     const QPoint origin = Panel2->contentsRect().topLeft();
     QFrame **cells[] = {&Panel9, &Panel10, &Panel11, &Panel12};
     zvideo::CameraView **views[] = {&Camera1, &Camera2, &Camera3, &Camera4};
@@ -317,6 +319,19 @@ void TFrmPrincipal::buildCameraArea()
         *cells[n] = cell;
         *views[n] = view;
     }
+    // Two cells a row and a column are 3 pixels more than the client area
+    // holds: the border is drawn again over the cells' outer edges, so that
+    // it shows on all four sides. It takes no clicks and follows the area's
+    // colours.
+    Panel2Border = new QFrame(Panel2);
+    Panel2Border->setObjectName(QStringLiteral("Panel2Border"));
+    Panel2Border->setFrameShape(QFrame::Box);
+    Panel2Border->setLineWidth(1);
+    Panel2Border->setAutoFillBackground(true);
+    Panel2Border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Panel2Border->setGeometry(Panel2->rect());
+    Panel2Border->setMask(QRegion(Panel2->rect()).subtracted(QRegion(Panel2->contentsRect())));
+    Panel2Border->raise();
     CameraMaster = new zvideo::CameraView(suiForm1);
     CameraMaster->setObjectName(QStringLiteral("CameraMaster"));
     CameraMaster->setGeometry(0, 0, 320, 240);

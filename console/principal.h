@@ -84,6 +84,7 @@ public:
     // Camera area: Panel2's contents rectangle is the client area in which
     // the cells Panel9..Panel12 stand at (0,0), (163,0), (0,123), (163,123).
     QFrame *Panel2;
+    QFrame *Panel2Border; // Panel2's frame and border again, over the cells
     QFrame *Panel9, *Panel10, *Panel11, *Panel12;
     zvideo::CameraView *Camera1, *Camera2, *Camera3, *Camera4, *CameraMaster;
 
