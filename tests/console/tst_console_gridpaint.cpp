@@ -70,15 +70,6 @@ int rowOfId(zui::DBGrid *g, const QString &id)
             return row;
     return -1;
 }
-// Every text a grid's cells show.
-QSet<QString> shownIn(zui::DBGrid *g)
-{
-    QSet<QString> texts;
-    for (int row = 0; row < g->model()->rowCount(); ++row)
-        for (int column = 0; column < g->model()->columnCount(); ++column)
-            texts << g->displayText(row, column);
-    return texts;
-}
 // Names, companies, descriptions: as long as anyone types them, cut at their end.
 const QSet<QString> kFreeText{"NOME",      "NOME_1",    "NOME_2",      "EMPRESA",    "PALAVRA",
                               "AP_VISITA", "DESCRICAO", "DESCRICAO_1", "RESPONSAVEL"};
@@ -304,7 +295,7 @@ private slots:
                 DM->dbDESTINOS->requery();
             }
             QVERIFY2(s.grid->isVisible(), qPrintable(s.grid->objectName()));
-            QTRY_VERIFY2(shownIn(s.grid).contains(QSet<QString>(s.texts.begin(), s.texts.end())),
+            QTRY_VERIFY2(gridfit::shownIn(s.grid).contains(QSet<QString>(s.texts.begin(), s.texts.end())),
                          qPrintable(s.grid->objectName()));
             const QStringList cut = gridfit::cutInGrid(s.grid, kFreeText);
             QVERIFY2(cut.isEmpty(), qPrintable(s.grid->objectName() + ": " + cut.join(QStringLiteral(" | "))));

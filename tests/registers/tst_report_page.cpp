@@ -114,15 +114,6 @@ QDateTime at(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Every text the grid's cells show.
-QSet<QString> shownIn(zui::DBGrid *grid)
-{
-    QSet<QString> texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        for (int column = 0; column < grid->model()->columnCount(); ++column)
-            texts << grid->displayText(row, column);
-    return texts;
-}
 
 } // namespace
 
@@ -631,7 +622,7 @@ private slots:
 
         QHeaderView *titles = w()->DBGrid10->horizontalHeader();
         QVERIFY(w()->DBGrid10->model()->rowCount() > 0);
-        QVERIFY(shownIn(w()->DBGrid10).contains(QStringLiteral("10/03/2024 09:15:00")));
+        QVERIFY(gridfit::shownIn(w()->DBGrid10).contains(QStringLiteral("10/03/2024 09:15:00")));
         const QStringList cut = gridfit::cutInGrid(w()->DBGrid10);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         for (int column = 0; column < titles->count(); ++column)
@@ -673,7 +664,7 @@ private slots:
                                   "BLOQUEADO"};
         const QSet<QString> visitorTexts(visitor.begin(), visitor.end());
         w()->suiButton2->click();
-        QVERIFY(shownIn(w()->DBGrid7).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid7).contains(visitorTexts));
         // A visitor's row is read at a glance: no part of it behind a scroll.
         auto wholeRow = [](zui::DBGrid *grid) {
             QTest::qWait(50);
@@ -684,19 +675,19 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found));
         w()->CheckBox1->setChecked(false);
         w()->Button6->click();
-        QVERIFY(shownIn(w()->DBGrid8).contains(QSet<QString>{"12/03/2024 10:00:00", "12/03/2024 13:00:00",
+        QVERIFY(gridfit::shownIn(w()->DBGrid8).contains(QSet<QString>{"12/03/2024 10:00:00", "12/03/2024 13:00:00",
                                                              "12/03/2024 18:45:38", " 26:00", "BLOQUEADO"}));
         found = faults(w()->DBGrid8);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         w()->PageControl2->setCurrentIndex(1);
         w()->Button7->click();
-        QVERIFY(shownIn(w()->DBGrid9).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid9).contains(visitorTexts));
         QVERIFY(wholeRow(w()->DBGrid9));
         found = faults(w()->DBGrid9);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         // The visitor page's list holds the same columns.
         w()->PageControl1->setCurrentIndex(0);
-        QVERIFY(shownIn(w()->DBGrid1).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid1).contains(visitorTexts));
         QVERIFY(wholeRow(w()->DBGrid1));
         found = faults(w()->DBGrid1);
         QVERIFY2(found.isEmpty(), qPrintable(found));
