@@ -7,10 +7,7 @@
 #include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 
-#include <QFontMetrics>
 #include <QLabel>
-
-#include <algorithm>
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "registers/cadastro_layout.h"
-#include "platform/db/displayformat.h"
 #include "platform/ui/guard.h"
 
 namespace cadastro_layout {

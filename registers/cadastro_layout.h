@@ -6,7 +6,6 @@
 #include "platform/ui/dbgrid.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 
 namespace cadastro_layout {
