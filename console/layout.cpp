@@ -3,6 +3,7 @@
 // window was designed.
 #include "console/principal.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
@@ -210,6 +211,7 @@ void TFrmPrincipal::buildSearchArea()
                              {QStringLiteral("Período"), QStringLiteral("PERIODO"), 50},
                              {QStringLiteral("Status"), QStringLiteral("STATUS"), 120},
                              {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 50}});
+    DBGrid1->fitColumns(desk::visitorWidest());
 
     setTabOrder(Edit12, Edit3);
     setTabOrder(Edit3, Edit4);
@@ -255,6 +257,8 @@ void TFrmPrincipal::buildListsArea()
     const QRect full(2, 2, 676, 212);
     DBGrid2 = zui::makeGrid("DBGrid2", TabSheet1, full, DM->dsVISITAS, kVisitColumns);
     DBGrid4 = zui::makeGrid("DBGrid4", TabSheet2, full, DM->dsNOLOCAL, kVisitColumns);
+    DBGrid2->fitColumns(desk::visitWidest());
+    DBGrid4->fitColumns(desk::visitWidest());
 
     GroupBox3 = new QGroupBox(TabSheet3);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
@@ -291,6 +295,7 @@ void TFrmPrincipal::buildListsArea()
     suiButton2->setObjectName(QStringLiteral("suiButton2"));
     suiButton2->setGeometry(576, 8, 94, 26);
     DBGrid5 = zui::makeGrid("DBGrid5", TabSheet3, {2, 42, 676, 172}, DM->dsULTIMAS, kVisitColumns);
+    DBGrid5->fitColumns(desk::visitWidest());
 
     PageControl1->setCurrentIndex(2);
 }
@@ -458,6 +463,7 @@ void TFrmPrincipal::buildForecastPanel()
                               {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 100},
                               {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 90},
                               {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 90}});
+    DBGrid11->fitColumns(desk::phoneListWidest(QStringLiteral("ID_DESTINO")));
     setTabOrder(Edit11, Button1);
     Panel6->hide();
 }

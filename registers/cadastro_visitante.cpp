@@ -3,6 +3,7 @@
 // picker that writes AP_VISITA and the save-error panel.
 #include "registers/cadastro.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
@@ -123,7 +124,7 @@ void TFrmCadastro::buildVisitorPage()
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);
     DBGrid1 = zui::makeGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO, visitorColumns());
-    DBGrid1->fitColumns(visitorWidest());
+    DBGrid1->fitColumns(desk::visitorWidest());
     DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
     DBEdit18->setFocus();
 }
@@ -144,6 +145,7 @@ void TFrmCadastro::buildPicker()
                               {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 110},
                               {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 105},
                               {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 105}});
+    DBGrid12->fitColumns(desk::phoneListWidest(QStringLiteral("ID_DESTINO")));
     DBGrid12->setMultiSelect(true);
     Button13 = new QPushButton(QStringLiteral("Fechar"), Panel5);
     Button13->setObjectName(QStringLiteral("Button13"));
