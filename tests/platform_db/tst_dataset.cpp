@@ -608,6 +608,28 @@ private slots:
         QCOMPARE(sizes(q), declared);
     }
 
+    // Both table scripts give every text column the same size, so that a
+    // box bounded by its column takes the same texts on either engine.
+    void sizesAlikeOnBothEngines()
+    {
+        QMap<QString, QStringList> sizes;
+        for (const QString &engine : testdb::engines()) {
+            const auto d = testdb::makeDesk(engine, false, false);
+            Connection c;
+            c.setConnectionString(d->connectionString);
+            c.open();
+            for (const char *table : {"dbSTATUS", "dbLOCAL", "dbDESTINO", "dbZODAZADE", "dbSENHA", "dbAGENDA",
+                                      "dbVISITANTE", "dbVISITA", "dbATA"}) {
+                Table t(&c, QLatin1String(table));
+                t.open();
+                for (const Field *f : t.fields())
+                    sizes[engine] << QStringLiteral("%1.%2=%3").arg(QLatin1String(table), f->fieldName()).arg(f->size());
+            }
+        }
+        QVERIFY(sizes[QStringLiteral("sqlite")].contains(QStringLiteral("dbVISITANTE.NOME=100")));
+        QCOMPARE(sizes[QStringLiteral("postgresql")], sizes[QStringLiteral("sqlite")]);
+    }
+
     // A text longer than its column is refused by the dataset itself, before
     // the database, naming the field; one as long as the column holds is
     // stored whole, its characters counted as characters, not bytes.
