@@ -37,12 +37,12 @@ public:
     // included, each digit taken as the font's widest (a moment that must
     // show whole); empty: its own size.
     void setWholeTextSample(const QString &sample);
-    // The width the box needs to show this text whole in its current font.
-    int widthForText(const QString &text) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 private:
+    // The width the box needs to show this text whole in its current font.
+    int widthForText(const QString &text) const;
     QSize widenedToWhole(QSize hint) const;
     void load();
     void write(const QString &shown);
