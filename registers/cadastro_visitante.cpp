@@ -112,7 +112,10 @@ void TFrmCadastro::buildVisitorPage()
     DBEdit54->setDataSource(src);
     DBEdit54->setDataField(QStringLiteral("DATA_ALTERADO"));
     DBEdit54->setReadOnly(true);
-    stamp->addWidget(DBEdit54, 1);
+    // The moment shows whole, whatever the doormen's names ask of the row.
+    DBEdit54->setWholeTextSample(QStringLiteral("00/00/0000 00:00:00"));
+    DBEdit54->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    stamp->addWidget(DBEdit54);
     stamp->addWidget(new QLabel(QStringLiteral("pelo Zodazade"), Label45));
     DBLookupComboBox11 = new zui::DBLookupComboBox(Label45);
     DBLookupComboBox11->setObjectName(QStringLiteral("DBLookupComboBox11"));
@@ -120,6 +123,9 @@ void TFrmCadastro::buildVisitorPage()
     DBLookupComboBox11->setKeyField(QStringLiteral("ID_ZODAZADE"));
     DBLookupComboBox11->setListField(QStringLiteral("NOME"));
     bindLookup(DBLookupComboBox11, DM->dsZODAZADES, src, QStringLiteral("ID_ALTERADO"), true);
+    // The doorman takes the room the moment leaves, however long his name.
+    DBLookupComboBox11->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBLookupComboBox11->setMinimumContentsLength(8);
     stamp->addWidget(DBLookupComboBox11, 1);
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);

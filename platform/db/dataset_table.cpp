@@ -84,7 +84,7 @@ bool Table::describeColumns(std::vector<ColumnInfo> &out)
 {
     m_headLargest.reset();
     for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
-        out.push_back({o.name, o.type});
+        out.push_back({o.name, o.type, o.size});
     return true;
 }
 

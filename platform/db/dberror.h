@@ -10,8 +10,9 @@ namespace zdb {
 class DbError : public std::runtime_error {
 public:
     // Unreadable: the dataset refused a row itself, because a text typed for
-    // one of its fields does not read as that field's type; the message is
-    // the user's own explanation, naming the box.
+    // one of its fields does not read as that field's type, or a text is
+    // longer than its column holds; the message is the user's own
+    // explanation, naming the box.
     // Storage: the machine, not the row, refused the work: a full disk, a
     // read-only file or file system, a failed read or write of the files.
     enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage };

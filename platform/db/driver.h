@@ -25,6 +25,7 @@ struct ColumnOrigin {
     QString table;  // upper-cased
     QString column; // upper-cased
     FieldType type = FieldType::Variant; // as a read of the statement would give it
+    int size = 0; // as ColumnInfo::size
 };
 
 class Driver {

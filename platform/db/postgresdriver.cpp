@@ -31,6 +31,15 @@ FieldType typeFromOid(Oid oid)
     }
 }
 
+// The length a character column was declared with (varchar(n), char(n)):
+// the server keeps it in the type modifier, with the 4 bytes of a value's
+// header added; -1 for an unbounded text.
+int sizeFromMod(Oid oid, int mod)
+{
+    constexpr Oid bpchar = 1042, varchar = 1043;
+    return (oid == varchar || oid == bpchar) && mod > 4 ? mod - 4 : 0;
+}
+
 bool parseTimestamp(const char *s, int n, Moment &out)
 {
     // "yyyy-MM-dd HH:mm:ss[.f][+tz]", "yyyy-MM-dd" or "HH:mm:ss"
@@ -205,7 +214,8 @@ RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(c
                 for (int c = 0; c < n; ++c) {
                     const FieldType t = typeFromOid(PQftype(res, c));
                     types.push_back(t);
-                    rs.columns.push_back({QString::fromUtf8(PQfname(res, c)).toUpper(), t});
+                    rs.columns.push_back({QString::fromUtf8(PQfname(res, c)).toUpper(), t,
+                                          sizeFromMod(PQftype(res, c), PQfmod(res, c))});
                     rs.stores.emplace_back(t);
                 }
                 described = true;
@@ -264,7 +274,8 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     std::vector<std::pair<quint32, int>> missing;
     const int n = PQnfields(d);
     for (int c = 0; c < n; ++c) {
-        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c))});
+        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c)),
+                       sizeFromMod(PQftype(d, c), PQfmod(d, c))});
         const quint32 oid = PQftable(d, c);
         const int col = PQftablecol(d, c);
         if (oid != 0 && col > 0 && !m_origins.contains({oid, col}))

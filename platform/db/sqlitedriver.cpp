@@ -28,6 +28,23 @@ FieldType typeFromDecl(const char *decl)
     return FieldType::Text;
 }
 
+// The n of a declared "VARCHAR(n)" (any character type with a length): what
+// the column is meant to hold. SQLite keeps longer texts whole, so the desk
+// holds texts to it as PostgreSQL does.
+int sizeFromDecl(const char *decl)
+{
+    if (!decl)
+        return 0;
+    const QByteArray d = QByteArray(decl).toUpper();
+    const qsizetype open = d.indexOf('(');
+    const qsizetype close = d.indexOf(')', open);
+    if (open < 0 || close < 0 || typeFromDecl(decl) != FieldType::Text || !d.left(open).contains("CHAR"))
+        return 0;
+    bool ok = false;
+    const int n = d.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 // "yyyy-MM-dd HH:mm:ss" without going through QDateTime: the hot path of a
 // million-row read.
 bool fastMoment(const unsigned char *s, int n, Moment &out)
@@ -456,6 +473,7 @@ RowSet SqliteDriver::select(const QString &sql, const std::function<QVariant(con
         rs.columns[c].name = QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper();
         types[c] = typeFromDecl(sqlite3_column_decltype(st.s, c));
         rs.columns[c].type = types[c];
+        rs.columns[c].size = sizeFromDecl(sqlite3_column_decltype(st.s, c));
         rs.stores.emplace_back(types[c]);
     }
     std::size_t rows = 0;
@@ -526,7 +544,7 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
         const char *origin = sqlite3_column_origin_name(st.s, c);
         out.push_back({QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper(),
                        QString::fromUtf8(table ? table : "").toUpper(), QString::fromUtf8(origin ? origin : "").toUpper(),
-                       typeFromDecl(sqlite3_column_decltype(st.s, c))});
+                       typeFromDecl(sqlite3_column_decltype(st.s, c)), sizeFromDecl(sqlite3_column_decltype(st.s, c))});
     }
     return out;
 }
