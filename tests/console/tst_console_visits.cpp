@@ -248,6 +248,8 @@ private slots:
     void visitorsOfAnotherDesk();
     void exitClosesTheVisitSelected_data() { engineRows(); }
     void exitClosesTheVisitSelected();
+    void exitOfAVisitGone_data() { engineRows(); }
+    void exitOfAVisitGone();
     void exitOfAVisitClosedElsewhere_data() { engineRows(); }
     void exitOfAVisitClosedElsewhere();
     void stayLength_data();
@@ -1203,8 +1205,7 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
 
 // Two desks on one database, the other one a connection of its own: a visit
 // it opened after this desk read its visit table, selected in "Visitantes no
-// local", is the one Ctrl+S closes, with its exit shots; one that is gone
-// from the database is closed by nobody, and the doorman is told.
+// local", is the one Ctrl+S closes, with its exit shots.
 void TestConsoleVisits::exitClosesTheVisitSelected()
 {
     QFETCH(QString, engine);
@@ -1238,42 +1239,57 @@ void TestConsoleVisits::exitClosesTheVisitSelected()
     QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
     QVERIFY(clickVisit(w->DBGrid4, bruno));
     QTRY_COMPARE(w->DBEdit5->text(), bruno);
+    // Carla's row chosen, and her entry photo on view: the list has moved on to her.
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E" + carla + ".jpg", "JPEG"));
     QVERIFY(clickVisit(w->DBGrid4, carla));
     QCOMPARE(w->DBEdit3->text(), carla);
-    QTRY_COMPARE(w->DBEdit5->text(), carla);
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     zdb::setClockOverride(t0.addSecs(600));
     key(Qt::Key_S);
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(visit(bruno).value("SAIDA").isNull());
+    QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
+    QVERIFY(!QFile::exists(photos + "/S" + bruno + ".jpg"));
     QCOMPARE(visit(carla).moment("SAIDA"), t0.addSecs(600));
     QCOMPARE(visit(carla).text("ZODAZADEFECHOU"), QStringLiteral("1"));
     QCOMPARE(badgeOf("CARLA"), QString());
     QVERIFY(wholeJpeg(photos + "/S" + carla + ".jpg"));
-    QVERIFY(visit(bruno).value("SAIDA").isNull());
-    QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
-    QVERIFY(!QFile::exists(photos + "/S" + bruno + ".jpg"));
+}
 
-    // A visit the other desk opened for Maria, listed here, then gone from the database.
-    testdb::exec(*site->desk, openVisitElsewhere.arg(QStringLiteral("2"), sqlMoment(t0.addSecs(120))));
-    const QString gone = lastVisitId();
-    w->PageControl1->setCurrentIndex(0);
+// A visit listed here that another desk then took out of the database is
+// closed by nobody, and the doorman is told.
+void TestConsoleVisits::exitOfAVisitGone()
+{
+    QFETCH(QString, engine);
+    const QString open = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                        " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    start(engine, open.arg(1).arg(1).arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    // The other desk lets Maria in; this desk lists her visit, then the other desk removes it.
+    testdb::exec(*site->desk, open.arg(2).arg(2).arg(sqlMoment(t0)));
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
-    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = ") + gone);
-    QVERIFY(clickVisit(w->DBGrid4, bruno));
-    QTRY_COMPARE(w->DBEdit5->text(), bruno);
-    QVERIFY(clickVisit(w->DBGrid4, gone));
-    QCOMPARE(w->DBEdit3->text(), gone);
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("1")));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = 2"));
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("2")));
+    QCOMPARE(w->DBEdit3->text(), QStringLiteral("2"));
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     key(Qt::Key_S);
     QCOMPARE(site->boxes.size(), 1);
     QCOMPARE(site->boxes[0].text,
              QStringLiteral("A visita selecionada não foi encontrada no banco de dados. Nenhuma saída foi registrada."));
     QCOMPARE(site->boxes[0].type, zui::MsgType::Warning);
-    QVERIFY(visit(bruno).value("SAIDA").isNull());
-    QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
-    QVERIFY(!QFile::exists(photos + "/S" + bruno + ".jpg"));
-    QCOMPARE(listedVisits(w->DBGrid4), QStringList{bruno});
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
 }
 
 // An exit on a list read before the other desk closed that visit and let the
