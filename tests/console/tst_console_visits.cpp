@@ -1324,9 +1324,6 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     QCOMPARE(w->DBEdit3->text(), first);
     zdb::setClockOverride(t0.addSecs(3600));
     key(Qt::Key_S);
-    QCOMPARE(site->boxes.size(), 1);
-    QCOMPARE(site->boxes[0].text, QStringLiteral("Esta visita já foi encerrada em outra portaria."));
-    QCOMPARE(site->boxes[0].type, zui::MsgType::Information);
     const Row closed = visit(first);
     QCOMPARE(closed.moment("SAIDA"), t0.addSecs(1800));
     QCOMPARE(closed.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
@@ -1334,6 +1331,9 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     QVERIFY(visit(second).value("SAIDA").isNull());
     QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"), QStringLiteral("7"));
     QVERIFY(!QFile::exists(photos + "/S" + first + ".jpg"));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Esta visita já foi encerrada em outra portaria."));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Information);
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
     QCOMPARE(listedVisits(w->DBGrid4), QStringList{second});
 }
