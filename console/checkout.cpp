@@ -5,8 +5,17 @@
 #include "desk/visitroad.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 
 #include <QLineEdit>
+
+namespace {
+
+const QString kVisitNotFound =
+    QStringLiteral("A visita selecionada não foi encontrada no banco de dados. Nenhuma saída foi registrada.");
+const QString kClosedElsewhere = QStringLiteral("Esta visita já foi encerrada em outra portaria.");
+
+} // namespace
 
 void TFrmPrincipal::connectCheckOut()
 {
@@ -25,8 +34,38 @@ void TFrmPrincipal::suiButton10Click()
     // A visit closed without a closing doorman would drop out of every list.
     if (LoggedDoormanId.isEmpty())
         return;
-    const QVariant visitor = DM->dbVISITA->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
-    desk::closeVisit(LoggedDoormanId.toLongLong());
+    zdb::Table *visit = DM->dbVISITA;
+    // The visit being entered belongs to the check-in.
+    if (visit->state() != zdb::DataSetState::Browse)
+        return;
+    // The visit selected in the list, not whatever row the visit table stands
+    // on: the list timer may not have reached the selection yet, and a visit
+    // opened at another desk is not among the rows this desk read.
+    const QString selected = selectedVisitId();
+    if (selected.isEmpty())
+        return;
+    if (!visit->readAndLocate(selected)) {
+        zui::messageDlg(kVisitNotFound, zui::MsgType::Warning, zui::MbOk);
+        readListsAfterExit();
+        return;
+    }
+    if (!visit->fieldByName(QStringLiteral("SAIDA"))->isNull())
+        return;
+    const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    try {
+        desk::closeVisit(LoggedDoormanId.toLongLong());
+    } catch (const zdb::DbError &e) {
+        // Closed or deleted at another desk since this one read it: that
+        // desk's exit and the badge it gave stand.
+        if (e.kind() != zdb::DbError::Kind::ChangedElsewhere)
+            throw;
+        visit->cancel();
+        readListsAfterExit();
+        const bool gone = !visit->readAndLocate(selected);
+        zui::messageDlg(gone ? kVisitNotFound : kClosedElsewhere, gone ? zui::MsgType::Warning : zui::MsgType::Information,
+                        zui::MbOk);
+        return;
+    }
 
     zdb::Table *register_ = DM->dbVISITANTE;
     // The visitor may have been registered at another desk after the table was read.
@@ -35,7 +74,11 @@ void TFrmPrincipal::suiButton10Click()
     register_->edit();
     register_->fieldByName(QStringLiteral("CRACHA"))->clear();
     register_->post();
+    readListsAfterExit();
+}
 
+void TFrmPrincipal::readListsAfterExit()
+{
     const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
     for (zdb::DataSet *ds :
          std::initializer_list<zdb::DataSet *>{DM->dbFILTRO, DM->dbVISITAS, DM->dbNOLOCAL, DM->dbVISITA})

@@ -252,6 +252,11 @@ private:
     void connectCheckIn();
     void connectCheckOut();
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    // The id of the visit selected in the list on view; empty when that list is empty.
+    QString selectedVisitId() const;
+    // After an exit, or one refused: the search grid and the lists read again,
+    // the search grid back on the visitor it showed.
+    void readListsAfterExit();
     void setForecast(int seconds);
     void buildDestinations(bool authorised);
     bool badgeQuestionSaysGoOn(bool *withoutBadge);

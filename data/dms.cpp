@@ -111,6 +111,9 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     // their keys are held and a row is read when it is reached.
     dbVISITA->setReadByKey(true);
     dbVISITANTE->setReadByKey(true);
+    // A visit is closed once: another desk may have closed it since this one
+    // read it, and its exit, stay and closing doorman stand.
+    dbVISITA->setPostOnlyIfUnchanged({QStringLiteral("SAIDA")});
     dbAGENDA = table("dbAGENDA", "dbAGENDA", db);
     dbATA = table("dbATA", "dbATA", db);
     dbLOGIN = query("dbLOGIN", designtext::login, db);

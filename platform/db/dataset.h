@@ -298,6 +298,11 @@ public:
     // A large table reached by key keeps its keys alone and reads a row's
     // values when it is first reached.
     void setReadByKey(bool on) { setRowsByKey(on); }
+    // An edit is written only while these columns still hold in the database
+    // what the row held here: a row another connection changed in them, or
+    // deleted, since this one read it is left as it is, and post throws a
+    // DbError of kind ChangedElsewhere with the row still in edit.
+    void setPostOnlyIfUnchanged(const QStringList &columns) { m_unchanged = columns; }
 
 protected:
     RowSet fetch() override;
@@ -315,6 +320,7 @@ private:
     RowSet readRow(const QVariant &key);
     QString m_table;
     QString m_key;
+    QStringList m_unchanged;
     QByteArray m_mark;
     std::size_t m_logPos = 0;
     // Set by a read of the first row alone: the keys there were then. The

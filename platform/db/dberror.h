@@ -15,7 +15,10 @@ public:
     // explanation, naming the box.
     // Storage: the machine, not the row, refused the work: a full disk, a
     // read-only file or file system, a failed read or write of the files.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage };
+    // ChangedElsewhere: an edit asked to be written only while some columns
+    // still hold what was read, and another connection had changed them or
+    // deleted the row; nothing was written.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage, ChangedElsewhere };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

@@ -8,7 +8,9 @@
 #include "data/dms.h"
 #include "data/passwords.h"
 #include "data/sharedstate.h"
+#include "desk/visitroad.h"
 #include "platform/db/dataset.h"
+#include "platform/db/displayformat.h"
 #include "platform/db/moment.h"
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
@@ -173,6 +175,25 @@ class TestConsoleVisits : public QObject {
 
     static QString lastVisitId() { return Row(QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA")).text("N"); }
 
+    // The visit ids a visit grid lists, in its order.
+    static QStringList listedVisits(zui::DBGrid *grid)
+    {
+        QStringList ids;
+        for (int row = 0; row < grid->dataModel()->rowCount(); ++row)
+            ids << grid->displayText(row, 0);
+        return ids;
+    }
+
+    // A click on the row of that visit in a visit grid; false when the grid does not list it.
+    static bool clickVisit(zui::DBGrid *grid, const QString &visit)
+    {
+        const int row = int(listedVisits(grid).indexOf(visit));
+        if (row < 0)
+            return false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 1).center());
+        return true;
+    }
+
 private slots:
     void initTestCase() { qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1"); }
     void cleanup()
@@ -195,7 +216,7 @@ private slots:
     void wholeRoad_data() { engineRows(); }
     void wholeRoad();
     void listsFollowTheSelection();
-    void visitSavedElsewhereIsNotLocated();
+    void visitSavedElsewhere();
     void exitNeedsTheVisitorsOwnVisit();
     void allDestinationsChoiceKeptButNotApplied();
     void periodSearch_data();
@@ -225,6 +246,14 @@ private slots:
     void killedDeskKeepsWholeVisits();
     void visitorsOfAnotherDesk_data() { engineRows(); }
     void visitorsOfAnotherDesk();
+    void exitClosesTheVisitSelected_data() { engineRows(); }
+    void exitClosesTheVisitSelected();
+    void exitOfAVisitGone_data() { engineRows(); }
+    void exitOfAVisitGone();
+    void exitOfAVisitClosedElsewhere_data() { engineRows(); }
+    void exitOfAVisitClosedElsewhere();
+    void stayLength_data();
+    void stayLength();
     void timeColumnsAfterReopen_data() { engineRows(); }
     void timeColumnsAfterReopen();
     void staysOfADayAndMore_data() { engineRows(); }
@@ -282,7 +311,7 @@ void TestConsoleVisits::listsFollowTheSelection()
     QCOMPARE(w->DateTimePicker2->time(), QTime(6, 30));
 }
 
-void TestConsoleVisits::visitSavedElsewhereIsNotLocated()
+void TestConsoleVisits::visitSavedElsewhere()
 {
     const QDateTime day(QDate::currentDate().addDays(-1), QTime(9, 0));
     start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
@@ -290,20 +319,27 @@ void TestConsoleVisits::visitSavedElsewhereIsNotLocated()
                                         .arg(sqlMoment(day)));
     TFrmPrincipal *w = FrmPrincipal;
     QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
-    // Another desk saves a visit of today; this desk's visit table has not read it.
-    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
-                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (2, 1, 1, 1, 1, '%1', '%1');")
-                                  .arg(sqlMoment(t0)));
+    // Another desk saves two visits of today; this desk's visit table has read neither.
+    const QString elsewhere = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    testdb::exec(*site->desk, elsewhere.arg(2).arg(2).arg(sqlMoment(t0)) + elsewhere.arg(3).arg(3).arg(sqlMoment(t0)));
     QTest::mouseClick(w->suiButton2, Qt::LeftButton);
     QCOMPARE(w->DBEdit4->text(), QStringLiteral("2"));
-    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(10, 10));
-    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
-    // Its photos are loaded again at every tick: one that appears now shows.
+    // The selected visit is read alone and becomes the current one, its photos shown.
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("2"));
+    QCOMPARE(w->suiImagePanel3->picture().size(), QSize(10, 10));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+
+    // One the database no longer has is not located; its photos are loaded
+    // again at every tick: one that appears now shows.
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = 3;"));
+    QVERIFY(clickVisit(w->DBGrid5, QStringLiteral("3")));
+    QCOMPARE(w->DBEdit4->text(), QStringLiteral("3"));
     QImage shot(40, 30, QImage::Format_RGB32);
     shot.fill(Qt::blue);
-    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QVERIFY(shot.save(photos + "/E3.jpg", "JPEG"));
     QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
-    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QCOMPARE(w->DBEdit5->text(), QStringLiteral("2"));
 }
 
 void TestConsoleVisits::exitNeedsTheVisitorsOwnVisit()
@@ -632,10 +668,14 @@ void TestConsoleVisits::exitTimes_data()
     QTest::addColumn<bool>("withForecast"); // "2 Horas" from the entry
     QTest::addColumn<int>("stay");          // seconds from entry to exit
     QTest::addColumn<bool>("late");
-    QTest::newRow("in the very second of the forecast") << QTime(10, 0) << true << 2 * 3600 << false;
-    QTest::newRow("one second later") << QTime(10, 0) << true << 2 * 3600 + 1 << true;
-    QTest::newRow("no forecast is never late") << QTime(10, 0) << false << 30 * 3600 << false;
-    QTest::newRow("across midnight") << QTime(23, 0) << false << 2 * 3600 << false;
+    QTest::addColumn<int>("kept");       // seconds of TEMPO_V
+    QTest::addColumn<QString>("listed"); // "T. Visita" of the list "Visitas"
+    QTest::newRow("in the very second of the forecast") << QTime(10, 0) << true << 2 * 3600 << false << 2 * 3600 << " 02:00";
+    QTest::newRow("one second later") << QTime(10, 0) << true << 2 * 3600 + 1 << true << 2 * 3600 + 1 << " 02:00";
+    QTest::newRow("no forecast is never late") << QTime(10, 0) << false << 30 * 3600 << false << 30 * 3600 << " 30:00";
+    QTest::newRow("across midnight") << QTime(23, 0) << false << 2 * 3600 << false << 2 * 3600 << " 02:00";
+    // The clock set back, or the exit taken at a desk whose clock is behind.
+    QTest::newRow("exit before entry") << QTime(10, 0) << false << -(3600 + 58 * 60 + 50) << false << 0 << " 00:00";
 }
 
 void TestConsoleVisits::exitTimes()
@@ -644,6 +684,8 @@ void TestConsoleVisits::exitTimes()
     QFETCH(bool, withForecast);
     QFETCH(int, stay);
     QFETCH(bool, late);
+    QFETCH(int, kept);
+    QFETCH(QString, listed);
     start(QStringLiteral("sqlite"));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
@@ -657,6 +699,8 @@ void TestConsoleVisits::exitTimes()
         w->Button12Click();
     }
     const QString id = lastVisitId();
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(w->DBEdit2->text(), id);
     QTRY_COMPARE(w->DBEdit5->text(), id);
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     zdb::setClockOverride(in.addSecs(stay));
@@ -664,8 +708,11 @@ void TestConsoleVisits::exitTimes()
     Row v(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id);
     QCOMPARE(v.moment("SAIDA"), in.addSecs(stay));
     QCOMPARE(v.value("ATRASO").toBool(), late);
-    QCOMPARE(v.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(stay));
+    QCOMPARE(v.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(kept));
     QVERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
+    const int row = int(listedVisits(w->DBGrid2).indexOf(id));
+    QVERIFY(row >= 0);
+    QCOMPARE(w->DBGrid2->displayText(row, 8), listed);
     // A second exit on the closed visit does nothing.
     w->suiButton10Click();
     QCOMPARE(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + id).moment("SAIDA"), in.addSecs(stay));
@@ -1154,6 +1201,178 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
     QVERIFY(!visitOf(ester).value("SAIDA").isNull());
     QCOMPARE(badgeOf(ester), QString());
     QVERIFY(site->boxes.isEmpty());
+}
+
+// Two desks on one database, the other one a connection of its own: a visit
+// it opened after this desk read its visit table, selected in "Visitantes no
+// local", is the one Ctrl+S closes, with its exit shots.
+void TestConsoleVisits::exitClosesTheVisitSelected()
+{
+    QFETCH(QString, engine);
+    const QString fresh = sqlMoment(QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)));
+    start(engine,
+          QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, DATA_ALTERADO) VALUES ('BRUNO', 1, '%1'),"
+                         " ('CARLA', 1, '%1');")
+              .arg(fresh),
+          QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    auto badgeOf = [](const char *name) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE NOME = '%1'").arg(QLatin1String(name))).text("CRACHA");
+    };
+    const QString openVisitElsewhere = QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                      " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, 1, 1, 2, 2, '%2', '%2');");
+
+    // This desk lets Bruno in with badge 22, the other desk Carla with badge 33.
+    filterByName(QStringLiteral("bruno"), QStringLiteral("6"));
+    entry();
+    w->Edit11->setText(QStringLiteral("22"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString bruno = lastVisitId();
+    testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITANTE SET CRACHA = 33 WHERE ID_VISITANTE = 7;") +
+                                  openVisitElsewhere.arg(QStringLiteral("7"), sqlMoment(t0.addSecs(60))));
+    const QString carla = lastVisitId();
+
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, bruno));
+    QTRY_COMPARE(w->DBEdit5->text(), bruno);
+    // Carla's row chosen, and her entry photo on view: the list has moved on to her.
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E" + carla + ".jpg", "JPEG"));
+    QVERIFY(clickVisit(w->DBGrid4, carla));
+    QCOMPARE(w->DBEdit3->text(), carla);
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    zdb::setClockOverride(t0.addSecs(600));
+    key(Qt::Key_S);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(visit(bruno).value("SAIDA").isNull());
+    QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
+    QVERIFY(!QFile::exists(photos + "/S" + bruno + ".jpg"));
+    QCOMPARE(visit(carla).moment("SAIDA"), t0.addSecs(600));
+    QCOMPARE(visit(carla).text("ZODAZADEFECHOU"), QStringLiteral("1"));
+    QCOMPARE(badgeOf("CARLA"), QString());
+    QVERIFY(wholeJpeg(photos + "/S" + carla + ".jpg"));
+}
+
+// A visit listed here that another desk then took out of the database is
+// closed by nobody, and the doorman is told.
+void TestConsoleVisits::exitOfAVisitGone()
+{
+    QFETCH(QString, engine);
+    const QString open = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                        " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    start(engine, open.arg(1).arg(1).arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    // The other desk lets Maria in; this desk lists her visit, then the other desk removes it.
+    testdb::exec(*site->desk, open.arg(2).arg(2).arg(sqlMoment(t0)));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("1")));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = 2"));
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("2")));
+    QCOMPARE(w->DBEdit3->text(), QStringLiteral("2"));
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("A visita selecionada não foi encontrada no banco de dados. Nenhuma saída foi registrada."));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Warning);
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
+}
+
+// An exit on a list read before the other desk closed that visit and let the
+// visitor in again: the other desk's exit and the new badge stand, the
+// doorman is told, and the lists are read again.
+void TestConsoleVisits::exitOfAVisitClosedElsewhere()
+{
+    QFETCH(QString, engine);
+    start(engine, {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    w->Edit11->setText(QStringLiteral("8"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString first = lastVisitId();
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), first);
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+
+    // The other desk closes her visit, by its doorman, and lets her in again with badge 7.
+    testdb::exec(*site->desk,
+                 QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', TEMPO_V = '1899-12-30 00:30:00', ZODAZADEFECHOU = 2"
+                                " WHERE ID_VISITA = %2;"
+                                "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                " DATA, ENTRADA) VALUES (3, 1, 1, 2, 2, '%3', '%3');"
+                                "UPDATE dbVISITANTE SET CRACHA = 7 WHERE ID_VISITANTE = 3;")
+                     .arg(sqlMoment(t0.addSecs(1800)), first, sqlMoment(t0.addSecs(2400))));
+    const QString second = lastVisitId();
+    QCOMPARE(w->DBEdit3->text(), first);
+    zdb::setClockOverride(t0.addSecs(3600));
+    key(Qt::Key_S);
+    const Row closed = visit(first);
+    QCOMPARE(closed.moment("SAIDA"), t0.addSecs(1800));
+    QCOMPARE(closed.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
+    QCOMPARE(closed.text("ZODAZADEFECHOU"), QStringLiteral("2"));
+    QVERIFY(visit(second).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"), QStringLiteral("7"));
+    QVERIFY(!QFile::exists(photos + "/S" + first + ".jpg"));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Esta visita já foi encerrada em outra portaria."));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Information);
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{second});
+}
+
+void TestConsoleVisits::stayLength_data()
+{
+    QTest::addColumn<QDateTime>("entry");
+    QTest::addColumn<QDateTime>("exit");
+    QTest::addColumn<QDateTime>("kept");
+    QTest::addColumn<QString>("shown");
+    const QDate day(2026, 3, 2), zero(1899, 12, 30);
+    QTest::newRow("exit before entry (clock set back)")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(8, 1, 10)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("exit a second before entry")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(9, 59, 59)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("exit a day before entry")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day.addDays(-1), QTime(10, 0)) << QDateTime(zero, QTime(0, 0))
+        << " 00:00";
+    QTest::newRow("no time at all")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(10, 0)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("a few minutes")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(10, 7, 30)) << QDateTime(zero, QTime(0, 7, 30)) << " 00:07";
+    QTest::newRow("across midnight")
+        << QDateTime(day, QTime(23, 0)) << QDateTime(day.addDays(1), QTime(1, 0)) << QDateTime(zero, QTime(2, 0))
+        << " 02:00";
+    QTest::newRow("over a day")
+        << QDateTime(day, QTime(9, 0)) << QDateTime(day.addDays(1), QTime(10, 10)) << QDateTime(zero.addDays(1), QTime(1, 10))
+        << " 25:10";
+}
+
+void TestConsoleVisits::stayLength()
+{
+    QFETCH(QDateTime, entry);
+    QFETCH(QDateTime, exit);
+    QFETCH(QDateTime, kept);
+    QFETCH(QString, shown);
+    const QDateTime length = zdb::toDateTime(desk::stayLength(zdb::momentFrom(entry), zdb::momentFrom(exit)));
+    QCOMPARE(length, kept);
+    QCOMPARE(zdb::formatLength(QStringLiteral(" HH:nn"), length), shown);
 }
 
 // The time columns of the search grid and of the three visit lists read

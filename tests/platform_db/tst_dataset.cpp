@@ -533,6 +533,63 @@ private slots:
         QCOMPARE(order, (QStringList{"1LIBERADO", "2B", "3NOVO", "4D", "9ULTIMO"}));
     }
 
+    // An edit that asks to be written only while some columns hold what was
+    // read: written while they do, refused without a write once another
+    // connection changed them or deleted the row.
+    void postOnlyIfUnchanged_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("elsewhere"); // what another connection does first
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("stored");    // ZODAZADEFECHOU afterwards, empty when the row is gone
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + " untouched")) << e << QString() << true << QStringLiteral("3");
+            QTest::newRow(qPrintable(e + " another column changed"))
+                << e << QStringLiteral("UPDATE dbVISITA SET ID_DESTINO = 2") << true << QStringLiteral("3");
+            QTest::newRow(qPrintable(e + " empty moment filled"))
+                << e << QStringLiteral("UPDATE dbVISITA SET SAIDA = '2026-03-02 11:00:00', ZODAZADEFECHOU = 2") << false
+                << QStringLiteral("2");
+            QTest::newRow(qPrintable(e + " moment changed"))
+                << e << QStringLiteral("UPDATE dbVISITA SET ENTRADA = '2026-03-02 09:00:01', ZODAZADEFECHOU = 2") << false
+                << QStringLiteral("2");
+            QTest::newRow(qPrintable(e + " row deleted")) << e << QStringLiteral("DELETE FROM dbVISITA") << false << QString();
+        }
+    }
+    void postOnlyIfUnchanged()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, written);
+        QFETCH(QString, stored);
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ZODAZADEFECHOU, ENTRADA)"
+                                           " VALUES (1, 1, '2026-03-02 09:00:00');"));
+        Table t(conn.get(), QStringLiteral("dbVISITA"));
+        t.setPostOnlyIfUnchanged({QStringLiteral("SAIDA"), QStringLiteral("ENTRADA")});
+        t.open();
+        QCOMPARE(t.recordCount(), 1);
+        if (!elsewhere.isEmpty())
+            testdb::exec(*desk, elsewhere);
+        t.edit();
+        t.fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setAsInteger(3);
+        QList<DbError::Kind> errors;
+        t.onPostError = [&](DataSet &, const DbError &e) { errors << e.kind(); };
+        if (written) {
+            t.post();
+            QCOMPARE(t.state(), DataSetState::Browse);
+            QVERIFY(errors.isEmpty());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+            QCOMPARE(errors, QList<DbError::Kind>{DbError::Kind::ChangedElsewhere});
+            QCOMPARE(t.state(), DataSetState::Edit);
+        }
+        Query back(conn.get());
+        back.sql() << QStringLiteral("SELECT ZODAZADEFECHOU FROM dbVISITA");
+        back.open();
+        QCOMPARE(back.isEmpty(), stored.isEmpty());
+        if (!stored.isEmpty())
+            QCOMPARE(back.fieldByName(QStringLiteral("ZODAZADEFECHOU"))->asString(), stored);
+    }
+
     void refusedSaveKeepsRow_data() { testdb::engineRows(); }
     void refusedSaveKeepsRow()
     {
