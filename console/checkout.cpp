@@ -49,8 +49,15 @@ void TFrmPrincipal::suiButton10Click()
         readListsAfterExit();
         return;
     }
-    if (!visit->fieldByName(QStringLiteral("SAIDA"))->isNull())
+    if (!visit->fieldByName(QStringLiteral("SAIDA"))->isNull()) {
+        // The list still shows it open: another desk closed it after the list
+        // was read, and the row reached here already carries that exit.
+        if (selectedVisitListedOpen()) {
+            readListsAfterExit();
+            zui::messageDlg(kClosedElsewhere, zui::MsgType::Information, zui::MbOk);
+        }
         return;
+    }
     const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
     try {
         desk::closeVisit(LoggedDoormanId.toLongLong());

@@ -117,6 +117,15 @@ QString TFrmPrincipal::selectedVisitId() const
     return {};
 }
 
+bool TFrmPrincipal::selectedVisitListedOpen() const
+{
+    zdb::Query *const lists[] = {DM->dbVISITAS, DM->dbNOLOCAL, DM->dbULTIMAS};
+    const int page = PageControl1->currentIndex();
+    if (page < 0 || page > 2 || !lists[page]->active())
+        return false;
+    return lists[page]->fieldByName(QStringLiteral("SAIDA"))->isNull();
+}
+
 void TFrmPrincipal::tVISITASTimer() { listTimerTick(0, DBEdit2, DM->dbVISITAS); }
 void TFrmPrincipal::tNOLOCALTimer() { listTimerTick(1, DBEdit3, DM->dbNOLOCAL); }
 void TFrmPrincipal::tULTIMASTimer() { listTimerTick(2, DBEdit4, DM->dbULTIMAS); }

@@ -254,6 +254,8 @@ private:
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
     // The id of the visit selected in the list on view; empty when that list is empty.
     QString selectedVisitId() const;
+    // The row selected in the list on view shows no exit.
+    bool selectedVisitListedOpen() const;
     // After an exit, or one refused: the search grid and the lists read again,
     // the search grid back on the visitor it showed.
     void readListsAfterExit();

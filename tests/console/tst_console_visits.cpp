@@ -250,7 +250,18 @@ private slots:
     void exitClosesTheVisitSelected();
     void exitOfAVisitGone_data() { engineRows(); }
     void exitOfAVisitGone();
-    void exitOfAVisitClosedElsewhere_data() { engineRows(); }
+    void exitOfAVisitClosedElsewhere_data()
+    {
+        // Whether the desk's visit table was read again after the other desk
+        // closed the visit (so the row reached already carries that exit)
+        // while the list on view still shows it open.
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("visitTableReadAgain");
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + "/visit table as read")) << e << false;
+            QTest::newRow(qPrintable(e + "/visit table read again")) << e << true;
+        }
+    }
     void exitOfAVisitClosedElsewhere();
     void stayLength_data();
     void stayLength();
@@ -1321,6 +1332,12 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
                                 "UPDATE dbVISITANTE SET CRACHA = 7 WHERE ID_VISITANTE = 3;")
                      .arg(sqlMoment(t0.addSecs(1800)), first, sqlMoment(t0.addSecs(2400))));
     const QString second = lastVisitId();
+    QFETCH(bool, visitTableReadAgain);
+    if (visitTableReadAgain) {
+        DM->dbVISITA->requery();
+        QVERIFY(DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), first));
+        QVERIFY(!DM->dbVISITA->fieldByName(QStringLiteral("SAIDA"))->isNull());
+    }
     QCOMPARE(w->DBEdit3->text(), first);
     zdb::setClockOverride(t0.addSecs(3600));
     key(Qt::Key_S);
