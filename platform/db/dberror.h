@@ -14,7 +14,11 @@ public:
     // the user's own explanation, naming the box.
     // Storage: the machine, not the row, refused the work: a full disk, a
     // read-only file or file system, a failed read or write of the files.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage };
+    // Busy: another program or desk held the database or the rows past the
+    // wait for them (a lock, a deadlock, a conflicting transaction); the same
+    // work goes through once they are let go.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage,
+                      Busy };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})
