@@ -81,10 +81,10 @@ void shortenDeskBusyWait()
     sqlite3_busy_timeout(driver.handle(), 300);
 }
 
+// Followed by the database's own words.
 const QString kBusySave = QStringLiteral(
     "O banco de dados não conseguiu gravar porque está ocupado por outro programa ou outra portaria. O que foi"
-    " digitado continua na tela: aguarde um instante e salve novamente.\r\rMensagem do banco de dados: database is"
-    " locked");
+    " digitado continua na tela: aguarde um instante e salve novamente.\r\rMensagem do banco de dados: ");
 const QString kNoDestinationChosen = QStringLiteral(
     "Nenhum destino foi escolhido!\rCadastre o destino do visitante em Cadastro > \"Cadastrar Destino do Visitante\""
     " ou escolha um na lista e confirme novamente.");
@@ -840,26 +840,45 @@ void TestConsoleVisits::checkInWithoutDestination()
 
 void TestConsoleVisits::busyDatabaseKeepsThePanel_data()
 {
+    QTest::addColumn<QString>("engine");
     QTest::addColumn<bool>("withForecast");
-    QTest::newRow("Confirmar Previsão") << true;
-    QTest::newRow("Sem Previsão") << false;
+    QTest::addColumn<QString>("reason"); // the database's own text
+    for (const QString &e : testdb::engines()) {
+        const QString reason = e == QLatin1String("sqlite") ? QStringLiteral("database is locked")
+                                                            : QStringLiteral("canceling statement due to lock timeout");
+        QTest::newRow(qPrintable(e + ", Confirmar Previsão")) << e << true << reason;
+        QTest::newRow(qPrintable(e + ", Sem Previsão")) << e << false << reason;
+    }
 }
 
-// Another program holds the database's write lock past the desk's wait.
+// Another program holds the database (SQLite: its write lock; PostgreSQL:
+// the visitor's row) past the desk's wait for it.
 void TestConsoleVisits::busyDatabaseKeepsThePanel()
 {
+    QFETCH(QString, engine);
     QFETCH(bool, withForecast);
-    start(QStringLiteral("sqlite"));
+    QFETCH(QString, reason);
+    start(engine);
     const QString forecast = typeCheckIn();
-    shortenDeskBusyWait();
-    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
-    QVERIFY(other.take());
+    const bool sqlite = engine == QLatin1String("sqlite");
+    const auto none = [](const QString &) { return QVariant(); };
+    // The desk's wait, shortened on its own connection: SQLite waits ten
+    // seconds, and the server as long as the session's lock timeout says.
+    if (sqlite)
+        shortenDeskBusyWait();
+    else
+        DM->dbVISITA->connection()->driver().execute(QStringLiteral("SET lock_timeout = '300ms'"), none);
+    zdb::Connection other;
+    other.setConnectionString(site->desk->connectionString);
+    other.driver().begin();
+    if (!sqlite)
+        other.driver().select(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE ID_VISITANTE = 1 FOR UPDATE"), none);
     site->boxes.clear();
     key(withForecast ? Qt::Key_C : Qt::Key_P);
 
     // Said where it happened, and nothing written: no badge without its visit.
     QCOMPARE(site->boxes.size(), 1);
-    QCOMPARE(site->boxes[0].text, kBusySave);
+    QCOMPARE(site->boxes[0].text, kBusySave + reason);
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
     keptForTheRetry(forecast);
     if (QTest::currentTestFailed())
@@ -874,7 +893,7 @@ void TestConsoleVisits::busyDatabaseKeepsThePanel()
     QVERIFY(!FrmCadastro->Panel6->isVisibleTo(FrmCadastro));
     FrmCadastro->hide();
 
-    other.release();
+    other.driver().rollback();
     retrySavesOnce(withForecast, forecast);
 }
 
@@ -915,7 +934,7 @@ void TestConsoleVisits::lockBetweenTheSaves()
              qPrintable(QStringLiteral("%1 visit(s), badge %2").arg(visits).arg(badge)));
     if (visits == 0) {
         QCOMPARE(site->boxes.size(), 1);
-        QCOMPARE(site->boxes[0].text, kBusySave);
+        QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
         keptForTheRetry(forecast);
         if (QTest::currentTestFailed())
             return;
@@ -1006,7 +1025,7 @@ void TestConsoleVisits::busyDatabaseOnExit()
     site->boxes.clear();
     key(Qt::Key_S);
     QVERIFY(!site->boxes.isEmpty());
-    QCOMPARE(site->boxes[0].text, kBusySave);
+    QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
     other.release();
 }
