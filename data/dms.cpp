@@ -253,14 +253,19 @@ void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std
             ++i;
         }
     };
+    // The start and the end of the unit are no save of a dataset: no save
+    // rule has said their refusal.
     try {
         db.begin();
+    } catch (const zdb::DbError &e) {
+        showRefusedSave(e);
+        throw;
+    }
+    try {
         writes();
         db.commit();
     } catch (const zdb::DbError &e) {
         undo();
-        // The start and the end of the unit are no save of a dataset: no
-        // save rule has said their refusal.
         if (!e.shown())
             showRefusedSave(e);
         throw;
