@@ -59,7 +59,11 @@ public:
         sqlite3_open(file.toUtf8().constData(), &m_db);
         sqlite3_busy_timeout(m_db, 0);
     }
-    ~LockHolder() { release(), sqlite3_close(m_db); }
+    ~LockHolder()
+    {
+        release();
+        sqlite3_close(m_db);
+    }
     bool take() { return m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
     void release()
     {
@@ -978,12 +982,23 @@ void TestConsoleVisits::refusedSecondSaveUndoesTheFirst()
                                          " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE %1 FOR EACH ROW"
                                          " EXECUTE FUNCTION recusa();")
                               .arg(refused));
+    // While the refusal is said, the database is free for the others.
+    int freeWhileSaid = 0;
+    zui::MessageHook record;
+    record = zui::setMessageHook([&](const zui::MessageRecord &r) {
+        if (sqlite)
+            freeWhileSaid += LockHolder(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db"))).take() ? 1 : 0;
+        return record(r);
+    });
     site->boxes.clear();
     key(withForecast ? Qt::Key_C : Qt::Key_P);
+    zui::setMessageHook(record);
 
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
     QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
              QStringLiteral("7"));
+    if (sqlite)
+        QCOMPARE(freeWhileSaid, int(site->boxes.size()));
     keptForTheRetry(forecast);
     if (QTest::currentTestFailed())
         return;
