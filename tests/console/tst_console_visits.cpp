@@ -936,17 +936,8 @@ void TestConsoleVisits::lockBetweenTheSaves()
     const QString badge = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
     QVERIFY2((visits == 1 && badge == QLatin1String("42")) || (visits == 0 && badge == QLatin1String("7")),
              qPrintable(QStringLiteral("%1 visit(s), badge %2").arg(visits).arg(badge)));
-    if (visits == 0) {
-        QCOMPARE(site->boxes.size(), 1);
-        QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
-        keptForTheRetry(forecast);
-        if (QTest::currentTestFailed())
-            return;
-        other.release();
-        retrySavesOnce(withForecast, forecast);
-        return;
-    }
-    // The unit held the database from its first save: the other program waited.
+    // The unit holds the database from its first save to its end: the other
+    // program waits, and the confirmation goes through.
     QVERIFY(!other.held());
     QVERIFY(site->boxes.isEmpty());
     QVERIFY(!FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal));
