@@ -261,6 +261,8 @@ private:
     void readListsAfterExit();
     void setForecast(int seconds);
     void buildDestinations(bool authorised);
+    // False, after saying so, when no destination is on view in the list.
+    bool destinationChosen();
     bool badgeQuestionSaysGoOn(bool *withoutBadge);
     void writeBadge(const QVariant &visitorId, const QString &badge);
     void backToVisitor(const QVariant &visitorId);

@@ -6,6 +6,8 @@
 #include "data/splash.h"
 #include "platform/ui/messagebox.h"
 
+#include <utility>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -16,8 +18,9 @@ const QString kDuplicateKeyword =
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
 
-// A save or delete the machine refused (a full disk, read-only files) or
-// that met a lost server connection is no fault of the row: no panel of a
+// A save or delete the machine refused (a full disk, read-only files), that
+// met a lost server connection or a database held by another program is no
+// fault of the row: no panel of a
 // window explains it, and the windows drop whatever escapes their handlers.
 // It is said here, for every dataset, while the row keeps its state and its
 // values for the retry, which the driver's reconnection lets through once
@@ -30,6 +33,8 @@ bool showFailedChange(const zdb::DbError &error, const QString &failed, const QS
     else if (error.kind() == zdb::DbError::Kind::Connection)
         text = lostConnectionText(failed, kept + QStringLiteral(": verifique a rede e o servidor e ") + again,
                                   error.message());
+    else if (error.kind() == zdb::DbError::Kind::Busy)
+        text = busyText(failed, kept + QStringLiteral(": aguarde um instante e ") + again, error.message());
     else
         return false;
     zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
@@ -70,6 +75,12 @@ QString lostConnectionText(const QString &failed, const QString &outcome, const 
 {
     return databaseFailureText(failed, QStringLiteral("porque a conexão com o servidor foi perdida"), outcome,
                                databaseText);
+}
+
+QString busyText(const QString &failed, const QString &outcome, const QString &databaseText)
+{
+    return databaseFailureText(failed, QStringLiteral("porque está ocupado por outro programa ou outra portaria"),
+                               outcome, databaseText);
 }
 
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
@@ -221,10 +232,52 @@ void TDM::dbVISITANTEAfterEdit(zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); }
 
 bool TDM::showSaveError(const QString &text)
 {
-    if (!visitorSaveErrorHook)
-        return false;
-    visitorSaveErrorHook(text);
-    return true;
+    return visitorSaveErrorHook && visitorSaveErrorHook(text);
+}
+
+void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std::function<void()> &writes)
+{
+    zdb::Driver &db = dbVISITA->connection()->driver();
+    std::vector<zdb::DataSet::Checkpoint> marks;
+    for (zdb::DataSet *ds : datasets)
+        marks.push_back(ds->checkpoint());
+    m_afterCommit.clear();
+    const auto undo = [&] {
+        db.rollback();
+        m_afterCommit.clear();
+        std::size_t i = 0;
+        for (zdb::DataSet *ds : datasets) {
+            // What cannot be read back now is read at the next requery; the
+            // refusal is what the user must hear.
+            try {
+                ds->restore(marks[i]);
+            } catch (const std::exception &) {
+            }
+            ++i;
+        }
+    };
+    // The start and the end of the unit are no save of a dataset: no save
+    // rule has said their refusal.
+    try {
+        db.begin();
+    } catch (const zdb::DbError &e) {
+        showRefusedSave(e);
+        throw;
+    }
+    try {
+        writes();
+        db.commit();
+    } catch (const zdb::DbError &e) {
+        undo();
+        if (!e.shown())
+            showRefusedSave(e);
+        throw;
+    } catch (...) {
+        undo();
+        throw;
+    }
+    for (const auto &work : std::exchange(m_afterCommit, {}))
+        work();
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
@@ -251,13 +304,21 @@ void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
     else if (error.kind() == Kind::NotNullViolation && visitorTable && error.column() == QLatin1String("ID_STATUS") &&
              ds.state() == zdb::DataSetState::Insert)
         text = kStatusMissingOnInsert;
-    // The panel has told the user; the application shows nothing more.
-    if (showSaveError(text))
-        error.markShown();
+    // A panel nobody sees would tell the user later, out of context: the
+    // refusal is said where the doorman is.
+    if (!showSaveError(text))
+        zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
+    error.markShown();
 }
 
-void TDM::dbVISITAAfterPost(zdb::DataSet &)
+void TDM::dbVISITAAfterPost(zdb::DataSet &ds)
 {
-    if (visitSavedHook)
+    if (!visitSavedHook)
+        return;
+    // A visit saved in a unit of writes is saved once the unit is: its shots
+    // wait for that, and a rolled-back visit leaves none.
+    if (ds.connection()->isOpen() && ds.connection()->driver().inTransaction())
+        m_afterCommit.push_back(visitSavedHook);
+    else
         visitSavedHook();
 }

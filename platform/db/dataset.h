@@ -72,6 +72,23 @@ public:
     // The text held for the field; none when nothing is held.
     std::optional<QString> unreadableText(const Field *field) const;
 
+    // What the dataset holds before a unit of writes (Driver::begin) that
+    // may be rolled back.
+    struct Checkpoint {
+        DataSetState state = DataSetState::Inactive;
+        std::vector<QVariant> buffer;
+        std::vector<bool> assigned;
+        bool modified = false;
+        QVariant currentKey; // of the row current before, or under a pending row
+    };
+    Checkpoint checkpoint() const;
+    // After the unit was rolled back: the rows it saved are read again as
+    // the database has them, the dataset goes back to the row it was on,
+    // a row it left in editing is dropped, and a row that was pending (and
+    // may have been saved in the unit) is pending again. A row still
+    // pending keeps the values given to it since. No event runs.
+    void restore(const Checkpoint &mark);
+
     // The only form used is "FIELD = integer"; empty means no filter.
     void setFilter(const QString &text);
     QString filter() const { return m_filterText; }

@@ -18,7 +18,11 @@ public:
     // ChangedElsewhere: an edit asked to be written only while some columns
     // still hold what was read, and another connection had changed them or
     // deleted the row; nothing was written.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage, ChangedElsewhere };
+    // Busy: another program or desk held the database or the rows past the
+    // wait for them (a lock, a deadlock, a conflicting transaction); the same
+    // work goes through once they are let go.
+    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage, ChangedElsewhere,
+                      Busy };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

@@ -120,6 +120,7 @@ void PostgresDriver::reconnectIfLost()
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
+    unitLost();
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
@@ -128,6 +129,7 @@ void PostgresDriver::reconnectIfLost()
 
 void PostgresDriver::close()
 {
+    unitLost();
     m_conn = nullptr;
     m_link.close();
 }
@@ -155,6 +157,11 @@ DbError PostgresDriver::error(const PGresult *res) const
         kind = DbError::Kind::UniqueViolation;
     else if (code == QLatin1String("23502"))
         kind = DbError::Kind::NotNullViolation;
+    // Rows another session held past the lock timeout (55P03), a deadlock
+    // with another session (40P01) and a transaction that conflicted with
+    // another's (40001): the same work goes through once they are done.
+    else if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        kind = DbError::Kind::Busy;
     // Class 57P is the server ending the session (shut down, restarted, the
     // backend terminated): its error comes before the socket is seen closed.
     else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
@@ -335,16 +342,33 @@ void PostgresDriver::commandDone(PGresult *res) const
 
 void PostgresDriver::simple(const char *sql) { commandDone(PQexec(m_conn, sql)); }
 
+void PostgresDriver::noteOwnTransaction()
+{
+    m_ownXids.insert(
+        quint64(runStatement(QStringLiteral("SELECT txid_current()"), [](const QString &) { return QVariant(); })));
+}
+
 qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     reconnectIfLost();
+    if (inTransaction()) {
+        // Part of a unit: a refusal ends the unit, which the server would
+        // otherwise keep open and refusing every statement.
+        try {
+            const qint64 n = runStatement(sql, value);
+            noteOwnTransaction();
+            return n;
+        } catch (...) {
+            abandonUnit();
+            throw;
+        }
+    }
     // Each write is its own transaction whose id we keep: a requery can then
     // tell our own commits from other desks'.
     simple("BEGIN");
     try {
         const qint64 n = runStatement(sql, value);
-        m_ownXids.insert(quint64(runStatement(QStringLiteral("SELECT txid_current()"),
-                                              [](const QString &) { return QVariant(); })));
+        noteOwnTransaction();
         simple("COMMIT");
         return n;
     } catch (...) {
@@ -352,6 +376,22 @@ qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant
         PQclear(r);
         throw;
     }
+}
+
+void PostgresDriver::runBegin()
+{
+    reconnectIfLost();
+    simple("BEGIN");
+}
+
+void PostgresDriver::runCommit() { simple("COMMIT"); }
+
+void PostgresDriver::runRollback()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return;
+    PGresult *r = PQexec(m_conn, "ROLLBACK");
+    PQclear(r);
 }
 
 qint64 PostgresDriver::runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,

@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/displayformat.h"
 #include "platform/db/moment.h"
+#include "platform/db/sqlitedriver.h"
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
 #include "platform/video/synthetic.h"
@@ -33,6 +34,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -49,6 +51,49 @@ QString sqlMoment(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy
 int count(const QString &sql) { return Row(sql).value("N").toInt(); }
 
 void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) { QTest::keyClick(FrmPrincipal, Qt::Key(k), mods); }
+
+// Another program on the desk's SQLite database, taking its write lock
+// without waiting for it.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 0);
+    }
+    ~LockHolder()
+    {
+        release();
+        sqlite3_close(m_db);
+    }
+    bool take() { return m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    bool held() const { return m_held; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+};
+
+// The desk waits ten seconds for a database another program holds: the
+// suites give up sooner, on the desk's own connection.
+void shortenDeskBusyWait()
+{
+    auto &driver = dynamic_cast<zdb::SqliteDriver &>(DM->dbVISITA->connection()->driver());
+    sqlite3_busy_timeout(driver.handle(), 300);
+}
+
+// Followed by the database's own words.
+const QString kBusySave = QStringLiteral(
+    "O banco de dados não conseguiu gravar porque está ocupado por outro programa ou outra portaria. O que foi"
+    " digitado continua na tela: aguarde um instante e salve novamente.\r\rMensagem do banco de dados: ");
+const QString kNoDestinationChosen = QStringLiteral(
+    "Nenhum destino foi escolhido!\rCadastre o destino do visitante em Cadastro > \"Cadastrar Destino do Visitante\""
+    " ou escolha um na lista e confirme novamente.");
 
 } // namespace
 
@@ -233,7 +278,17 @@ private slots:
     void hotKeys();
     void exitTimes_data();
     void exitTimes();
+    void secondEntryWhilePending_data();
     void secondEntryWhilePending();
+    void checkInWithoutDestination_data();
+    void checkInWithoutDestination();
+    void busyDatabaseKeepsThePanel_data();
+    void busyDatabaseKeepsThePanel();
+    void lockBetweenTheSaves_data();
+    void lockBetweenTheSaves();
+    void refusedSecondSaveUndoesTheFirst_data();
+    void refusedSecondSaveUndoesTheFirst();
+    void busyDatabaseOnExit();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
     void machineRefusalKeepsThePanel_data();
@@ -623,10 +678,18 @@ void TestConsoleVisits::destinations()
     }
     DM->dbDESTINOS->first();
     w->Button6Click();
+    // With no destination to choose nothing is saved: the lists, which join
+    // the destination, would never show the visit.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), listed.isEmpty() ? 0 : 1);
+    QCOMPARE(site->boxes.size(), (warned ? 1 : 0) + (listed.isEmpty() ? 1 : 0));
+    if (listed.isEmpty()) {
+        QCOMPARE(site->boxes.last().text, kNoDestinationChosen);
+        QVERIFY(w->Panel6->isVisibleTo(w));
+        return;
+    }
     Row v(QStringLiteral("SELECT ID_DESTINO FROM dbVISITA"));
-    QCOMPARE(v.text("ID_DESTINO"), listed.isEmpty() ? QString() : QString::number(listed.first()));
-    // The lists join the destination: a visit without one is in none of them.
-    QCOMPARE(DM->dbNOLOCAL->recordCount(), listed.isEmpty() ? 0 : 1);
+    QCOMPARE(v.text("ID_DESTINO"), QString::number(listed.first()));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
 }
 
 void TestConsoleVisits::hotKeys_data()
@@ -729,28 +792,306 @@ void TestConsoleVisits::exitTimes()
     QCOMPARE(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + id).moment("SAIDA"), in.addSecs(stay));
 }
 
+void TestConsoleVisits::secondEntryWhilePending_data()
+{
+    QTest::addColumn<QString>("authorised"); // AP_VISITA of visitor 1
+    QTest::addColumn<QString>("destination"); // of the first visit, saved by the second entry; empty: refused
+    QTest::newRow("a destination on view: the first visit takes it") << "2, 3" << "2";
+    QTest::newRow("no destination on view: the second entry is refused") << "98, 99" << "";
+}
+
 void TestConsoleVisits::secondEntryWhilePending()
 {
-    start(QStringLiteral("sqlite"), {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QFETCH(QString, authorised);
+    QFETCH(QString, destination);
+    start(QStringLiteral("sqlite"), QStringLiteral("UPDATE dbVISITANTE SET AP_VISITA = '%1' WHERE ID_VISITANTE = 1;").arg(authorised),
+          QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
     QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     entry();
     w->Button4Click();
     w->Edit11->setText(QStringLiteral("42"));
+    site->boxes.clear();
     entry();
-    // The first visit saved as it stood: no forecast, no destination, its entry shot taken.
+    if (destination.isEmpty()) {
+        // Said, nothing saved, and the first visit still pending in its panel.
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text, kNoDestinationChosen);
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+        QVERIFY(w->Panel6->isVisibleTo(w));
+        QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList());
+        return;
+    }
+    // The first visit saved as it stood, with the destination on view: no
+    // forecast, its entry shot taken.
+    QVERIFY(site->boxes.isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
     const QString first = lastVisitId();
     Row v(QStringLiteral("SELECT * FROM dbVISITA"));
     QVERIFY(v.value("SAIDA_P").isNull());
-    QVERIFY(v.value("ID_DESTINO").isNull());
+    QCOMPARE(v.text("ID_DESTINO"), destination);
     QVERIFY(wholeJpeg(photos + "/E" + first + ".jpg"));
+    // Listed, so an exit reaches it.
+    DM->dbNOLOCAL->requery();
+    QVERIFY(DM->dbNOLOCAL->locate(QStringLiteral("ID_VISITA"), first));
     // The badge box keeps its number and a new visit is pending.
     QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
     w->Button6Click();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 2);
+}
+
+void TestConsoleVisits::checkInWithoutDestination_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::newRow("Confirmar Previsão") << true;
+    QTest::newRow("Sem Previsão") << false;
+}
+
+// The first database, as the first run makes it, has no destination yet.
+void TestConsoleVisits::checkInWithoutDestination()
+{
+    QFETCH(bool, withForecast);
+    t0 = QDateTime(QDate::currentDate(), QTime(10, 0, 0));
+    zdb::setClockOverride(t0);
+    site = std::make_unique<ConsoleSite>(
+        QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, DATA_ALTERADO) VALUES"
+                                                 " ('PRIMEIRO VISITANTE', 1, '%1');")
+                                      .arg(sqlMoment(t0.addDays(-1))));
+    QVERIFY(ConsoleSite::showMain());
+    site->login();
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("primeiro"), QStringLiteral("1"));
+    key(Qt::Key_E);
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QVERIFY(w->DBEdit6->text().isEmpty());
+    w->Edit11->setText(QStringLiteral("44"));
+    const QString forecast = w->Panel8->text();
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+
+    // Refused aloud, nothing written, the panel as it was.
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kNoDestinationChosen);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("44"));
+    QCOMPARE(w->Panel8->text(), forecast);
+
+    // A destination registered meanwhile and chosen in the list: the same
+    // confirmation saves a visit the lists show.
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 11', 'SR. LOPES');"));
+    QTest::mouseClick(w->RadioGroup2Todos, Qt::LeftButton, {}, QPoint(6, 10));
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("1"));
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    Row v(QStringLiteral("SELECT * FROM dbVISITA"));
+    QCOMPARE(v.text("ID_DESTINO"), QStringLiteral("1"));
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("44"));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
+}
+
+void TestConsoleVisits::busyDatabaseKeepsThePanel_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withForecast");
+    QTest::addColumn<QString>("reason"); // the database's own text
+    for (const QString &e : testdb::engines()) {
+        const QString reason = e == QLatin1String("sqlite") ? QStringLiteral("database is locked")
+                                                            : QStringLiteral("canceling statement due to lock timeout");
+        QTest::newRow(qPrintable(e + ", Confirmar Previsão")) << e << true << reason;
+        QTest::newRow(qPrintable(e + ", Sem Previsão")) << e << false << reason;
+    }
+}
+
+// Another program holds the database (SQLite: its write lock; PostgreSQL:
+// the visitor's row) past the desk's wait for it.
+void TestConsoleVisits::busyDatabaseKeepsThePanel()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withForecast);
+    QFETCH(QString, reason);
+    start(engine);
+    const QString forecast = typeCheckIn();
+    const bool sqlite = engine == QLatin1String("sqlite");
+    const auto none = [](const QString &) { return QVariant(); };
+    // The desk's wait, shortened on its own connection: SQLite waits ten
+    // seconds, and the server as long as the session's lock timeout says.
+    if (sqlite)
+        shortenDeskBusyWait();
+    else
+        DM->dbVISITA->connection()->driver().execute(QStringLiteral("SET lock_timeout = '300ms'"), none);
+    zdb::Connection other;
+    other.setConnectionString(site->desk->connectionString);
+    other.driver().begin();
+    if (!sqlite)
+        other.driver().select(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE ID_VISITANTE = 1 FOR UPDATE"), none);
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+
+    // Said where it happened, and nothing written: no badge without its visit.
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kBusySave + reason);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    // The register window, opened afterwards, has nothing of it to show.
+    key(Qt::Key_Return);
+    QTRY_VERIFY(FrmCadastro->isVisible());
+    QVERIFY(!FrmCadastro->Panel6->isVisibleTo(FrmCadastro));
+    FrmCadastro->hide();
+
+    other.driver().rollback();
+    retrySavesOnce(withForecast, forecast);
+}
+
+void TestConsoleVisits::lockBetweenTheSaves_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::newRow("Confirmar Previsão: after the badge") << true;
+    QTest::newRow("Sem Previsão: after the visit") << false;
+}
+
+// Another program reaches for the write lock the moment the first of the
+// confirmation's two saves is done: the badge and the visit are saved both
+// or neither.
+void TestConsoleVisits::lockBetweenTheSaves()
+{
+    QFETCH(bool, withForecast);
+    start(QStringLiteral("sqlite"));
+    const QString forecast = typeCheckIn();
+    shortenDeskBusyWait();
+    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+    zdb::DataSet *first = withForecast ? static_cast<zdb::DataSet *>(DM->dbVISITANTE) : DM->dbVISITA;
+    const auto rule = first->afterPost;
+    bool tried = false;
+    first->afterPost = [&](zdb::DataSet &ds) {
+        if (rule)
+            rule(ds);
+        if (!std::exchange(tried, true))
+            other.take();
+    };
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    first->afterPost = rule;
+    QVERIFY(tried);
+
+    const int visits = count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA"));
+    const QString badge = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
+    QVERIFY2((visits == 1 && badge == QLatin1String("42")) || (visits == 0 && badge == QLatin1String("7")),
+             qPrintable(QStringLiteral("%1 visit(s), badge %2").arg(visits).arg(badge)));
+    // The unit holds the database from its first save to its end: the other
+    // program waits, and the confirmation goes through.
+    QVERIFY(!other.held());
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(!FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal));
+    savedOnceWithBadge42(withForecast, forecast);
+}
+
+void TestConsoleVisits::refusedSecondSaveUndoesTheFirst_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withForecast");
+    for (const QString &e : testdb::engines()) {
+        QTest::newRow(qPrintable(e + ", Confirmar Previsão: the visit refused after the badge")) << e << true;
+        QTest::newRow(qPrintable(e + ", Sem Previsão: the badge refused after the visit")) << e << false;
+    }
+}
+
+// The second save of a confirmation refused: the first is undone with it,
+// the datasets are as before the confirmation and no shot stands for a
+// visit that is not there.
+void TestConsoleVisits::refusedSecondSaveUndoesTheFirst()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withForecast);
+    start(engine, {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    const QString forecast = typeCheckIn();
+    // Confirmar Previsão saves the badge first, Sem Previsão the visit.
+    const QString refused = withForecast ? QStringLiteral("INSERT ON dbVISITA") : QStringLiteral("UPDATE ON dbVISITANTE");
+    const bool sqlite = engine == QLatin1String("sqlite");
+    testdb::exec(*site->desk,
+                 sqlite ? QStringLiteral("CREATE TRIGGER recusa BEFORE %1 BEGIN SELECT RAISE(ABORT, 'recusada'); END;").arg(refused)
+                        : QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusada';"
+                                         " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE %1 FOR EACH ROW"
+                                         " EXECUTE FUNCTION recusa();")
+                              .arg(refused));
+    // While the refusal is said, the database is free for the others.
+    int freeWhileSaid = 0;
+    zui::MessageHook record;
+    record = zui::setMessageHook([&](const zui::MessageRecord &r) {
+        if (sqlite)
+            freeWhileSaid += LockHolder(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db"))).take() ? 1 : 0;
+        return record(r);
+    });
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    zui::setMessageHook(record);
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    if (sqlite)
+        QCOMPARE(freeWhileSaid, int(site->boxes.size()));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
+    // The visitor's row as before, neither in editing nor holding the undone badge.
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    QVERIFY(DM->dbVISITANTE->readAndLocate(1));
+    QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("CRACHA"))->asString(), QStringLiteral("7"));
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList());
+    // A refused visitor row is said where the doorman is, in the database's words.
+    QCOMPARE(site->boxes.size(), withForecast ? 0 : 1);
+    if (!withForecast)
+        QVERIFY2(site->boxes[0].text.contains(QStringLiteral("recusada")), qPrintable(site->boxes[0].text));
+
+    testdb::exec(*site->desk, sqlite ? QStringLiteral("DROP TRIGGER recusa;")
+                                     : QStringLiteral("DROP TRIGGER recusa ON %1;").arg(refused.section(' ', 2)));
+    retrySavesOnce(withForecast, forecast);
+    if (QTest::currentTestFailed())
+        return;
+    const QString id = lastVisitId();
+    QVERIFY(wholeJpeg(photos + "/E" + id + ".jpg"));
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{"E" + id + ".jpg"});
+}
+
+// "Saída do Visitante" on a database another program holds: said, the
+// visit still open for the retry.
+void TestConsoleVisits::busyDatabaseOnExit()
+{
+    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    shortenDeskBusyWait();
+    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+    QVERIFY(other.take());
+    site->boxes.clear();
+    key(Qt::Key_S);
+    QVERIFY(!site->boxes.isEmpty());
+    QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
+    other.release();
 }
 
 void TestConsoleVisits::refusedSaveKeepsThePanel()
