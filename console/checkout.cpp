@@ -23,6 +23,8 @@ void TFrmPrincipal::connectCheckOut()
     zui::connectGuarded(DBEdit5, &QLineEdit::textChanged, this, &TFrmPrincipal::DBEdit5Change);
     // A save keeps the id on the probe; the button must still follow the new exit time.
     zui::connectGuarded(DM->dsVISITA, &zdb::DataSource::stateChanged, this, &TFrmPrincipal::DBEdit5Change);
+    // An exit undone with its unit reads the row back open under the same id.
+    zui::connectGuarded(DM->dsVISITA, &zdb::DataSource::dataChanged, this, &TFrmPrincipal::DBEdit5Change);
     // The probe got its first id before it was watched.
     zui::guard([this] { DBEdit5Change(); });
 }
@@ -59,28 +61,32 @@ void TFrmPrincipal::suiButton10Click()
         return;
     }
     const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    // The exit and the badge taken back are one unit: a visitor who left
+    // never keeps a badge because the second write was refused.
     try {
-        desk::closeVisit(LoggedDoormanId.toLongLong());
+        DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
+            desk::closeVisit(LoggedDoormanId.toLongLong());
+            zdb::Table *register_ = DM->dbVISITANTE;
+            // The visitor may have been registered at another desk after the table was read.
+            if (!register_->readAndLocate(visitor))
+                throw std::runtime_error("visitor row not found");
+            register_->edit();
+            register_->fieldByName(QStringLiteral("CRACHA"))->clear();
+            register_->post();
+        });
     } catch (const zdb::DbError &e) {
         // Closed or deleted at another desk since this one read it: that
         // desk's exit and the badge it gave stand.
         if (e.kind() != zdb::DbError::Kind::ChangedElsewhere)
             throw;
-        visit->cancel();
+        if (visit->state() != zdb::DataSetState::Browse)
+            visit->cancel();
         readListsAfterExit();
         const bool gone = !visit->readAndLocate(selected);
         zui::messageDlg(gone ? kVisitNotFound : kClosedElsewhere, gone ? zui::MsgType::Warning : zui::MsgType::Information,
                         zui::MbOk);
         return;
     }
-
-    zdb::Table *register_ = DM->dbVISITANTE;
-    // The visitor may have been registered at another desk after the table was read.
-    if (!register_->readAndLocate(visitor))
-        throw std::runtime_error("visitor row not found");
-    register_->edit();
-    register_->fieldByName(QStringLiteral("CRACHA"))->clear();
-    register_->post();
     readListsAfterExit();
 }
 

@@ -288,6 +288,8 @@ private slots:
     void lockBetweenTheSaves();
     void refusedSecondSaveUndoesTheFirst_data();
     void refusedSecondSaveUndoesTheFirst();
+    void refusedBadgeReleaseKeepsTheVisitOpen_data() { engineRows(); }
+    void refusedBadgeReleaseKeepsTheVisitOpen();
     void busyDatabaseOnExit();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
@@ -1069,6 +1071,42 @@ void TestConsoleVisits::refusedSecondSaveUndoesTheFirst()
     const QString id = lastVisitId();
     QVERIFY(wholeJpeg(photos + "/E" + id + ".jpg"));
     QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{"E" + id + ".jpg"});
+}
+
+// The exit's second write, the badge taken back, refused: the exit is undone
+// with it, so the visitor is never out with a badge on record; the retry
+// closes the visit and takes the badge back.
+void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
+{
+    QFETCH(QString, engine);
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    const bool sqlite = engine == QLatin1String("sqlite");
+    testdb::exec(*site->desk,
+                 sqlite ? QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON dbVISITANTE BEGIN"
+                                         " SELECT RAISE(ABORT, 'recusada'); END;")
+                        : QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusada';"
+                                         " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE UPDATE ON dbVISITANTE"
+                                         " FOR EACH ROW EXECUTE FUNCTION recusa();"));
+    const QString badgeBefore = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
+    key(Qt::Key_S);
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"), badgeBefore);
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+
+    testdb::exec(*site->desk, sqlite ? QStringLiteral("DROP TRIGGER recusa;")
+                                     : QStringLiteral("DROP TRIGGER recusa ON dbVISITANTE;"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
 
 // "Saída do Visitante" on a database another program holds: said, the
