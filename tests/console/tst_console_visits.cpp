@@ -1700,6 +1700,8 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     const QString first = lastVisitId();
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(w->DBEdit5->text(), first);
+    // The exit needs her visits listed on "Visitas" too.
+    QTRY_VERIFY(!w->DBEdit2->text().isEmpty());
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
 
     // The other desk closes her visit, by its doorman, and lets her in again with badge 7.
@@ -1713,11 +1715,16 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     const QString second = lastVisitId();
     QFETCH(bool, visitTableReadAgain);
     if (visitTableReadAgain) {
+        // Ctrl+S before the list's tick: the visit table, read again, stands
+        // on her open visit while the list still selects the one closed.
+        w->Timer2->stop();
+        w->tNOLOCAL->stop();
         DM->dbVISITA->requery();
-        QVERIFY(DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), first));
-        QVERIFY(!DM->dbVISITA->fieldByName(QStringLiteral("SAIDA"))->isNull());
+        QVERIFY(DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), second));
+        QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     }
     QCOMPARE(w->DBEdit3->text(), first);
+    QVERIFY(!w->DBEdit2->text().isEmpty());
     zdb::setClockOverride(t0.addSecs(3600));
     key(Qt::Key_S);
     const Row closed = visit(first);
