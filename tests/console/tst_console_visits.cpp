@@ -52,6 +52,15 @@ int count(const QString &sql) { return Row(sql).value("N").toInt(); }
 
 void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) { QTest::keyClick(FrmPrincipal, Qt::Key(k), mods); }
 
+// Ctrl+S for a visit that is to be closed: the exit also needs the selected
+// visitor's visits read into "Visitas", which follows the selection on a
+// timer of its own.
+#define EXIT_KEY()                                                                                                     \
+    do {                                                                                                               \
+        QTRY_VERIFY(!FrmPrincipal->DBEdit2->text().isEmpty());                                                         \
+        key(Qt::Key_S);                                                                                                \
+    } while (false)
+
 // Another program on the desk's SQLite database, taking its write lock
 // without waiting for it.
 class LockHolder {
@@ -1095,7 +1104,7 @@ void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
                                          " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE UPDATE ON dbVISITANTE"
                                          " FOR EACH ROW EXECUTE FUNCTION recusa();"));
     const QString badgeBefore = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
     QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"), badgeBefore);
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
@@ -1104,7 +1113,7 @@ void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
     testdb::exec(*site->desk, sqlite ? QStringLiteral("DROP TRIGGER recusa;")
                                      : QStringLiteral("DROP TRIGGER recusa ON dbVISITANTE;"));
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
     QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
@@ -1125,7 +1134,7 @@ void TestConsoleVisits::busyDatabaseOnExit()
     LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
     QVERIFY(other.take());
     site->boxes.clear();
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!site->boxes.isEmpty());
     QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
@@ -1418,7 +1427,7 @@ void TestConsoleVisits::wholeRoad()
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     const QDateTime out = t0.addSecs(60 + 2 * 3600 + 5);
     zdb::setClockOverride(out);
-    key(Qt::Key_S);
+    EXIT_KEY();
 
     {
         Row v(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id);
@@ -1578,7 +1587,7 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
     w->PageControl1->setCurrentIndex(0);
     QTRY_COMPARE(w->DBEdit5->text(), doraVisit);
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!visitOf(dora).value("SAIDA").isNull());
     QCOMPARE(badgeOf(dora), QString());
 
@@ -1587,7 +1596,7 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
     QVERIFY(DM->dbNOLOCAL->locate(QStringLiteral("ID_VISITA"), esterVisit));
     QTRY_COMPARE(w->DBEdit5->text(), esterVisit);
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!visitOf(ester).value("SAIDA").isNull());
     QCOMPARE(badgeOf(ester), QString());
     QVERIFY(site->boxes.isEmpty());
@@ -1638,7 +1647,7 @@ void TestConsoleVisits::exitClosesTheVisitSelected()
     QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     zdb::setClockOverride(t0.addSecs(600));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
     QVERIFY(visit(bruno).value("SAIDA").isNull());
     QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
@@ -1673,7 +1682,7 @@ void TestConsoleVisits::exitOfAVisitGone()
     QCOMPARE(w->DBEdit3->text(), QStringLiteral("2"));
     QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QCOMPARE(site->boxes.size(), 1);
     QCOMPARE(site->boxes[0].text,
              QStringLiteral("A visita selecionada não foi encontrada no banco de dados. Nenhuma saída foi registrada."));
@@ -1726,7 +1735,7 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     QCOMPARE(w->DBEdit3->text(), first);
     QVERIFY(!w->DBEdit2->text().isEmpty());
     zdb::setClockOverride(t0.addSecs(3600));
-    key(Qt::Key_S);
+    EXIT_KEY();
     const Row closed = visit(first);
     QCOMPARE(closed.moment("SAIDA"), t0.addSecs(1800));
     QCOMPARE(closed.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
