@@ -108,6 +108,8 @@ int measure(const QString &engine, int visitors, int visits, bool road, const QS
     w->Edit1->setText(QStringLiteral("ZUVEDEDU"));
     w->Edit2->setText(QStringLiteral("7095"));
     w->suiButton8Click();
+    // The exit closes the visit selected in the visitor's own list.
+    w->PageControl1->setCurrentIndex(0);
     QTest::qWait(300);
 
     // One keyword filter, up to the grid showing it.

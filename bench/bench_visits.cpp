@@ -93,6 +93,8 @@ int main(int argc, char *argv[])
     w->Edit1->setText(QStringLiteral("ZUVEDEDU"));
     w->Edit2->setText(QStringLiteral("7095"));
     w->suiButton8Click();
+    // The exit closes the visit selected in the visitor's own list.
+    w->PageControl1->setCurrentIndex(0);
     if (!QTest::qWaitFor([] { return std::all_of(CameraActive.begin(), CameraActive.end(),
                                                  [](const QString &f) { return f == QLatin1String("S"); }); },
                          10000)) {

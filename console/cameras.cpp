@@ -186,5 +186,6 @@ void TFrmPrincipal::toggleCameraCell(int n)
         filling = true;
         cell->setGeometry(Panel2->contentsRect());
         cell->raise();
+        Panel2Border->raise();
     }
 }

@@ -23,6 +23,9 @@ namespace {
 const QString kStaleRegister =
     QStringLiteral("O cadastro deste visitante esta a mais de 30 dias sem atualização!\rDeseja atualizar o cadastro?");
 const QString kNoDestination = QStringLiteral("Não possui destino cadastrado!\rSerá exibido todos os destinos!");
+const QString kNoDestinationChosen =
+    QStringLiteral("Nenhum destino foi escolhido!\rCadastre o destino do visitante em Cadastro > \"Cadastrar Destino do "
+                   "Visitante\" ou escolha um na lista e confirme novamente.");
 const QString kBadgeInUse =
     QStringLiteral("O crachá já esta em uso por outro visitante!\r \rDeseja continuar sem informar o crachá?");
 
@@ -133,6 +136,14 @@ void TFrmPrincipal::suiButton9Click()
     }
     if (!selected)
         return;
+    // A new entry saves the pending visit as it stands: with the destination
+    // on view in its list, and not at all without one, or no list would show
+    // it and no exit would reach it.
+    if (DM->dbVISITA->state() == zdb::DataSetState::Insert) {
+        if (!destinationChosen())
+            return;
+        DM->dbVISITA->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
+    }
 
     desk::openVisit(filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), integerOrNull(CurrentLocationId),
                     integerOrNull(LoggedDoormanId));
@@ -226,6 +237,14 @@ void TFrmPrincipal::DBEdit6Change()
     Button12->show();
 }
 
+bool TFrmPrincipal::destinationChosen()
+{
+    if (!DBEdit6->text().isEmpty())
+        return true;
+    zui::messageDlg(kNoDestinationChosen, zui::MsgType::Warning, zui::MbOk);
+    return false;
+}
+
 bool TFrmPrincipal::badgeQuestionSaysGoOn(bool *withoutBadge)
 {
     *withoutBadge = false;
@@ -256,15 +275,20 @@ void TFrmPrincipal::backToVisitor(const QVariant &visitorId)
 
 void TFrmPrincipal::Button6Click()
 {
+    if (!destinationChosen())
+        return;
     bool withoutBadge = false;
     if (!badgeQuestionSaysGoOn(&withoutBadge))
         return;
     zdb::Table *visit = DM->dbVISITA;
-    if (!withoutBadge)
-        writeBadge(visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), Edit11->text());
     visit->fieldByName(QStringLiteral("SAIDA_P"))->setAsString(Panel8->text());
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
-    visit->post();
+    // A badge handed over without its visit would stay with the visitor for good.
+    DM->saveTogether({DM->dbVISITANTE, visit}, [&] {
+        if (!withoutBadge)
+            writeBadge(visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), Edit11->text());
+        visit->post();
+    });
     Panel6->hide();
     Edit11->clear();
     const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
@@ -276,17 +300,21 @@ void TFrmPrincipal::Button6Click()
 
 void TFrmPrincipal::Button12Click()
 {
+    if (!destinationChosen())
+        return;
     bool withoutBadge = false;
     if (!badgeQuestionSaysGoOn(&withoutBadge))
         return;
     zdb::Table *visit = DM->dbVISITA;
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
     const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
-    visit->post();
-    if (!withoutBadge) {
-        writeBadge(visitor, Edit11->text());
+    DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
+        visit->post();
+        if (!withoutBadge)
+            writeBadge(visitor, Edit11->text());
+    });
+    if (!withoutBadge)
         DM->dbFILTRO->refresh();
-    }
     Panel6->hide();
     for (zdb::DataSet *ds : std::initializer_list<zdb::DataSet *>{DM->dbVISITA, DM->dbVISITAS, DM->dbNOLOCAL})
         ds->requery();

@@ -3,6 +3,7 @@
 // window was designed.
 #include "console/principal.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
@@ -210,6 +211,7 @@ void TFrmPrincipal::buildSearchArea()
                              {QStringLiteral("Período"), QStringLiteral("PERIODO"), 50},
                              {QStringLiteral("Status"), QStringLiteral("STATUS"), 120},
                              {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 50}});
+    DBGrid1->fitColumns(desk::visitorWidest());
 
     setTabOrder(Edit12, Edit3);
     setTabOrder(Edit3, Edit4);
@@ -255,6 +257,8 @@ void TFrmPrincipal::buildListsArea()
     const QRect full(2, 2, 676, 212);
     DBGrid2 = zui::makeGrid("DBGrid2", TabSheet1, full, DM->dsVISITAS, kVisitColumns);
     DBGrid4 = zui::makeGrid("DBGrid4", TabSheet2, full, DM->dsNOLOCAL, kVisitColumns);
+    DBGrid2->fitColumns(desk::visitWidest());
+    DBGrid4->fitColumns(desk::visitWidest());
 
     GroupBox3 = new QGroupBox(TabSheet3);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
@@ -291,16 +295,19 @@ void TFrmPrincipal::buildListsArea()
     suiButton2->setObjectName(QStringLiteral("suiButton2"));
     suiButton2->setGeometry(576, 8, 94, 26);
     DBGrid5 = zui::makeGrid("DBGrid5", TabSheet3, {2, 42, 676, 172}, DM->dsULTIMAS, kVisitColumns);
+    DBGrid5->fitColumns(desk::visitWidest());
 
     PageControl1->setCurrentIndex(2);
 }
 
 void TFrmPrincipal::buildCameraArea()
 {
+    // A frame line and a 3-pixel inner border in the area's colour (green with
+    // no camera running) around the client area the cells stand in.
     Panel2 = panel("Panel2", suiForm1, {0, 462, 331, 251});
     Panel2->setFrameShape(QFrame::Box);
     Panel2->setLineWidth(1);
-    Panel2->setContentsMargins(1, 1, 1, 1);
+    Panel2->setContentsMargins(4, 4, 4, 4); // the line and the border
     const QPoint origin = Panel2->contentsRect().topLeft();
     QFrame **cells[] = {&Panel9, &Panel10, &Panel11, &Panel12};
     zvideo::CameraView **views[] = {&Camera1, &Camera2, &Camera3, &Camera4};
@@ -317,6 +324,19 @@ void TFrmPrincipal::buildCameraArea()
         *cells[n] = cell;
         *views[n] = view;
     }
+    // Two cells a row and a column are 3 pixels more than the client area
+    // holds: the border is drawn again over the cells' outer edges, so that
+    // it shows on all four sides. It takes no clicks and follows the area's
+    // colours.
+    Panel2Border = new QFrame(Panel2);
+    Panel2Border->setObjectName(QStringLiteral("Panel2Border"));
+    Panel2Border->setFrameShape(QFrame::Box);
+    Panel2Border->setLineWidth(1);
+    Panel2Border->setAutoFillBackground(true);
+    Panel2Border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Panel2Border->setGeometry(Panel2->rect());
+    Panel2Border->setMask(QRegion(Panel2->rect()).subtracted(QRegion(Panel2->contentsRect())));
+    Panel2Border->raise();
     CameraMaster = new zvideo::CameraView(suiForm1);
     CameraMaster->setObjectName(QStringLiteral("CameraMaster"));
     CameraMaster->setGeometry(0, 0, 320, 240);
@@ -443,6 +463,7 @@ void TFrmPrincipal::buildForecastPanel()
                               {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 100},
                               {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 90},
                               {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 90}});
+    DBGrid11->fitColumns(desk::phoneListWidest(QStringLiteral("ID_DESTINO")));
     setTabOrder(Edit11, Button1);
     Panel6->hide();
 }

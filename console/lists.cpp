@@ -101,7 +101,29 @@ void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list
                   {suiImagePanel10, QStringLiteral("S") + id + QStringLiteral("-4")}};
     for (const auto &p : photos)
         desk::showPictureFile(p.panel, base + p.file + QStringLiteral(".jpg"));
-    DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), id);
+    // A visit opened at another desk after this one read its visit table is
+    // read alone; one the database no longer has leaves the current visit
+    // where it was, and the next tick tries again.
+    DM->dbVISITA->readAndLocate(id);
+}
+
+QString TFrmPrincipal::selectedVisitId() const
+{
+    switch (PageControl1->currentIndex()) {
+    case 0: return DBEdit2->text();
+    case 1: return DBEdit3->text();
+    case 2: return DBEdit4->text();
+    }
+    return {};
+}
+
+bool TFrmPrincipal::selectedVisitListedOpen() const
+{
+    zdb::Query *const lists[] = {DM->dbVISITAS, DM->dbNOLOCAL, DM->dbULTIMAS};
+    const int page = PageControl1->currentIndex();
+    if (page < 0 || page > 2 || !lists[page]->active())
+        return false;
+    return lists[page]->fieldByName(QStringLiteral("SAIDA"))->isNull();
 }
 
 void TFrmPrincipal::tVISITASTimer() { listTimerTick(0, DBEdit2, DM->dbVISITAS); }

@@ -240,6 +240,8 @@ void TFrmPrincipal::Timer1Timer()
     QPalette p = Panel2->palette();
     p.setColor(QPalette::Window, running ? kLightGrey : kBrightGreen);
     Panel2->setPalette(p);
+    // The window's style sheet stops a palette from passing to the children.
+    Panel2Border->setPalette(p);
     Panel5->setVisible(running);
 }
 

@@ -84,6 +84,7 @@ public:
     // Camera area: Panel2's contents rectangle is the client area in which
     // the cells Panel9..Panel12 stand at (0,0), (163,0), (0,123), (163,123).
     QFrame *Panel2;
+    QFrame *Panel2Border; // Panel2's frame and border again, over the cells
     QFrame *Panel9, *Panel10, *Panel11, *Panel12;
     zvideo::CameraView *Camera1, *Camera2, *Camera3, *Camera4, *CameraMaster;
 
@@ -253,8 +254,17 @@ private:
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
     // Rebuilds and opens the period list from the period box.
     void periodSearch(zdb::Query *q);
+    // The id of the visit selected in the list on view; empty when that list is empty.
+    QString selectedVisitId() const;
+    // The row selected in the list on view shows no exit.
+    bool selectedVisitListedOpen() const;
+    // After an exit, or one refused: the search grid and the lists read again,
+    // the search grid back on the visitor it showed.
+    void readListsAfterExit();
     void setForecast(int seconds);
     void buildDestinations(bool authorised);
+    // False, after saying so, when no destination is on view in the list.
+    bool destinationChosen();
     bool badgeQuestionSaysGoOn(bool *withoutBadge);
     void writeBadge(const QVariant &visitorId, const QString &badge);
     void backToVisitor(const QVariant &visitorId);

@@ -7,6 +7,8 @@
 #include "platform/db/postgresdriver.h"
 #include "platform/ui/messagebox.h"
 
+#include <utility>
+
 TDM *DM = nullptr;
 
 namespace {
@@ -29,7 +31,8 @@ QString databaseFailureText(const QString &failed, const QString &why, const QSt
 
 // A refusal that is no fault of the row or of what was asked: the machine
 // (a full disk, read-only files), a lost server connection, a server that
-// gave no answer. Empty for the others, which their owners explain.
+// gave no answer, a database held by another program or desk. Empty for the
+// others, which their owners explain.
 QString failureText(const zdb::DbError &error, const QString &failed, const QString &kept, const QString &again)
 {
     using Kind = zdb::DbError::Kind;
@@ -39,6 +42,9 @@ QString failureText(const zdb::DbError &error, const QString &failed, const QStr
         return machineRefusalText(failed, kept + QStringLiteral(": resolva a falha e ") + again, error.message());
     case Kind::Connection: return lostConnectionText(failed, network, error.message());
     case Kind::NoAnswer: return noAnswerText(failed, network, error.message());
+    case Kind::Busy:
+        return busyText(failed, kept + QStringLiteral(": aguarde um instante e ") + again, error.message());
+    case Kind::ChangedElsewhere: // its window says what became of the row
     case Kind::Other:
     case Kind::UniqueViolation:
     case Kind::NotNullViolation:
@@ -119,6 +125,12 @@ void readForUser(zdb::DataSet &ds, const std::function<void()> &run)
     }
 }
 
+QString busyText(const QString &failed, const QString &outcome, const QString &databaseText)
+{
+    return databaseFailureText(failed, QStringLiteral("porque está ocupado por outro programa ou outra portaria"),
+                               outcome, databaseText);
+}
+
 zdb::Table *TDM::table(const char *name, const char *tableName, zdb::Connection *c)
 {
     auto *t = new zdb::Table(c, QString::fromLatin1(tableName), this);
@@ -158,6 +170,9 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     // their keys are held and a row is read when it is reached.
     dbVISITA->setReadByKey(true);
     dbVISITANTE->setReadByKey(true);
+    // A visit is closed once: another desk may have closed it since this one
+    // read it, and its exit, stay and closing doorman stand.
+    dbVISITA->setPostOnlyIfUnchanged({QStringLiteral("SAIDA")});
     dbAGENDA = table("dbAGENDA", "dbAGENDA", db);
     dbATA = table("dbATA", "dbATA", db);
     dbLOGIN = query("dbLOGIN", designtext::login, db);
@@ -265,10 +280,52 @@ void TDM::dbVISITANTEAfterEdit(zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); }
 
 bool TDM::showSaveError(const QString &text)
 {
-    if (!visitorSaveErrorHook)
-        return false;
-    visitorSaveErrorHook(text);
-    return true;
+    return visitorSaveErrorHook && visitorSaveErrorHook(text);
+}
+
+void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std::function<void()> &writes)
+{
+    zdb::Driver &db = dbVISITA->connection()->driver();
+    std::vector<zdb::DataSet::Checkpoint> marks;
+    for (zdb::DataSet *ds : datasets)
+        marks.push_back(ds->checkpoint());
+    m_afterCommit.clear();
+    const auto undo = [&] {
+        db.rollback();
+        m_afterCommit.clear();
+        std::size_t i = 0;
+        for (zdb::DataSet *ds : datasets) {
+            // What cannot be read back now is read at the next requery; the
+            // refusal is what the user must hear.
+            try {
+                ds->restore(marks[i]);
+            } catch (const std::exception &) {
+            }
+            ++i;
+        }
+    };
+    // The start and the end of the unit are no save of a dataset: no save
+    // rule has said their refusal.
+    try {
+        db.begin();
+    } catch (const zdb::DbError &e) {
+        showRefusedSave(e);
+        throw;
+    }
+    try {
+        writes();
+        db.commit();
+    } catch (const zdb::DbError &e) {
+        undo();
+        if (!e.shown())
+            showRefusedSave(e);
+        throw;
+    } catch (...) {
+        undo();
+        throw;
+    }
+    for (const auto &work : std::exchange(m_afterCommit, {}))
+        work();
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)
@@ -295,13 +352,21 @@ void TDM::dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error)
     else if (error.kind() == Kind::NotNullViolation && visitorTable && error.column() == QLatin1String("ID_STATUS") &&
              ds.state() == zdb::DataSetState::Insert)
         text = kStatusMissingOnInsert;
-    // The panel has told the user; the application shows nothing more.
-    if (showSaveError(text))
-        error.markShown();
+    // A panel nobody sees would tell the user later, out of context: the
+    // refusal is said where the doorman is.
+    if (!showSaveError(text))
+        zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
+    error.markShown();
 }
 
-void TDM::dbVISITAAfterPost(zdb::DataSet &)
+void TDM::dbVISITAAfterPost(zdb::DataSet &ds)
 {
-    if (visitSavedHook)
+    if (!visitSavedHook)
+        return;
+    // A visit saved in a unit of writes is saved once the unit is: its shots
+    // wait for that, and a rolled-back visit leaves none.
+    if (ds.connection()->isOpen() && ds.connection()->driver().inTransaction())
+        m_afterCommit.push_back(visitSavedHook);
+    else
         visitSavedHook();
 }

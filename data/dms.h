@@ -25,11 +25,19 @@ public:
     void dbVISITANTEPostError(zdb::DataSet &ds, const zdb::DbError &error);
     void dbVISITAAfterPost(zdb::DataSet &ds);
 
-    // What the console does after every save of a visit (its camera shots).
+    // What the console does after every save of a visit (its camera shots);
+    // a visit saved in a unit of writes counts as saved once the unit is.
     std::function<void()> visitSavedHook;
     // Where a refused visitor save is explained: the register window's error
-    // panel, which sets this hook when it is created.
-    std::function<void(const QString &text)> visitorSaveErrorHook;
+    // panel, which sets this hook when it is created. It says whether the
+    // panel is on view; a refusal it cannot show is said in a box.
+    std::function<bool(const QString &text)> visitorSaveErrorHook;
+
+    // The writes of `writes` on the desk's database as one unit: all saved
+    // or none. A refused unit is rolled back, said (unless a save rule said
+    // it already), and `datasets` are put back as they were before it; the
+    // error then goes on to the caller.
+    void saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std::function<void()> &writes);
 
     // Component order.
     zdb::Table *dbLOCAL, *dbZODAZADE, *dbSENHA, *dbVISITA, *dbVISITANTE, *dbAGENDA, *dbATA;
@@ -53,6 +61,8 @@ private:
     bool showSaveError(const QString &text); // false without a window to show it
 
     std::vector<zdb::DataSet *> m_components;
+    // The after-save work of visits saved in the open unit of writes.
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 extern TDM *DM;
@@ -65,6 +75,9 @@ QString machineRefusalText(const QString &failed, const QString &outcome, const 
 // The server connection lost under a save or a delete (the server stopped,
 // the network cut), in the same shape: the next statement connects again.
 QString lostConnectionText(const QString &failed, const QString &outcome, const QString &databaseText);
+// The database held by another program or desk past the wait for it (a
+// lock, a deadlock), in the same shape: the same work goes through later.
+QString busyText(const QString &failed, const QString &outcome, const QString &databaseText);
 // The server silent past the time the desk waits for an answer (a stopped
 // server, a network cut without a reset), in the same shape: the statement
 // was given up, and the next one connects again.

@@ -4,6 +4,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/moment.h"
 
+#include <algorithm>
+
 namespace desk {
 
 void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &doorman)
@@ -18,6 +20,8 @@ void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &d
     visit->fieldByName(QStringLiteral("ENTRADA"))->setAsString(zdb::nowText());
 }
 
+zdb::Moment stayLength(zdb::Moment entry, zdb::Moment exit) { return std::max<zdb::Moment>(0, exit - entry); }
+
 void closeVisit(qlonglong doorman)
 {
     zdb::Table *visit = DM->dbVISITA;
@@ -26,9 +30,9 @@ void closeVisit(qlonglong doorman)
     const zdb::Moment now = *zdb::parseMoment(nowText);
     visit->fieldByName(QStringLiteral("SAIDA"))->setAsString(nowText);
     visit->fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setAsInteger(doorman);
-    // The length of the stay lives on the day the moments count from.
-    const qint64 stay = visit->fieldByName(QStringLiteral("ENTRADA"))->asDateTime().secsTo(zdb::toDateTime(now));
-    visit->fieldByName(QStringLiteral("TEMPO_V"))->setAsDateTime(zdb::toDateTime(0).addSecs(stay));
+    zdb::Field *entry = visit->fieldByName(QStringLiteral("ENTRADA"));
+    visit->fieldByName(QStringLiteral("TEMPO_V"))
+        ->setAsDateTime(zdb::toDateTime(entry->isNull() ? 0 : stayLength(zdb::momentFrom(entry->asDateTime()), now)));
     zdb::Field *forecast = visit->fieldByName(QStringLiteral("SAIDA_P"));
     visit->fieldByName(QStringLiteral("ATRASO"))
         ->setAsBoolean(overdue(forecast->isNull() ? std::nullopt : std::optional(zdb::momentFrom(forecast->asDateTime())), now));

@@ -2,6 +2,8 @@
 // The data steps of a visit's road through the data module's visit table,
 // shared by the console's check-in and check-out and by whatever else opens
 // visits the same way (the test desk, the benchmarks).
+#include "platform/db/moment.h"
+
 #include <QVariant>
 
 namespace desk {
@@ -10,6 +12,12 @@ namespace desk {
 // insert state. The entering doorman is also written as the closing one: the
 // visit views join the closing doorman, so an open visit needs one to be listed.
 void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &doorman);
+
+// The length of a stay from entry to exit, kept as a moment counted from day
+// zero as the visit's TEMPO_V is. An exit earlier than its entry (a clock set
+// back, two desks whose clocks differ) is kept as no stay at all, 00:00, never
+// as a day less a few hours.
+zdb::Moment stayLength(zdb::Moment entry, zdb::Moment exit);
 
 // Closes the current visit row now, by doorman, and saves it: the exit, the
 // closing doorman, the length of the stay and the late flag.

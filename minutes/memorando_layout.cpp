@@ -4,12 +4,10 @@
 // panel, the confirm button and panel. The login boxes open over the grid.
 #include "minutes/memorando.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 
-#include <QFontMetrics>
 #include <QLabel>
-
-#include <algorithm>
 
 namespace {
 
@@ -132,20 +130,20 @@ void TFrmAta::buildMemorandumPanel()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setGeometry(8, 8, kRight - 16, 769);
     DBGrid1->setDataSource(DM->dsATA);
+    const QString key = desk::widestKey();
+    DBGrid1->setColumns({{QStringLiteral("ID"), QStringLiteral("ID_ATA"), 40},
+                         {QStringLiteral("ID Port."), QStringLiteral("ID_ZODAZADE"), 40},
+                         {QStringLiteral("Data Lançamento"), QStringLiteral("DATA"), 100},
+                         {QStringLiteral("Contestado"), QStringLiteral("CONSTESTA"), 40},
+                         {QStringLiteral("Zodazade Cont."), QStringLiteral("ID_ZODAZADE_C"), 40},
+                         {QStringLiteral("Data Contestação"), QStringLiteral("DATA_C"), 100},
+                         {QStringLiteral("Confirmado"), QStringLiteral("CONFIRMADO"), 40}});
     // Each column as wide as its title or its widest value, whichever is wider.
-    const QFontMetrics fm(DBGrid1->font());
-    auto column = [&fm](const QString &title, const char *field, const QString &widest) {
-        const int w = std::max(fm.horizontalAdvance(title) + 4, fm.horizontalAdvance(widest) + 6);
-        return zui::GridColumn{title, QString::fromLatin1(field), w};
-    };
-    const QString moment = QStringLiteral("28/12/2026 18:45:38");
-    DBGrid1->setColumns({column(QStringLiteral("ID"), "ID_ATA", QStringLiteral("9999")),
-                         column(QStringLiteral("ID Port."), "ID_ZODAZADE", {}),
-                         column(QStringLiteral("Data Lançamento"), "DATA", moment),
-                         column(QStringLiteral("Contestado"), "CONSTESTA", {}),
-                         column(QStringLiteral("Zodazade Cont."), "ID_ZODAZADE_C", {}),
-                         column(QStringLiteral("Data Contestação"), "DATA_C", moment),
-                         column(QStringLiteral("Confirmado"), "CONFIRMADO", {})});
+    DBGrid1->fitColumns({{QStringLiteral("ID_ATA"), key},
+                         {QStringLiteral("ID_ZODAZADE"), key},
+                         {QStringLiteral("DATA"), desk::widestMoment()},
+                         {QStringLiteral("ID_ZODAZADE_C"), key},
+                         {QStringLiteral("DATA_C"), desk::widestMoment()}});
 
     Panel3 = panel("Panel3", this, {kRight, 8, kWidth, 300}, kPanelGrey);
     label(QStringLiteral("ID"), Panel3, 8, 6);

@@ -113,10 +113,12 @@ void TFrmCadastro::connectShell()
     // The data module explains refused visitor saves on this window's error panel.
     if (DM)
         DM->visitorSaveErrorHook = [self = QPointer<TFrmCadastro>(this)](const QString &text) {
-            if (!self)
-                return;
+            // Only a panel the doorman sees explains anything.
+            if (!self || !self->Panel6->parentWidget()->isVisible())
+                return false;
             self->Label46->setText(text);
             self->Panel6->setVisible(true);
+            return true;
         };
 }
 

@@ -161,12 +161,16 @@ void TFrmCadastro::createConfiguracaoPage()
     // The row can be changed but neither added nor deleted.
     DBNavigator7->setVisibleButtons({zui::NavButton::Edit, zui::NavButton::Post, zui::NavButton::Cancel,
                                      zui::NavButton::Refresh});
-    general->addWidget(caption(QStringLiteral("Diretório para Base de Dados das Fotos de Visitantes")), 0, 0);
-    general->addWidget(DBEdit43, 1, 0);
-    general->addWidget(caption(QStringLiteral("Arquivo para Foto Principal")), 0, 1);
-    general->addWidget(DBEdit44, 1, 1);
-    general->addWidget(caption(QStringLiteral("Nome do Condomínio para o Relatório")), 2, 0);
-    general->addWidget(DBEdit48, 3, 0);
+    // Each caption names its box, in the refusals of what is typed there too.
+    auto captioned = [general](const QString &text, zui::DBEdit *box, int row, int column) {
+        QLabel *label = caption(text);
+        label->setBuddy(box);
+        general->addWidget(label, row, column);
+        general->addWidget(box, row + 1, column);
+    };
+    captioned(QStringLiteral("Diretório para Base de Dados das Fotos de Visitantes"), DBEdit43, 0, 0);
+    captioned(QStringLiteral("Arquivo para Foto Principal"), DBEdit44, 0, 1);
+    captioned(QStringLiteral("Nome do Condomínio para o Relatório"), DBEdit48, 2, 0);
     general->addWidget(DBNavigator7, 3, 1, Qt::AlignLeft);
     page->addLayout(general);
 

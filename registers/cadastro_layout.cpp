@@ -1,5 +1,4 @@
 #include "registers/cadastro_layout.h"
-#include "platform/db/displayformat.h"
 #include "platform/ui/guard.h"
 
 namespace cadastro_layout {
@@ -89,14 +88,15 @@ void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::Da
 const std::vector<zui::GridColumn> &visitorColumns()
 {
     // The name and company give up some room so that the whole row, with its
-    // masked numbers and captions shown whole, fits a page at the window's size.
+    // masked numbers, ten-digit badges and captions shown whole, fits a page
+    // at the window's size.
     static const std::vector<zui::GridColumn> columns = {
         {QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
         {QStringLiteral("Nª Crachá"), QStringLiteral("CRACHA"), 60},
-        {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 155},
+        {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 135},
         {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
         {QStringLiteral("CPF"), QStringLiteral("CPF"), 90},
-        {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 95},
+        {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 90},
         {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
         {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
         {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},
@@ -104,19 +104,6 @@ const std::vector<zui::GridColumn> &visitorColumns()
         {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
         {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 60}};
     return columns;
-}
-
-QHash<QString, QString> visitorWidest()
-{
-    const QString time = zdb::formatDateTime(QStringLiteral(" HH:nn"), QDateTime(QDate(1899, 12, 30), QTime(20, 58)));
-    return {{QStringLiteral("ID_VISITANTE"), QStringLiteral("99999")},
-            {QStringLiteral("CRACHA"), QStringLiteral("99999")},
-            {QStringLiteral("RG"), QStringLiteral("99.999.999-9")},
-            {QStringLiteral("CPF"), QStringLiteral("999.999.999-99")},
-            {QStringLiteral("ENTRADA"), time},
-            {QStringLiteral("SAIDA"), time},
-            {QStringLiteral("PERIODO"), time},
-            {QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO")}};
 }
 
 } // namespace cadastro_layout

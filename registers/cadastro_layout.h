@@ -6,7 +6,6 @@
 #include "platform/ui/dbgrid.h"
 
 #include <QFrame>
-#include <QHash>
 #include <QLabel>
 
 namespace cadastro_layout {
@@ -34,9 +33,8 @@ void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::Da
                 const QString &field, bool readOnly);
 
 // The twelve columns of the window's visitor grids (the visitor page's list,
-// the report page's picker and visitors result), and the widest text each
-// holds in practice, for DBGrid::fitColumns; free text keeps its width.
+// the report page's picker and visitors result), fitted with
+// desk::visitorWidest; free text keeps its width.
 const std::vector<zui::GridColumn> &visitorColumns();
-QHash<QString, QString> visitorWidest();
 
 } // namespace cadastro_layout

@@ -3,6 +3,7 @@
 // its grid filling the rest of the page.
 #include "registers/cadastro.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "registers/cadastro_layout.h"
 #include "registers/passwordbox.h"
 
@@ -13,14 +14,26 @@ namespace {
 constexpr int kPageWidth = 1012;
 constexpr int kPageBottom = 684;
 
-// The navigator under the boxes at y, the grid below it down to the page's end.
+// The navigator under the boxes at y, the grid below it down to the page's end,
+// its columns as wide as their titles and the widest texts they hold.
 void navigatorAndGrid(TFrmCadastro *w, QWidget *pg, int y, zdb::DataSource *src, const char *navName,
                       zui::DBNavigator **nav, const char *gridName, zui::DBGrid **grid,
-                      const std::vector<zui::GridColumn> &columns)
+                      const std::vector<zui::GridColumn> &columns, const QHash<QString, QString> &widest)
 {
     *nav = navigator(navName, pg, {6, y, kPageWidth, 25}, src);
     *grid = zui::makeGrid(gridName, pg, {6, y + 29, kPageWidth, kPageBottom - y - 29}, src, columns);
+    (*grid)->fitColumns(widest);
     (*grid)->setDrawColumnCell([w](const zui::GridCell &cell) { w->DBGrid4DrawColumnCell(cell); });
+}
+
+QHash<QString, QString> smallKey(const char *field) { return {{QString::fromLatin1(field), desk::widestKey()}}; }
+
+// The doormen's list: the key, an R.G. and the day of admission.
+QHash<QString, QString> doormanWidest()
+{
+    return {{QStringLiteral("ID_ZODAZADE"), desk::widestKey()},
+            {QStringLiteral("RG"), desk::visitorWidest().value(QStringLiteral("RG"))},
+            {QString::fromUtf8("ADMISSÃO"), desk::widestMoment().left(10)}};
 }
 
 zui::GridColumn col(const char *title, const char *field, int width)
@@ -65,7 +78,8 @@ void TFrmCadastro::buildAgendaPage()
     DBMemo1->link()->setDataField(QStringLiteral("OBS"));
     navigatorAndGrid(this, pg, 172, src, "DBNavigator5", &DBNavigator5, "DBGrid4", &DBGrid4,
                      {col("ID", "ID_AGENDA", 50), col("Descrição", "DESCRICAO", 400), col("Tipo", "TIPO", 50),
-                      col("Fone 1", "FONE1", 120), col("Fone 2", "FONE2", 120)});
+                      col("Fone 1", "FONE1", 120), col("Fone 2", "FONE2", 120)},
+                     desk::phoneListWidest(QStringLiteral("ID_AGENDA")));
 }
 
 void TFrmCadastro::buildLocalPage()
@@ -75,7 +89,7 @@ void TFrmCadastro::buildLocalPage()
     DBEdit5 = dbEdit("DBEdit5", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_LOCAL");
     DBEdit6 = dbEdit("DBEdit6", QStringLiteral("Descrição"), pg, 72, 4, 400, src, "DESCRICAO");
     navigatorAndGrid(this, pg, 50, src, "DBNavigator3", &DBNavigator3, "DBGrid3", &DBGrid3,
-                     {col("ID", "ID_LOCAL", 50), col("Descrição", "DESCRICAO", 400)});
+                     {col("ID", "ID_LOCAL", 50), col("Descrição", "DESCRICAO", 400)}, smallKey("ID_LOCAL"));
 }
 
 void TFrmCadastro::buildDestinoPage()
@@ -89,7 +103,8 @@ void TFrmCadastro::buildDestinoPage()
     DBEdit53 = dbEdit("DBEdit53", QStringLiteral("Responsável"), pg, 318, 44, 300, src, "RESPONSAVEL");
     navigatorAndGrid(this, pg, 90, src, "DBNavigator8", &DBNavigator8, "DBGrid11", &DBGrid11,
                      {col("ID", "ID_DESTINO", 50), col("Descrição", "DESCRICAO", 300),
-                      col("Tipo", "RESPONSAVEL", 250), col("Fone 1", "FONE1", 120), col("Fone 2", "FONE2", 120)});
+                      col("Tipo", "RESPONSAVEL", 250), col("Fone 1", "FONE1", 120), col("Fone 2", "FONE2", 120)},
+                     desk::phoneListWidest(QStringLiteral("ID_DESTINO")));
 }
 
 void TFrmCadastro::buildStatusPage()
@@ -104,7 +119,8 @@ void TFrmCadastro::buildStatusPage()
     DBCheckBox2->link()->setDataSource(src);
     DBCheckBox2->link()->setDataField(QStringLiteral("PERMITIDO"));
     navigatorAndGrid(this, pg, 50, src, "DBNavigator6", &DBNavigator6, "DBGrid6", &DBGrid6,
-                     {col("ID", "ID_STATUS", 50), col("Status", "STATUS", 300), col("Permitido", "PERMITIDO", 70)});
+                     {col("ID", "ID_STATUS", 50), col("Status", "STATUS", 300), col("Permitido", "PERMITIDO", 70)},
+                     smallKey("ID_STATUS"));
 }
 
 void TFrmCadastro::buildZodazadePage()
@@ -142,7 +158,8 @@ void TFrmCadastro::buildZodazadePage()
     navigatorAndGrid(this, pg, 134, src, "DBNavigator2", &DBNavigator2, "DBGrid5", &DBGrid5,
                      {col("ID", "ID_ZODAZADE", 50), col("Login", "LOGIN", 120), col("Nome do Zodazade", "NOME", 300),
                       col("RG", "RG", 120), col("CNV", "CNV", 120), col("Admissão", "ADMISSÃO", 90),
-                      col("Ativo", "ATIVO", 50)});
+                      col("Ativo", "ATIVO", 50)},
+                     doormanWidest());
 }
 
 void TFrmCadastro::buildSenhaPage()
@@ -153,5 +170,5 @@ void TFrmCadastro::buildSenhaPage()
     DBEdit8 = dbEdit("DBEdit8", QStringLiteral("Login"), pg, 72, 4, 200, src, "LOGIN");
     DBEdit9 = passwordBox("DBEdit9", pg, 278, 4, 200, src);
     navigatorAndGrid(this, pg, 50, src, "DBNavigator4", &DBNavigator4, "DBGrid2", &DBGrid2,
-                     {col("ID", "ID_SENHA", 50), col("Login", "LOGIN", 200)});
+                     {col("ID", "ID_SENHA", 50), col("Login", "LOGIN", 200)}, smallKey("ID_SENHA"));
 }

@@ -8,6 +8,7 @@
 
 #include "data/dms.h"
 #include "desk/gridpaint.h"
+#include "desk/gridwidths.h"
 #include "reports/imp.h"
 #include "platform/db/displayformat.h"
 #include "platform/db/field.h"
@@ -39,26 +40,6 @@ const QDate kDesignStart(2009, 9, 14);
 const QDate kDesignEnd(2009, 9, 15);
 
 const QString kHoursMinutes = QStringLiteral(" HH:nn");
-
-// The widest texts the result grids' columns hold in practice, by field; the
-// titles of the other columns decide, and names, companies and other free
-// text keep the widths given with the columns.
-QString widestMoment()
-{
-    return zdb::valueText(zdb::FieldType::DateTime, QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)));
-}
-
-QHash<QString, QString> visitWidest()
-{
-    // A stay of some days still shows its whole hours.
-    const QString length = zdb::formatLength(kHoursMinutes, QDateTime(QDate(1899, 12, 30).addDays(41), QTime(15, 58)));
-    return {{QStringLiteral("ID_VISITA"), QStringLiteral("99999")},
-            {QStringLiteral("ENTRADA"), widestMoment()},
-            {QStringLiteral("SAIDA"), widestMoment()},
-            {QStringLiteral("SAIDA_P"), widestMoment()},
-            {QStringLiteral("TEMPO_V"), length},
-            {QStringLiteral("STATUS"), QStringLiteral("BLOQUEADO")}};
-}
 
 zui::DBGrid *resultGrid(const char *name, zdb::DataSource *source, const std::vector<zui::GridColumn> &columns)
 {
@@ -216,7 +197,7 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
     picker->addWidget(suiButton2, 1, column);
     DBGrid7 = resultGrid("DBGrid7", DM->dsVISITANTE_R, cadastro_layout::visitorColumns());
     DBGrid7->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    DBGrid7->fitColumns(cadastro_layout::visitorWidest());
+    DBGrid7->fitColumns(desk::visitorWidest());
     DBGrid7->setMinimumHeight(110);
     picker->addWidget(DBGrid7, 2, 0, 1, column + 1);
     layout->addWidget(Panel2, 2);
@@ -304,7 +285,7 @@ void TFrmCadastro::createRelatorioVisitas(QWidget *page)
                           {QStringLiteral("Status"), QStringLiteral("STATUS"), 80},
                           {QStringLiteral("Permitido"), QStringLiteral("PERMITIDO"), 60}});
     DBGrid8->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid8DrawColumnCell(cell); });
-    DBGrid8->fitColumns(visitWidest());
+    DBGrid8->fitColumns(desk::visitWidest());
     layout->addWidget(DBGrid8, 3);
 
     connectClick(suiButton2, this, &TFrmCadastro::suiButton2Click);
@@ -354,7 +335,7 @@ void TFrmCadastro::createRelatorioVisitantes(QWidget *page)
     layout->addLayout(top);
     DBGrid9 = resultGrid("DBGrid9", DM->dsRELATORIO1, cadastro_layout::visitorColumns());
     DBGrid9->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    DBGrid9->fitColumns(cadastro_layout::visitorWidest());
+    DBGrid9->fitColumns(desk::visitorWidest());
     layout->addWidget(DBGrid9, 1);
 
     connectClick(Button7, this, &TFrmCadastro::Button7Click);
@@ -404,8 +385,10 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
                            {QStringLiteral("Data Confirmação"), QStringLiteral("DATA_C"), 130}});
     DBGrid10->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
     DBGrid10->fitColumns({{QStringLiteral("ID_ATA"), QStringLiteral("99999")},
-                          {QStringLiteral("DATA"), widestMoment()},
-                          {QStringLiteral("DATA_C"), widestMoment()}});
+                          {QStringLiteral("ID_ZODAZADE"), QStringLiteral("99999")},
+                          {QStringLiteral("DATA"), desk::widestMoment()},
+                          {QStringLiteral("ID_ZODAZADE_C"), QStringLiteral("99999")},
+                          {QStringLiteral("DATA_C"), desk::widestMoment()}});
 
     // The current memorandum and its contest, to read only.
     auto edit = [](const char *field) {

@@ -3,6 +3,7 @@
 // picker that writes AP_VISITA and the save-error panel.
 #include "registers/cadastro.h"
 #include "data/dms.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
@@ -111,7 +112,10 @@ void TFrmCadastro::buildVisitorPage()
     DBEdit54->setDataSource(src);
     DBEdit54->setDataField(QStringLiteral("DATA_ALTERADO"));
     DBEdit54->setReadOnly(true);
-    stamp->addWidget(DBEdit54, 1);
+    // The moment shows whole, whatever the doormen's names ask of the row.
+    DBEdit54->setWholeTextSample(QStringLiteral("00/00/0000 00:00:00"));
+    DBEdit54->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    stamp->addWidget(DBEdit54);
     stamp->addWidget(new QLabel(QStringLiteral("pelo Zodazade"), Label45));
     DBLookupComboBox11 = new zui::DBLookupComboBox(Label45);
     DBLookupComboBox11->setObjectName(QStringLiteral("DBLookupComboBox11"));
@@ -119,11 +123,14 @@ void TFrmCadastro::buildVisitorPage()
     DBLookupComboBox11->setKeyField(QStringLiteral("ID_ZODAZADE"));
     DBLookupComboBox11->setListField(QStringLiteral("NOME"));
     bindLookup(DBLookupComboBox11, DM->dsZODAZADES, src, QStringLiteral("ID_ALTERADO"), true);
+    // The doorman takes the room the moment leaves, however long his name.
+    DBLookupComboBox11->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBLookupComboBox11->setMinimumContentsLength(8);
     stamp->addWidget(DBLookupComboBox11, 1);
 
     DBNavigator1 = navigator("DBNavigator1", pg, {6, 502, 1012, 25}, src);
     DBGrid1 = zui::makeGrid("DBGrid1", pg, {6, 530, 1012, 150}, DM->dsFILTRO, visitorColumns());
-    DBGrid1->fitColumns(visitorWidest());
+    DBGrid1->fitColumns(desk::visitorWidest());
     DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
     DBEdit18->setFocus();
 }
@@ -144,6 +151,7 @@ void TFrmCadastro::buildPicker()
                               {QStringLiteral("Tipo"), QStringLiteral("RESPONSAVEL"), 110},
                               {QStringLiteral("Fone 1"), QStringLiteral("FONE1"), 105},
                               {QStringLiteral("Fone 2"), QStringLiteral("FONE2"), 105}});
+    DBGrid12->fitColumns(desk::phoneListWidest(QStringLiteral("ID_DESTINO")));
     DBGrid12->setMultiSelect(true);
     Button13 = new QPushButton(QStringLiteral("Fechar"), Panel5);
     Button13->setObjectName(QStringLiteral("Button13"));

@@ -113,12 +113,16 @@ void TQRStandardPreview::suiButton10Click()
     }
     // A failure was reported by the export itself; offering to open a file
     // that was never written would tell the user it was.
+    // The box holds the name without what the export adds (".PDF", or a page
+    // number and the picture's extension), so the offer names the file
+    // actually written: the PDF, or the first page of a picture export.
     if (written && !ExportQR1->writtenFiles().isEmpty()) {
-        const int answer = zui::messageDlg(QStringLiteral("O relatório foi salvo em ") + box + QStringLiteral("!\n")
+        const QString first = ExportQR1->writtenFiles().constFirst();
+        const int answer = zui::messageDlg(QStringLiteral("O relatório foi salvo em ") + first + QStringLiteral("!\r")
                                                + QStringLiteral("Deseja ir para a pasta do arquivo?"),
                                            zui::MsgType::Confirmation, zui::MbYes | zui::MbNo);
         if (answer == zui::MbYes)
-            qrprev::openWithDesktop(ExportQR1->writtenFiles().constFirst());
+            qrprev::openWithDesktop(first);
     }
     pnExportar->hide();
 }

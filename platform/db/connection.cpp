@@ -2,6 +2,8 @@
 #include "platform/db/postgresdriver.h"
 #include "platform/db/sqlitedriver.h"
 
+#include <utility>
+
 namespace zdb {
 
 qint64 Driver::execute(const QString &sql, const std::function<QVariant(const QString &)> &value,
@@ -18,6 +20,46 @@ qint64 Driver::insert(const QString &table, const QString &keyColumn, const QStr
     const qint64 key = runInsert(table, keyColumn, columns, values);
     m_changes.push_back({table.toUpper(), QVariant::fromValue(key)});
     return key;
+}
+
+void Driver::begin()
+{
+    if (m_unit == Unit::Open)
+        throw DbError(QStringLiteral("a unit of writes is already open"));
+    runBegin();
+    m_unit = Unit::Open;
+}
+
+void Driver::commit()
+{
+    if (std::exchange(m_unit, Unit::None) != Unit::Open)
+        throw DbError(QStringLiteral("the unit of writes was rolled back"));
+    try {
+        runCommit();
+    } catch (...) {
+        runRollback();
+        throw;
+    }
+}
+
+void Driver::rollback()
+{
+    if (std::exchange(m_unit, Unit::None) == Unit::Open)
+        runRollback();
+}
+
+void Driver::abandonUnit()
+{
+    if (m_unit != Unit::Open)
+        return;
+    m_unit = Unit::RolledBack;
+    runRollback();
+}
+
+void Driver::unitLost()
+{
+    if (m_unit == Unit::Open)
+        m_unit = Unit::RolledBack;
 }
 
 QString Driver::insertText(const QString &table, const QStringList &columns)

@@ -185,6 +185,7 @@ void DataSet::takeRows(RowSet &&rs)
             m_byName.insert(name, f);
         }
         f->m_type = m_rows.columns[c].type;
+        f->m_size = m_rows.columns[c].size;
         f->m_column = int(c);
         m_fields.push_back(f);
     }

@@ -72,6 +72,23 @@ public:
     // The text held for the field; none when nothing is held.
     std::optional<QString> unreadableText(const Field *field) const;
 
+    // What the dataset holds before a unit of writes (Driver::begin) that
+    // may be rolled back.
+    struct Checkpoint {
+        DataSetState state = DataSetState::Inactive;
+        std::vector<QVariant> buffer;
+        std::vector<bool> assigned;
+        bool modified = false;
+        QVariant currentKey; // of the row current before, or under a pending row
+    };
+    Checkpoint checkpoint() const;
+    // After the unit was rolled back: the rows it saved are read again as
+    // the database has them, the dataset goes back to the row it was on,
+    // a row it left in editing is dropped, and a row that was pending (and
+    // may have been saved in the unit) is pending again. A row still
+    // pending keeps the values given to it since. No event runs.
+    void restore(const Checkpoint &mark);
+
     // The only form used is "FIELD = integer"; empty means no filter.
     void setFilter(const QString &text);
     QString filter() const { return m_filterText; }
@@ -298,6 +315,11 @@ public:
     // A large table reached by key keeps its keys alone and reads a row's
     // values when it is first reached.
     void setReadByKey(bool on) { setRowsByKey(on); }
+    // An edit is written only while these columns still hold in the database
+    // what the row held here: a row another connection changed in them, or
+    // deleted, since this one read it is left as it is, and post throws a
+    // DbError of kind ChangedElsewhere with the row still in edit.
+    void setPostOnlyIfUnchanged(const QStringList &columns) { m_unchanged = columns; }
 
 protected:
     RowSet fetch() override;
@@ -315,6 +337,7 @@ private:
     RowSet readRow(const QVariant &key);
     QString m_table;
     QString m_key;
+    QStringList m_unchanged;
     QByteArray m_mark;
     std::size_t m_logPos = 0;
     // Set by a read of the first row alone: the keys there were then. The

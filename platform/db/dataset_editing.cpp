@@ -118,6 +118,23 @@ void DataSet::post()
             onPostError(*this, refusal);
         throw refusal;
     }
+    // A text longer than its column is refused here, in the user's words,
+    // rather than cut or refused by the database in its own: both engines
+    // then keep the same rows.
+    for (const Field *f : m_fields) {
+        const std::size_t c = std::size_t(f->index());
+        if (f->size() <= 0 || !m_assigned[c] || m_buffer[c].isNull())
+            continue;
+        const QString text = m_buffer[c].toString();
+        if (f->fitsText(text))
+            continue;
+        const DbError refusal(tooLongRefusal(f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel,
+                                             textLength(text), f->size()),
+                              DbError::Kind::Unreadable);
+        if (onPostError)
+            onPostError(*this, refusal);
+        throw refusal;
+    }
     if (beforePost)
         beforePost(*this);
     try {

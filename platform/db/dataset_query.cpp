@@ -102,7 +102,7 @@ bool Query::describeColumns(std::vector<ColumnInfo> &out)
         m_describedText = text;
     }
     for (const ColumnOrigin &o : m_described)
-        out.push_back({o.name, o.type});
+        out.push_back({o.name, o.type, o.size});
     return true;
 }
 

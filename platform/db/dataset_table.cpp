@@ -84,7 +84,7 @@ bool Table::describeColumns(std::vector<ColumnInfo> &out)
 {
     m_headLargest.reset();
     for (const ColumnOrigin &o : connection()->driver().describe(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(m_table, m_key)))
-        out.push_back({o.name, o.type});
+        out.push_back({o.name, o.type, o.size});
     return true;
 }
 
@@ -161,11 +161,29 @@ void Table::saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool
     const bool changedKey = assigned[std::size_t(keyField->index())] && buffer[std::size_t(keyField->index())] != oldKey;
     if (!sets.isEmpty()) {
         values.push_back(oldKey);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :p%4")
-                                .arg(m_table, sets.join(QLatin1String(", ")), m_key)
-                                .arg(values.size() - 1);
-        connection()->driver().execute(sql, [&](const QString &n) { return values.at(std::size_t(n.mid(1).toInt())); },
-                                       m_table, changedKey ? QVariant() : oldKey);
+        QStringList where{QStringLiteral("%1 = :p%2").arg(m_key).arg(values.size() - 1)};
+        for (const QString &name : m_unchanged) {
+            const Field *f = findField(name);
+            if (!f)
+                throw DbError(QStringLiteral("%1: field %2 not found").arg(m_table, name));
+            const QVariant held = storedValue(f->index());
+            if (held.isNull()) {
+                where << QStringLiteral("%1 IS NULL").arg(f->fieldName());
+            } else {
+                values.push_back(held);
+                where << QStringLiteral("%1 = :p%2").arg(f->fieldName()).arg(values.size() - 1);
+            }
+        }
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(m_table, sets.join(QLatin1String(", ")), where.join(QLatin1String(" AND ")));
+        const qint64 written = connection()->driver().execute(
+            sql, [&](const QString &n) { return values.at(std::size_t(n.mid(1).toInt())); }, m_table,
+            changedKey ? QVariant() : oldKey);
+        if (written == 0 && !m_unchanged.isEmpty())
+            throw DbError(QStringLiteral("%1: the row %2 = %3 was changed or deleted through another connection"
+                                         " since it was read; nothing was written")
+                              .arg(m_table, m_key, oldKey.toString()),
+                          DbError::Kind::ChangedElsewhere, {}, m_table.toUpper());
     }
     const QVariant newKey = assigned[std::size_t(keyField->index())] ? buffer[std::size_t(keyField->index())] : oldKey;
     replaceCurrentRow(readRow(newKey));

@@ -10,10 +10,17 @@ namespace zdb {
 class DbError : public std::runtime_error {
 public:
     // Unreadable: the dataset refused a row itself, because a text typed for
-    // one of its fields does not read as that field's type; the message is
-    // the user's own explanation, naming the box.
+    // one of its fields does not read as that field's type, or a text is
+    // longer than its column holds; the message is the user's own
+    // explanation, naming the box.
     // Storage: the machine, not the row, refused the work: a full disk, a
     // read-only file or file system, a failed read or write of the files.
+    // ChangedElsewhere: an edit asked to be written only while some columns
+    // still hold what was read, and another connection had changed them or
+    // deleted the row; nothing was written.
+    // Busy: another program or desk held the database or the rows past the
+    // wait for them (a lock, a deadlock, a conflicting transaction); the same
+    // work goes through once they are let go.
     // NoAnswer: the server took the statement and gave no answer in time; the
     // program gave the statement up and dropped the connection.
     enum class Kind {
@@ -23,6 +30,8 @@ public:
         Connection,
         Unreadable,
         Storage,
+        ChangedElsewhere,
+        Busy,
         NoAnswer,
     };
 

@@ -25,6 +25,7 @@ struct ColumnOrigin {
     QString table;  // upper-cased
     QString column; // upper-cased
     FieldType type = FieldType::Variant; // as a read of the statement would give it
+    int size = 0; // as ColumnInfo::size
 };
 
 class Driver {
@@ -72,6 +73,16 @@ public:
     // The statement text as this engine wants it (LIKE rule ...).
     virtual QString dialect(const QString &sql) const = 0;
 
+    // One unit of writes, saved together or not at all: the writes between
+    // begin() and commit() are committed by commit() alone. A statement
+    // refused inside the unit rolls the whole unit back at once, so that
+    // nothing stays held while the refusal is said; rollback() then has
+    // nothing left to undo. Writes outside a unit commit one by one.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_unit == Unit::Open; }
+
 protected:
     virtual qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) = 0;
     virtual qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
@@ -79,7 +90,18 @@ protected:
     // "INSERT INTO table (columns) VALUES (:p0, ...)" or DEFAULT VALUES.
     static QString insertText(const QString &table, const QStringList &columns);
 
+    virtual void runBegin() = 0;
+    virtual void runCommit() = 0;
+    // Never throws: what cannot be rolled back is gone with the session.
+    virtual void runRollback() = 0;
+    // A statement of the unit was refused: the unit is rolled back now.
+    void abandonUnit();
+    // The session ended under the unit, which the database rolled back.
+    void unitLost();
+
 private:
+    enum class Unit { None, Open, RolledBack };
+    Unit m_unit = Unit::None;
     std::vector<Change> m_changes;
 };
 

@@ -23,6 +23,22 @@ QString valueText(FieldType type, const QVariant &v)
     }
 }
 
+int textLength(const QString &text)
+{
+    return int(text.toUcs4().size());
+}
+
+QString tooLongRefusal(const QString &box, int length, int size)
+{
+    return QStringLiteral("O texto digitado em \"%1\" tem %2 caracteres e cabe no máximo %3!\n"
+                          "Encurte o texto e salve novamente!")
+        .arg(box)
+        .arg(length)
+        .arg(size);
+}
+
+bool Field::fitsText(const QString &text) const { return m_size <= 0 || textLength(text) <= m_size; }
+
 QVariant Field::value() const { return m_owner->currentValue(m_column); }
 
 void Field::setValue(const QVariant &v) { m_owner->setCurrentValue(m_column, v, this); }

@@ -17,6 +17,12 @@ public:
 
     QString fieldName() const { return m_name; }
     FieldType dataType() const { return m_type; }
+    // The most characters the column holds, as the database declares it
+    // (VARCHAR(n)); 0 when it sets no bound.
+    int size() const { return m_size; }
+    // Whether a text fits the column: at most size() characters, counted as
+    // the database counts them (code points).
+    bool fitsText(const QString &text) const;
     int index() const { return m_column; }
     DataSet *dataSet() const { return m_owner; }
 
@@ -48,6 +54,8 @@ public:
     // display format's hours are its whole hours (a stay of 25 h shows 25).
     bool lengthOfTime = false;
     QString editMask;
+    // The name the user knows the field by (the caption of its box); the
+    // dataset's refusals name the field by it.
     QString displayLabel;
     bool visible = true;
 
@@ -56,11 +64,18 @@ private:
     DataSet *m_owner;
     QString m_name;
     FieldType m_type = FieldType::Variant;
+    int m_size = 0;
     int m_column = -1;
 };
 
 // Text of a value as the class library printed it: moments as
 // "dd/MM/yyyy HH:mm:ss" (the date alone at midnight), booleans "True"/"False".
 QString valueText(FieldType type, const QVariant &v);
+
+// Characters in a text as the database counts them.
+int textLength(const QString &text);
+
+// What the user is told when a text is longer than its column holds.
+QString tooLongRefusal(const QString &box, int length, int size);
 
 } // namespace zdb

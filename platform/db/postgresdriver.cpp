@@ -37,6 +37,15 @@ FieldType typeFromOid(Oid oid)
     }
 }
 
+// The length a character column was declared with (varchar(n), char(n)):
+// the server keeps it in the type modifier, with the 4 bytes of a value's
+// header added; -1 for an unbounded text.
+int sizeFromMod(Oid oid, int mod)
+{
+    constexpr Oid bpchar = 1042, varchar = 1043;
+    return (oid == varchar || oid == bpchar) && mod > 4 ? mod - 4 : 0;
+}
+
 bool parseTimestamp(const char *s, int n, Moment &out)
 {
     // "yyyy-MM-dd HH:mm:ss[.f][+tz]", "yyyy-MM-dd" or "HH:mm:ss"
@@ -140,6 +149,7 @@ void PostgresDriver::reconnectIfLost()
         throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
+    unitLost();
     PQreset(m_conn);
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
@@ -227,6 +237,7 @@ PGresult *PostgresDriver::exec(const char *sql) { return PQsendQuery(m_conn, sql
 
 void PostgresDriver::close()
 {
+    unitLost();
     m_conn = nullptr;
     m_link.close();
 }
@@ -254,6 +265,11 @@ DbError PostgresDriver::error(const PGresult *res) const
         kind = DbError::Kind::UniqueViolation;
     else if (code == QLatin1String("23502"))
         kind = DbError::Kind::NotNullViolation;
+    // Rows another session held past the lock timeout (55P03), a deadlock
+    // with another session (40P01) and a transaction that conflicted with
+    // another's (40001): the same work goes through once they are done.
+    else if (code == QLatin1String("55P03") || code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        kind = DbError::Kind::Busy;
     // Class 57P is the server ending the session (shut down, restarted, the
     // backend terminated): its error comes before the socket is seen closed.
     else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
@@ -313,7 +329,8 @@ RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(c
                 for (int c = 0; c < n; ++c) {
                     const FieldType t = typeFromOid(PQftype(res, c));
                     types.push_back(t);
-                    rs.columns.push_back({QString::fromUtf8(PQfname(res, c)).toUpper(), t});
+                    rs.columns.push_back({QString::fromUtf8(PQfname(res, c)).toUpper(), t,
+                                          sizeFromMod(PQftype(res, c), PQfmod(res, c))});
                     rs.stores.emplace_back(t);
                 }
                 described = true;
@@ -372,7 +389,8 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     std::vector<std::pair<quint32, int>> missing;
     const int n = PQnfields(d);
     for (int c = 0; c < n; ++c) {
-        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c))});
+        out.push_back({QString::fromUtf8(PQfname(d, c)).toUpper(), {}, {}, typeFromOid(PQftype(d, c)),
+                       sizeFromMod(PQftype(d, c), PQfmod(d, c))});
         const quint32 oid = PQftable(d, c);
         const int col = PQftablecol(d, c);
         if (oid != 0 && col > 0 && !m_origins.contains({oid, col}))
@@ -432,27 +450,58 @@ void PostgresDriver::commandDone(PGresult *res) const
 
 void PostgresDriver::simple(const char *sql) { commandDone(exec(sql)); }
 
+void PostgresDriver::noteOwnTransaction()
+{
+    m_ownXids.insert(
+        quint64(runStatement(QStringLiteral("SELECT txid_current()"), [](const QString &) { return QVariant(); })));
+}
+
 qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
     reconnectIfLost();
+    if (inTransaction()) {
+        // Part of a unit: a refusal ends the unit, which the server would
+        // otherwise keep open and refusing every statement.
+        try {
+            const qint64 n = runStatement(sql, value);
+            noteOwnTransaction();
+            return n;
+        } catch (...) {
+            abandonUnit();
+            throw;
+        }
+    }
     // Each write is its own transaction whose id we keep: a requery can then
     // tell our own commits from other desks'.
     simple("BEGIN");
     try {
         const qint64 n = runStatement(sql, value);
-        m_ownXids.insert(quint64(runStatement(QStringLiteral("SELECT txid_current()"),
-                                              [](const QString &) { return QVariant(); })));
+        noteOwnTransaction();
         simple("COMMIT");
         return n;
     } catch (...) {
         // A connection already lost or given up has no transaction left.
-        if (PQstatus(m_conn) == CONNECTION_OK) {
-            try {
-                PQclear(exec("ROLLBACK"));
-            } catch (const DbError &) {
-            }
-        }
+        runRollback();
         throw;
+    }
+}
+
+void PostgresDriver::runBegin()
+{
+    reconnectIfLost();
+    simple("BEGIN");
+}
+
+void PostgresDriver::runCommit() { simple("COMMIT"); }
+
+void PostgresDriver::runRollback()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return;
+    try {
+        PQclear(exec("ROLLBACK"));
+    } catch (const DbError &) {
+        // given up: the server ends the transaction with the connection
     }
 }
 

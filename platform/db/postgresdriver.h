@@ -39,8 +39,13 @@ protected:
     qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
                      const std::vector<QVariant> &values) override;
+    void runBegin() override;
+    void runCommit() override;
+    void runRollback() override;
 
 private:
+    // The id of the transaction a write ran in, kept to tell our commits from other desks'.
+    void noteOwnTransaction();
     int m_codePointOrder = -1; // unknown until asked
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);

@@ -17,6 +17,9 @@ enum class FieldType { Integer, Float, Boolean, DateTime, Text, Variant };
 struct ColumnInfo {
     QString name;     // as the database reports it, upper-cased
     FieldType type = FieldType::Variant;
+    // The most characters a text column holds (its declared VARCHAR(n));
+    // 0 when the database sets no bound.
+    int size = 0;
 };
 
 class ColumnStore {

@@ -28,6 +28,23 @@ FieldType typeFromDecl(const char *decl)
     return FieldType::Text;
 }
 
+// The n of a declared "VARCHAR(n)" (any character type with a length): what
+// the column is meant to hold. SQLite keeps longer texts whole, so the desk
+// holds texts to it as PostgreSQL does.
+int sizeFromDecl(const char *decl)
+{
+    if (!decl)
+        return 0;
+    const QByteArray d = QByteArray(decl).toUpper();
+    const qsizetype open = d.indexOf('(');
+    const qsizetype close = d.indexOf(')', open);
+    if (open < 0 || close < 0 || typeFromDecl(decl) != FieldType::Text || !d.left(open).contains("CHAR"))
+        return 0;
+    bool ok = false;
+    const int n = d.mid(open + 1, close - open - 1).trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
 // "yyyy-MM-dd HH:mm:ss" without going through QDateTime: the hot path of a
 // million-row read.
 bool fastMoment(const unsigned char *s, int n, Moment &out)
@@ -302,6 +319,7 @@ void SqliteDriver::close()
 
 void SqliteDriver::closeHandle()
 {
+    unitLost();
     m_db = nullptr;
     m_link.close();
 }
@@ -311,7 +329,10 @@ DbError SqliteDriver::error(int rc) const
     const int ext = m_db ? sqlite3_extended_errcode(m_db) : rc;
     const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     DbError::Kind kind = DbError::Kind::Other;
-    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+    // Another connection held the database past the busy timeout.
+    if ((ext & 0xff) == SQLITE_BUSY || (ext & 0xff) == SQLITE_LOCKED)
+        kind = DbError::Kind::Busy;
+    else if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
         kind = DbError::Kind::UniqueViolation;
     else if (ext == SQLITE_CONSTRAINT_NOTNULL)
         kind = DbError::Kind::NotNullViolation;
@@ -456,6 +477,7 @@ RowSet SqliteDriver::select(const QString &sql, const std::function<QVariant(con
         rs.columns[c].name = QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper();
         types[c] = typeFromDecl(sqlite3_column_decltype(st.s, c));
         rs.columns[c].type = types[c];
+        rs.columns[c].size = sizeFromDecl(sqlite3_column_decltype(st.s, c));
         rs.stores.emplace_back(types[c]);
     }
     std::size_t rows = 0;
@@ -526,19 +548,13 @@ std::vector<ColumnOrigin> SqliteDriver::describe(const QString &sql)
         const char *origin = sqlite3_column_origin_name(st.s, c);
         out.push_back({QString::fromUtf8(sqlite3_column_name(st.s, c)).toUpper(),
                        QString::fromUtf8(table ? table : "").toUpper(), QString::fromUtf8(origin ? origin : "").toUpper(),
-                       typeFromDecl(sqlite3_column_decltype(st.s, c))});
+                       typeFromDecl(sqlite3_column_decltype(st.s, c)), sizeFromDecl(sqlite3_column_decltype(st.s, c))});
     }
     return out;
 }
 
-qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
+qint64 SqliteDriver::step(const QString &sql, const std::function<QVariant(const QString &)> &value)
 {
-    // SQLite opens a file it may not write (a read-only file or file system)
-    // read-only, and the connection stays so when the file becomes writable:
-    // every write opens it again first, so that a save retried once the
-    // files are mended goes through.
-    if (m_db && sqlite3_db_readonly(m_db, "main") == 1)
-        open(m_items);
     Stmt st = prepare(sql, value);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -546,6 +562,44 @@ qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(c
     if (rc != SQLITE_DONE)
         throw error(rc);
     return sqlite3_changes64(m_db);
+}
+
+void SqliteDriver::openAgainIfReadOnly()
+{
+    // SQLite opens a file it may not write (a read-only file or file system)
+    // read-only, and the connection stays so when the file becomes writable:
+    // every write (or unit of writes) opens it again first, so that a save
+    // retried once the files are mended goes through.
+    if (m_db && !inTransaction() && sqlite3_db_readonly(m_db, "main") == 1)
+        open(m_items);
+}
+
+qint64 SqliteDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
+{
+    openAgainIfReadOnly();
+    try {
+        return step(sql, value);
+    } catch (...) {
+        abandonUnit();
+        throw;
+    }
+}
+
+void SqliteDriver::runBegin()
+{
+    openAgainIfReadOnly();
+    // The write lock is taken at the start, waiting as any write does: the
+    // unit gets the database for all its writes, or writes nothing.
+    step(QStringLiteral("BEGIN IMMEDIATE"), [](const QString &) { return QVariant(); });
+}
+
+void SqliteDriver::runCommit() { step(QStringLiteral("COMMIT"), [](const QString &) { return QVariant(); }); }
+
+void SqliteDriver::runRollback()
+{
+    // A refusal for the disk or the lock may have rolled the unit back already.
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 qint64 SqliteDriver::runInsert(const QString &table, const QString &, const QStringList &columns,

@@ -29,8 +29,14 @@ protected:
     qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) override;
     qint64 runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,
                      const std::vector<QVariant> &values) override;
+    void runBegin() override;
+    void runCommit() override;
+    void runRollback() override;
 
 private:
+    // Runs a statement to its end; throws the database's refusal.
+    qint64 step(const QString &sql, const std::function<QVariant(const QString &)> &value);
+    void openAgainIfReadOnly();
     DbError error(int rc) const;
     struct Stmt;
     Stmt prepare(const QString &sql, const std::function<QVariant(const QString &)> &value);

@@ -4,10 +4,17 @@
 #include "platform/ui/guard.h"
 
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace zui {
 
 namespace {
+
+// QLineEdit's own bound when the column sets none.
+constexpr int kUnbounded = 32767;
 
 // What the user is told when a typed text does not read as the field's type.
 QString unreadableRefusal(const zdb::Field &f, const QString &caption)
@@ -92,13 +99,65 @@ void DBEdit::load()
         m_mask = mask;
         setInputMask(mask.isEmpty() ? QString() : zdb::translateEditMask(mask).inputMask);
     }
+    // The box takes no more than the column holds, so what is typed is what
+    // either engine stores. A masked box is bounded by its mask instead.
+    const int size = f && f->size() > 0 ? f->size() : kUnbounded;
+    if (size != maxLength())
+        setMaxLength(size);
+    // The dataset's refusal of a text too long for the column names the box.
+    if (f && f->size() > 0 && f->displayLabel.isEmpty())
+        f->displayLabel = caption();
     // While the row is edited the box shows the value itself, not its display
     // format, or the text typed into it that the field could not take.
     const bool editing = ds && ds->state() != zdb::DataSetState::Browse;
     const std::optional<QString> held = editing ? ds->unreadableText(f) : std::nullopt;
     const QString text = !onRow ? QString() : held ? *held : editing ? f->asString() : f->displayText();
-    if (text != QLineEdit::text())
+    if (text != QLineEdit::text()) {
         setText(text);
+        // A row is read from its beginning: a long name shows its first
+        // words, not its last ones.
+        setCursorPosition(0);
+    }
+}
+
+QSize DBEdit::sizeHint() const { return widenedToWhole(QLineEdit::sizeHint()); }
+
+QSize DBEdit::minimumSizeHint() const { return widenedToWhole(QLineEdit::minimumSizeHint()); }
+
+void DBEdit::setWholeTextSample(const QString &sample)
+{
+    m_wholeSample = sample;
+    updateGeometry();
+}
+
+int DBEdit::widthForText(const QString &text) const
+{
+    // As QLineEdit sizes itself: the text, the margins it keeps on both
+    // sides of it (2 pixels each, and the text margins), then the frame
+    // the style draws around that.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins tm = textMargins();
+    const QMargins cm = contentsMargins();
+    const int inner = fontMetrics().horizontalAdvance(text) + 2 * 2 + tm.left() + tm.right() + cm.left() + cm.right() + 1;
+    return style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, fontMetrics().height()), this).width();
+}
+
+QSize DBEdit::widenedToWhole(QSize hint) const
+{
+    if (m_wholeSample.isEmpty())
+        return hint;
+    // Digits are as wide as the widest of them, whatever the font.
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (fontMetrics().horizontalAdvance(QLatin1Char(d)) > fontMetrics().horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    QString sample = m_wholeSample;
+    for (QChar &c : sample)
+        if (c.isDigit())
+            c = widest;
+    hint.setWidth(std::max(hint.width(), widthForText(sample)));
+    return hint;
 }
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)

@@ -17,7 +17,9 @@ class FieldLink;
 // A text that does not read as the field's type (letters for a number, 25:99
 // for a time) is not written: the box keeps it and the row refuses its post
 // with a message naming the box by its caption, the label whose buddy it is.
-// A masked box left blank writes null.
+// A masked box left blank writes null. The box takes no more characters
+// than the field's column holds. Whenever the dataset puts a value in it,
+// the box shows the value's beginning.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -31,12 +33,22 @@ public:
     // The text of the label the user sees for the box (the label whose
     // buddy it is); empty when no label names it.
     QString caption() const;
+    // The box is never narrower than this text needs in its font, frame
+    // included, each digit taken as the font's widest (a moment that must
+    // show whole); empty: its own size.
+    void setWholeTextSample(const QString &sample);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
+    // The width the box needs to show this text whole in its current font.
+    int widthForText(const QString &text) const;
+    QSize widenedToWhole(QSize hint) const;
     void load();
     void write(const QString &shown);
     FieldLink *m_link;
     QString m_mask;
+    QString m_wholeSample;
 };
 
 // A list of the rows of a list dataset: it shows listField and gives the

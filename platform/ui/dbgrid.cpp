@@ -284,11 +284,16 @@ void DBGrid::paintCell(QPainter *painter, const QRect &rect, const QModelIndex &
 void DBGrid::defaultDrawText(const GridCell &cell, const QColor &textColour) const
 {
     const QRect r = cell.rect.adjusted(2, 2, -2, 0);
+    const QString text = m_model->displayText(cell.row, cell.column);
+    Qt::Alignment alignment = m_model->alignment(cell.column);
+    // A number wider than its cell loses its last digits, never its first:
+    // "2147483647" cut as ".7483647" would read as another number.
+    if (cell.painter->fontMetrics().horizontalAdvance(text) > r.width())
+        alignment = Qt::AlignLeft;
     cell.painter->save();
     cell.painter->setClipRect(cell.rect);
     cell.painter->setPen(textColour);
-    cell.painter->drawText(r, int(m_model->alignment(cell.column) | Qt::AlignTop | Qt::TextSingleLine),
-                           m_model->displayText(cell.row, cell.column));
+    cell.painter->drawText(r, int(alignment | Qt::AlignTop | Qt::TextSingleLine), text);
     cell.painter->restore();
 }
 

@@ -98,7 +98,8 @@ public:
     QVariant value(int row, int column) const { return m_model->value(row, column); }
     QString displayText(int row, int column) const { return m_model->displayText(row, column); }
     // The cell's text drawn as the grid draws it: 2 pixels in from the left
-    // and top, in the field's alignment, clipped to the cell.
+    // and top, in the field's alignment, clipped to the cell; a text wider
+    // than the cell starts at its left and is cut at its end.
     void defaultDrawText(const GridCell &cell, const QColor &textColour) const;
 
     // Rectangle of a cell in viewport coordinates (for tests and pictures).

@@ -20,6 +20,10 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
 
 QString NameOnlyIconProvider::type(const QFileInfo &info) const
 {
+    // Qt's word for a folder has no Portuguese in the catalogues Debian
+    // ships, so the dialogs would say "Folder"; the root is a folder here too.
+    if (info.isDir())
+        return QStringLiteral("Pasta");
     // Only the file case reads content in the stock provider.
     if (!info.isFile() || info.isRoot())
         return QFileIconProvider::type(info);

@@ -13,6 +13,15 @@ MessageHook &hook()
     return h;
 }
 
+// The desk's texts break their lines with a lone carriage return, which Qt
+// draws as a blank: every ending ("\r\n", "\r" or "\n") is one break here.
+QString displayedText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 int show(const MessageRecord &rec)
 {
     if (hook())
@@ -20,7 +29,10 @@ int show(const MessageRecord &rec)
 
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(rec.caption);
-    box.setText(rec.text);
+    // Plain text always: a database's own text may hold a "<" that Qt would
+    // otherwise take for markup, and markup ignores the line breaks.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(displayedText(rec.text));
     switch (rec.type) {
     case MsgType::Warning: box.setIcon(QMessageBox::Warning); break;
     case MsgType::Information: box.setIcon(QMessageBox::Information); break;

@@ -120,7 +120,6 @@ private:
 CameraView::CameraView(QWidget *parent) : QWidget(parent), m_id(nextId())
 {
     viewsById().insert(m_id, this);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CameraView::~CameraView()
@@ -617,6 +616,9 @@ void CameraView::setDisplay_FullScreen(bool on)
 
 void CameraView::paintEvent(QPaintEvent *)
 {
+    // A view without a picture lets the panel it stands on show through.
+    if (m_frame.isNull())
+        return;
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
     drawFitted(p, rect(), m_frame);

@@ -113,6 +113,45 @@ QString sampleVisitors()
         " ('josé de souza', '1234', NULL, 5, 'AMARELO', 1);");
 }
 
+const QDateTime hardRowsSeenAt(QDate(2026, 12, 12), QTime(14, 0, 0));
+
+QString hardRows()
+{
+    const QString longName = QStringLiteral("MARIA APARECIDA DE LOURDES CONCEIÇÃO DOS SANTOS OLIVEIRA PEREIRA DA SILVA "
+                                            "XAVIER DE ALBUQUERQUE NETO SOBRINHO");
+    return QStringLiteral(
+               "INSERT INTO dbSTATUS (ID_STATUS, STATUS, PERMITIDO) VALUES (12345, 'BLOQUEADO', FALSE);"
+               "INSERT INTO dbLOCAL (ID_LOCAL, DESCRICAO) VALUES (12345, 'PORTARIA DE SERVIÇO DA GARAGEM');"
+               "INSERT INTO dbZODAZADE (ID_ZODAZADE, NOME, LOGIN, RG, CNV, ADMISSÃO, ATIVO, PERIODO) VALUES"
+               " (12345, 'SEBASTIÃO WANDERLEY', 'SEBASTIAO', '12.345.678-9', '12345678901', '2026-12-08 00:00:00',"
+               " TRUE, 2);"
+               "INSERT INTO dbSENHA (ID_SENHA, LOGIN) VALUES (12345, 'SUPERVISOR');"
+               "INSERT INTO dbAGENDA (ID_AGENDA, DESCRICAO, TIPO, FONE1, FONE2) VALUES"
+               " (12345, 'ZELADORIA', 6, '(11)3333-4444', '(21)9876-5432');"
+               "INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO, RESPONSAVEL, FONE1, FONE2) VALUES"
+               " (1, 'APTO 101', 'SR. SILVA', '(11)3333-4444', '(21)9876-5432'),"
+               " (12345, 'SALA DE REUNIÕES', 'SRA. COSTA', '(88)8888-8888', '(99)9999-9999');"
+               "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, RG, CPF, CRACHA, PALAVRA, EMPRESA, AP_VISITA, DESCRICAO,"
+               " ENTRADA, SAIDA, PERIODO, ID_STATUS) VALUES"
+               " (11999, '%1', '12.345.678-9', '123.456.789-09', 12345678, 'AZUL', 'LIMPEZA', '1, 12345', 'CARRO',"
+               " '1899-12-30 08:45:00', '1899-12-30 20:30:00', '1899-12-30 12:00:00', 12345),"
+               " (12000, 'ANA', '88.888.888-8', '888.888.888-88', 2147483647, NULL, NULL, NULL, NULL,"
+               " '1899-12-30 00:00:00', '1899-12-30 23:59:00', '1899-12-30 08:08:00', 1);"
+               "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA,"
+               " ENTRADA, SAIDA, SAIDA_P, TEMPO_V, ATRASO) VALUES"
+               " (1234567, 11999, 12345, 1, 12345, 12345, '2026-12-08 10:00:00', '2026-12-08 10:00:00', NULL,"
+               " '2026-12-08 18:00:00', NULL, FALSE),"
+               " (1234568, 11999, 1, 12345, 1, 12345, '2026-12-08 09:38:38', '2026-12-08 09:38:38',"
+               " '2026-12-12 13:59:38', '2026-12-08 17:38:38', '1900-01-03 04:21:00', TRUE),"
+               " (1234569, 12000, 1, 1, 1, 1, '2026-12-12 07:45:38', '2026-12-12 07:45:38', NULL,"
+               " '2026-12-13 07:45:38', NULL, FALSE),"
+               " (1234570, 11999, 12345, 12345, 12345, 1, '2026-12-12 08:08:08', '2026-12-12 08:08:08',"
+               " '2026-12-12 13:58:58', '2026-12-12 16:08:08', '1899-12-30 05:50:00', FALSE);"
+               "INSERT INTO dbATA (ID_ATA, ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONFIRMADO) VALUES"
+               " (12345, 12345, '2026-12-12 08:08:08', 'RONDA', TRUE, 1, '2026-12-12 13:58:58', TRUE);")
+        .arg(longName.left(100));
+}
+
 int ConsoleSite::saveOpenVisit()
 {
     desk::openVisit(qlonglong(1), qlonglong(1), qlonglong(1));

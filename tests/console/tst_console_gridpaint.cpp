@@ -2,6 +2,7 @@
 // both engines: bands, the yellow current row, check boxes, the permission
 // colours of the visitor grid and the visit-state colours of the visit grids.
 #include "consolesite.h"
+#include "gridfit.h"
 
 #include "console/principal.h"
 #include "data/dms.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QtTest>
 #include <climits>
 
@@ -68,6 +70,9 @@ int rowOfId(zui::DBGrid *g, const QString &id)
             return row;
     return -1;
 }
+// Names, companies, descriptions: as long as anyone types them, cut at their end.
+const QSet<QString> kFreeText{"NOME",      "NOME_1",    "NOME_2",      "EMPRESA",    "PALAVRA",
+                              "AP_VISITA", "DESCRICAO", "DESCRICAO_1", "RESPONSAVEL"};
 } // namespace
 
 class TestConsoleGridPaint : public QObject {
@@ -91,7 +96,7 @@ private slots:
         zui::DBGrid *g = FrmPrincipal->DBGrid1;
         // In id order: JOÃO (permitted), MARIA (blocked), ANA, PEDRO (no status row), josé.
         DM->dbFILTRO->setRecNo(3);
-        const QImage img = shoot(g);
+        QImage img = shoot(g);
         const int empresa = 6, nome = 1, permitido = 12;
         QCOMPARE(count(img, inner(g, 0, empresa), kOdd), inner(g, 0, empresa).width() * inner(g, 0, empresa).height());
         QCOMPARE(textColour(img, inner(g, 1, empresa), kEven), QColor()); // empty cell: band only
@@ -105,7 +110,10 @@ private slots:
         QCOMPARE(textColour(img, inner(g, 3, nome), kEven), kRed);     // status row missing
         QCOMPARE(textColour(img, inner(g, 4, 0), kOdd), kGreen);       // every cell of the row
 
-        // Yes/no cells show the box alone, ticked by value, on the row's background.
+        // Yes/no cells show the box alone, ticked by value, on the row's background;
+        // the grid is scrolled to them, as the row is wider than the grid.
+        g->scrollTo(g->model()->index(0, permitido));
+        img = shoot(g);
         for (auto [row, ticked, band] : {std::tuple{0, true, kOdd}, std::tuple{1, false, kEven},
                                          std::tuple{2, true, kYellow}, std::tuple{3, false, kEven}}) {
             const QRect cell = g->cellRect(row, permitido);
@@ -125,7 +133,8 @@ private slots:
         QVERIFY(ConsoleSite::showMain());
         zui::DBGrid *g = FrmPrincipal->DBGrid1;
         // Scrolled down, the first line on view is record 3: grey, not the first line's white.
-        g->resize(g->width(), g->horizontalHeader()->height() + 3 * g->rowHeight(0) + 4);
+        const int sideways = g->horizontalScrollBar()->isVisible() ? g->horizontalScrollBar()->height() : 0;
+        g->resize(g->width(), g->horizontalHeader()->height() + 3 * g->rowHeight(0) + 4 + sideways);
         DM->dbFILTRO->last();
         g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
         const QImage img = shoot(g);
@@ -247,6 +256,93 @@ private slots:
         QCOMPARE(g->model()->rowCount(), 1);
         const QImage img = shoot(g);
         QCOMPARE(textColour(img, inner(g, 0, 1), kYellow), kBlack);
+    }
+
+
+    // The doorman reads every title and every number, moment and stay of the
+    // console's lists whole at the window's own size; the lists scroll
+    // sideways where their columns together are wider.
+    void gridsShowWhole_data() { testdb::engineRows(); }
+    void gridsShowWhole()
+    {
+        QFETCH(QString, engine);
+        zdb::setClockOverride(hardRowsSeenAt);
+        site = std::make_unique<ConsoleSite>(engine, hardRows());
+        QVERIFY(ConsoleSite::showMain());
+        TFrmPrincipal *w = FrmPrincipal;
+        QCOMPARE(w->suiForm1->width(), 1024);
+        QVERIFY(w->height() <= 768);
+        const QStringList visits{"1234567", "1234568", "1234569", "1234570"};
+        struct Shown {
+            zui::DBGrid *grid;
+            int page; // of the lists' page control; -1: not on it
+            QStringList texts;
+        };
+        const QList<Shown> grids{
+            {w->DBGrid1, -1, {"11999", "12000", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45",
+                              " 20:30", " 12:00", "BLOQUEADO"}},
+            {w->DBGrid2, 0, visits + QStringList{"08/12/2026 10:00:00", "12/12/2026 13:59:38", "13/12/2026 07:45:38",
+                                                 " 100:21", " 05:50", "BLOQUEADO"}},
+            {w->DBGrid4, 1, {"1234567", "1234569", "08/12/2026 10:00:00", "08/12/2026 18:00:00", "13/12/2026 07:45:38"}},
+            {w->DBGrid5, 2, {"1234569", "1234570", "12/12/2026 07:45:38", "12/12/2026 13:58:58", "12/12/2026 16:08:08",
+                             " 05:50"}},
+            {w->DBGrid11, -1, {"12345", "(11)3333-4444", "(21)9876-5432", "(88)8888-8888", "(99)9999-9999"}}};
+        for (const Shown &s : grids) {
+            if (s.page >= 0)
+                w->PageControl1->setCurrentIndex(s.page);
+            if (s.grid == w->DBGrid11) { // the forecast panel, over the lists
+                w->Panel6->show();
+                DM->dbDESTINOS->requery();
+            }
+            QVERIFY2(s.grid->isVisible(), qPrintable(s.grid->objectName()));
+            QTRY_VERIFY2(gridfit::shownIn(s.grid).contains(QSet<QString>(s.texts.begin(), s.texts.end())),
+                         qPrintable(s.grid->objectName()));
+            const QStringList cut = gridfit::cutInGrid(s.grid, kFreeText);
+            QVERIFY2(cut.isEmpty(), qPrintable(s.grid->objectName() + ": " + cut.join(QStringLiteral(" | "))));
+            // The grid stands whole in the window; what it cannot show it scrolls to.
+            QCOMPARE(s.grid->visibleRegion().boundingRect(), s.grid->rect());
+            QVERIFY(s.grid->mapTo(w, s.grid->rect().bottomRight()).x() < w->width());
+        }
+        // The long name is among the rows, cut at its end.
+        QCOMPARE(w->DBGrid1->displayText(0, 1).size(), 100);
+    }
+
+    // A number wider than its cell shows its first digits and loses its last:
+    // a badge never reads as another, shorter number.
+    void overWideNumberShowsItsStart_data() { testdb::engineRows(); }
+    void overWideNumberShowsItsStart()
+    {
+        QFETCH(QString, engine);
+        site = std::make_unique<ConsoleSite>(engine, hardRows());
+        QVERIFY(ConsoleSite::showMain());
+        zui::DBGrid *g = zui::makeGrid("narrow", FrmPrincipal, QRect(0, 0, 300, 200), DM->dsFILTRO,
+                                       {{"Crachá", "CRACHA", 40}, {"ID", "ID_VISITANTE", 100}});
+        g->setDrawColumnCell([](const zui::GridCell &cell) { desk::commonPaint(cell); });
+        g->show();
+        int row = -1;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->displayText(r, 0) == QStringLiteral("2147483647"))
+                row = r;
+        QVERIFY(row >= 0);
+        DM->dbFILTRO->setRecNo(row == 0 ? 2 : 1); // the badge's row in its band, not yellow
+        const QImage img = shoot(g);
+        const QRect cell = g->cellRect(row, 0);
+        QVERIFY(g->fontMetrics().horizontalAdvance(QStringLiteral("2147483647")) > cell.width());
+        // What the cell must show: the number from 2 pixels in, on its band, cut at the cell's right.
+        QImage expected(cell.size(), QImage::Format_RGB32);
+        expected.fill(row % 2 ? kEven : kOdd);
+        QPainter p(&expected);
+        p.setFont(g->font());
+        p.setPen(kBlack);
+        p.drawText(QRect(QPoint(0, 0), cell.size()).adjusted(2, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
+                   QStringLiteral("2147483647"));
+        p.end();
+        const QRect inside(QPoint(0, 0), cell.size() - QSize(1, 1));
+        QCOMPARE(img.copy(cell).copy(inside), expected.copy(inside));
+        // A number that fits stays at the right of its cell.
+        const QRect idCell = inner(g, row, 1);
+        QCOMPARE(textColour(img, idCell.adjusted(0, 0, -idCell.width() / 2, 0), row % 2 ? kEven : kOdd), QColor());
+        QCOMPARE(textColour(img, idCell, row % 2 ? kEven : kOdd), kBlack);
     }
 };
 

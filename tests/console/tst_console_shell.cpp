@@ -238,6 +238,39 @@ private slots:
         QCOMPARE(w->Panel2->palette().color(QPalette::Window), QColor(0x00, 0xFF, 0x00));
     }
 
+    // The camera area with no camera running, as drawn: white cells (the
+    // idle views show them) inside a bright green border 3 pixels wide on
+    // every side, also round a cell enlarged over the whole area.
+    void idleCameraAreaIsWhiteInGreen()
+    {
+        start();
+        TFrmPrincipal *w = FrmPrincipal;
+        const QColor green(0x00, 0xFF, 0x00), white(0xFF, 0xFF, 0xFF);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Panel2->palette().color(QPalette::Window), green, 2500);
+        QCOMPARE(std::count(CameraActive.begin(), CameraActive.end(), QStringLiteral("S")), 0);
+        // First pixel of the area that is not as it should be, or nothing.
+        auto misdrawn = [&]() -> QString {
+            const QImage area = w->Panel2->grab().toImage();
+            if (area.size() != QSize(331, 251))
+                return QStringLiteral("size %1 x %2").arg(area.width()).arg(area.height());
+            for (int y = 1; y < area.height() - 1; ++y)
+                for (int x = 1; x < area.width() - 1; ++x) { // inside the frame line
+                    const int fromEdge = std::min({x, y, area.width() - 1 - x, area.height() - 1 - y});
+                    const QColor wanted = fromEdge <= 3 ? green : white;
+                    const QColor got = area.pixelColor(x, y);
+                    if (got.rgb() != wanted.rgb())
+                        return QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(got.name(), wanted.name());
+                }
+            return QString();
+        };
+        QCOMPARE(misdrawn(), QString());
+        w->Camera1Click();
+        QCOMPARE(w->Panel9->geometry(), w->Panel2->contentsRect());
+        QCOMPARE(misdrawn(), QString());
+        w->Camera1Click();
+        QCOMPARE(misdrawn(), QString());
+    }
+
     void wheelMovesTheVisitorGrid()
     {
         start();

@@ -8,8 +8,11 @@
 #include "data/dms.h"
 #include "data/passwords.h"
 #include "data/sharedstate.h"
+#include "desk/visitroad.h"
 #include "platform/db/dataset.h"
+#include "platform/db/displayformat.h"
 #include "platform/db/moment.h"
+#include "platform/db/sqlitedriver.h"
 #include "platform/ui/statuslight.h"
 #include "platform/video/cameraview.h"
 #include "platform/video/synthetic.h"
@@ -31,6 +34,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -47,6 +51,58 @@ QString sqlMoment(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy
 int count(const QString &sql) { return Row(sql).value("N").toInt(); }
 
 void key(int k, Qt::KeyboardModifiers mods = Qt::ControlModifier) { QTest::keyClick(FrmPrincipal, Qt::Key(k), mods); }
+
+// Ctrl+S for a visit that is to be closed: the exit also needs the selected
+// visitor's visits read into "Visitas", which follows the selection on a
+// timer of its own.
+#define EXIT_KEY()                                                                                                     \
+    do {                                                                                                               \
+        QTRY_VERIFY(!FrmPrincipal->DBEdit2->text().isEmpty());                                                         \
+        key(Qt::Key_S);                                                                                                \
+    } while (false)
+
+// Another program on the desk's SQLite database, taking its write lock
+// without waiting for it.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &file)
+    {
+        sqlite3_open(file.toUtf8().constData(), &m_db);
+        sqlite3_busy_timeout(m_db, 0);
+    }
+    ~LockHolder()
+    {
+        release();
+        sqlite3_close(m_db);
+    }
+    bool take() { return m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    bool held() const { return m_held; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_held = false;
+};
+
+// The desk waits ten seconds for a database another program holds: the
+// suites give up sooner, on the desk's own connection.
+void shortenDeskBusyWait()
+{
+    auto &driver = dynamic_cast<zdb::SqliteDriver &>(DM->dbVISITA->connection()->driver());
+    sqlite3_busy_timeout(driver.handle(), 300);
+}
+
+// Followed by the database's own words.
+const QString kBusySave = QStringLiteral(
+    "O banco de dados não conseguiu gravar porque está ocupado por outro programa ou outra portaria. O que foi"
+    " digitado continua na tela: aguarde um instante e salve novamente.\r\rMensagem do banco de dados: ");
+const QString kNoDestinationChosen = QStringLiteral(
+    "Nenhum destino foi escolhido!\rCadastre o destino do visitante em Cadastro > \"Cadastrar Destino do Visitante\""
+    " ou escolha um na lista e confirme novamente.");
 
 } // namespace
 
@@ -173,6 +229,25 @@ class TestConsoleVisits : public QObject {
 
     static QString lastVisitId() { return Row(QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA")).text("N"); }
 
+    // The visit ids a visit grid lists, in its order.
+    static QStringList listedVisits(zui::DBGrid *grid)
+    {
+        QStringList ids;
+        for (int row = 0; row < grid->dataModel()->rowCount(); ++row)
+            ids << grid->displayText(row, 0);
+        return ids;
+    }
+
+    // A click on the row of that visit in a visit grid; false when the grid does not list it.
+    static bool clickVisit(zui::DBGrid *grid, const QString &visit)
+    {
+        const int row = int(listedVisits(grid).indexOf(visit));
+        if (row < 0)
+            return false;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, 1).center());
+        return true;
+    }
+
 private slots:
     void initTestCase() { qputenv("ZELMORA_SYNTHETIC_CAMERAS", "1"); }
     void cleanup()
@@ -195,7 +270,7 @@ private slots:
     void wholeRoad_data() { engineRows(); }
     void wholeRoad();
     void listsFollowTheSelection();
-    void visitSavedElsewhereIsNotLocated();
+    void visitSavedElsewhere();
     void exitNeedsTheVisitorsOwnVisit();
     void allDestinationsChoiceKeptButNotApplied();
     void periodSearch_data();
@@ -212,7 +287,19 @@ private slots:
     void hotKeys();
     void exitTimes_data();
     void exitTimes();
+    void secondEntryWhilePending_data();
     void secondEntryWhilePending();
+    void checkInWithoutDestination_data();
+    void checkInWithoutDestination();
+    void busyDatabaseKeepsThePanel_data();
+    void busyDatabaseKeepsThePanel();
+    void lockBetweenTheSaves_data();
+    void lockBetweenTheSaves();
+    void refusedSecondSaveUndoesTheFirst_data();
+    void refusedSecondSaveUndoesTheFirst();
+    void refusedBadgeReleaseKeepsTheVisitOpen_data() { engineRows(); }
+    void refusedBadgeReleaseKeepsTheVisitOpen();
+    void busyDatabaseOnExit();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
     void machineRefusalKeepsThePanel_data();
@@ -225,6 +312,25 @@ private slots:
     void killedDeskKeepsWholeVisits();
     void visitorsOfAnotherDesk_data() { engineRows(); }
     void visitorsOfAnotherDesk();
+    void exitClosesTheVisitSelected_data() { engineRows(); }
+    void exitClosesTheVisitSelected();
+    void exitOfAVisitGone_data() { engineRows(); }
+    void exitOfAVisitGone();
+    void exitOfAVisitClosedElsewhere_data()
+    {
+        // Whether the desk's visit table was read again after the other desk
+        // closed the visit (so the row reached already carries that exit)
+        // while the list on view still shows it open.
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("visitTableReadAgain");
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + "/visit table as read")) << e << false;
+            QTest::newRow(qPrintable(e + "/visit table read again")) << e << true;
+        }
+    }
+    void exitOfAVisitClosedElsewhere();
+    void stayLength_data();
+    void stayLength();
     void timeColumnsAfterReopen_data() { engineRows(); }
     void timeColumnsAfterReopen();
     void staysOfADayAndMore_data() { engineRows(); }
@@ -283,7 +389,7 @@ void TestConsoleVisits::listsFollowTheSelection()
     QCOMPARE(w->DateTimePicker2->time(), QTime(6, 30));
 }
 
-void TestConsoleVisits::visitSavedElsewhereIsNotLocated()
+void TestConsoleVisits::visitSavedElsewhere()
 {
     const QDateTime day(QDate::currentDate().addDays(-1), QTime(9, 0));
     start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
@@ -291,20 +397,27 @@ void TestConsoleVisits::visitSavedElsewhereIsNotLocated()
                                         .arg(sqlMoment(day)));
     TFrmPrincipal *w = FrmPrincipal;
     QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
-    // Another desk saves a visit of today; this desk's visit table has not read it.
-    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
-                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (2, 1, 1, 1, 1, '%1', '%1');")
-                                  .arg(sqlMoment(t0)));
+    // Another desk saves two visits of today; this desk's visit table has read neither.
+    const QString elsewhere = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    testdb::exec(*site->desk, elsewhere.arg(2).arg(2).arg(sqlMoment(t0)) + elsewhere.arg(3).arg(3).arg(sqlMoment(t0)));
     QTest::mouseClick(w->suiButton2, Qt::LeftButton);
     QCOMPARE(w->DBEdit4->text(), QStringLiteral("2"));
-    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(10, 10));
-    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
-    // Its photos are loaded again at every tick: one that appears now shows.
+    // The selected visit is read alone and becomes the current one, its photos shown.
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("2"));
+    QCOMPARE(w->suiImagePanel3->picture().size(), QSize(10, 10));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+
+    // One the database no longer has is not located; its photos are loaded
+    // again at every tick: one that appears now shows.
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = 3;"));
+    QVERIFY(clickVisit(w->DBGrid5, QStringLiteral("3")));
+    QCOMPARE(w->DBEdit4->text(), QStringLiteral("3"));
     QImage shot(40, 30, QImage::Format_RGB32);
     shot.fill(Qt::blue);
-    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QVERIFY(shot.save(photos + "/E3.jpg", "JPEG"));
     QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
-    QCOMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QCOMPARE(w->DBEdit5->text(), QStringLiteral("2"));
 }
 
 void TestConsoleVisits::exitNeedsTheVisitorsOwnVisit()
@@ -577,10 +690,18 @@ void TestConsoleVisits::destinations()
     }
     DM->dbDESTINOS->first();
     w->Button6Click();
+    // With no destination to choose nothing is saved: the lists, which join
+    // the destination, would never show the visit.
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), listed.isEmpty() ? 0 : 1);
+    QCOMPARE(site->boxes.size(), (warned ? 1 : 0) + (listed.isEmpty() ? 1 : 0));
+    if (listed.isEmpty()) {
+        QCOMPARE(site->boxes.last().text, kNoDestinationChosen);
+        QVERIFY(w->Panel6->isVisibleTo(w));
+        return;
+    }
     Row v(QStringLiteral("SELECT ID_DESTINO FROM dbVISITA"));
-    QCOMPARE(v.text("ID_DESTINO"), listed.isEmpty() ? QString() : QString::number(listed.first()));
-    // The lists join the destination: a visit without one is in none of them.
-    QCOMPARE(DM->dbNOLOCAL->recordCount(), listed.isEmpty() ? 0 : 1);
+    QCOMPARE(v.text("ID_DESTINO"), QString::number(listed.first()));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
 }
 
 void TestConsoleVisits::hotKeys_data()
@@ -633,10 +754,14 @@ void TestConsoleVisits::exitTimes_data()
     QTest::addColumn<bool>("withForecast"); // "2 Horas" from the entry
     QTest::addColumn<int>("stay");          // seconds from entry to exit
     QTest::addColumn<bool>("late");
-    QTest::newRow("in the very second of the forecast") << QTime(10, 0) << true << 2 * 3600 << false;
-    QTest::newRow("one second later") << QTime(10, 0) << true << 2 * 3600 + 1 << true;
-    QTest::newRow("no forecast is never late") << QTime(10, 0) << false << 30 * 3600 << false;
-    QTest::newRow("across midnight") << QTime(23, 0) << false << 2 * 3600 << false;
+    QTest::addColumn<int>("kept");       // seconds of TEMPO_V
+    QTest::addColumn<QString>("listed"); // "T. Visita" of the list "Visitas"
+    QTest::newRow("in the very second of the forecast") << QTime(10, 0) << true << 2 * 3600 << false << 2 * 3600 << " 02:00";
+    QTest::newRow("one second later") << QTime(10, 0) << true << 2 * 3600 + 1 << true << 2 * 3600 + 1 << " 02:00";
+    QTest::newRow("no forecast is never late") << QTime(10, 0) << false << 30 * 3600 << false << 30 * 3600 << " 30:00";
+    QTest::newRow("across midnight") << QTime(23, 0) << false << 2 * 3600 << false << 2 * 3600 << " 02:00";
+    // The clock set back, or the exit taken at a desk whose clock is behind.
+    QTest::newRow("exit before entry") << QTime(10, 0) << false << -(3600 + 58 * 60 + 50) << false << 0 << " 00:00";
 }
 
 void TestConsoleVisits::exitTimes()
@@ -645,6 +770,8 @@ void TestConsoleVisits::exitTimes()
     QFETCH(bool, withForecast);
     QFETCH(int, stay);
     QFETCH(bool, late);
+    QFETCH(int, kept);
+    QFETCH(QString, listed);
     start(QStringLiteral("sqlite"));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
@@ -658,6 +785,8 @@ void TestConsoleVisits::exitTimes()
         w->Button12Click();
     }
     const QString id = lastVisitId();
+    w->PageControl1->setCurrentIndex(0);
+    QCOMPARE(w->DBEdit2->text(), id);
     QTRY_COMPARE(w->DBEdit5->text(), id);
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     zdb::setClockOverride(in.addSecs(stay));
@@ -665,35 +794,352 @@ void TestConsoleVisits::exitTimes()
     Row v(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id);
     QCOMPARE(v.moment("SAIDA"), in.addSecs(stay));
     QCOMPARE(v.value("ATRASO").toBool(), late);
-    QCOMPARE(v.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(stay));
+    QCOMPARE(v.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addSecs(kept));
     QVERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
+    const int row = int(listedVisits(w->DBGrid2).indexOf(id));
+    QVERIFY(row >= 0);
+    QCOMPARE(w->DBGrid2->displayText(row, 8), listed);
     // A second exit on the closed visit does nothing.
     w->suiButton10Click();
     QCOMPARE(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + id).moment("SAIDA"), in.addSecs(stay));
 }
 
+void TestConsoleVisits::secondEntryWhilePending_data()
+{
+    QTest::addColumn<QString>("authorised"); // AP_VISITA of visitor 1
+    QTest::addColumn<QString>("destination"); // of the first visit, saved by the second entry; empty: refused
+    QTest::newRow("a destination on view: the first visit takes it") << "2, 3" << "2";
+    QTest::newRow("no destination on view: the second entry is refused") << "98, 99" << "";
+}
+
 void TestConsoleVisits::secondEntryWhilePending()
 {
-    start(QStringLiteral("sqlite"), {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QFETCH(QString, authorised);
+    QFETCH(QString, destination);
+    start(QStringLiteral("sqlite"), QStringLiteral("UPDATE dbVISITANTE SET AP_VISITA = '%1' WHERE ID_VISITANTE = 1;").arg(authorised),
+          QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
     QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     entry();
     w->Button4Click();
     w->Edit11->setText(QStringLiteral("42"));
+    site->boxes.clear();
     entry();
-    // The first visit saved as it stood: no forecast, no destination, its entry shot taken.
+    if (destination.isEmpty()) {
+        // Said, nothing saved, and the first visit still pending in its panel.
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text, kNoDestinationChosen);
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+        QVERIFY(w->Panel6->isVisibleTo(w));
+        QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList());
+        return;
+    }
+    // The first visit saved as it stood, with the destination on view: no
+    // forecast, its entry shot taken.
+    QVERIFY(site->boxes.isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
     const QString first = lastVisitId();
     Row v(QStringLiteral("SELECT * FROM dbVISITA"));
     QVERIFY(v.value("SAIDA_P").isNull());
-    QVERIFY(v.value("ID_DESTINO").isNull());
+    QCOMPARE(v.text("ID_DESTINO"), destination);
     QVERIFY(wholeJpeg(photos + "/E" + first + ".jpg"));
+    // Listed, so an exit reaches it.
+    DM->dbNOLOCAL->requery();
+    QVERIFY(DM->dbNOLOCAL->locate(QStringLiteral("ID_VISITA"), first));
     // The badge box keeps its number and a new visit is pending.
     QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
     w->Button6Click();
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 2);
+}
+
+void TestConsoleVisits::checkInWithoutDestination_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::newRow("Confirmar Previsão") << true;
+    QTest::newRow("Sem Previsão") << false;
+}
+
+// The first database, as the first run makes it, has no destination yet.
+void TestConsoleVisits::checkInWithoutDestination()
+{
+    QFETCH(bool, withForecast);
+    t0 = QDateTime(QDate::currentDate(), QTime(10, 0, 0));
+    zdb::setClockOverride(t0);
+    site = std::make_unique<ConsoleSite>(
+        QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, DATA_ALTERADO) VALUES"
+                                                 " ('PRIMEIRO VISITANTE', 1, '%1');")
+                                      .arg(sqlMoment(t0.addDays(-1))));
+    QVERIFY(ConsoleSite::showMain());
+    site->login();
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("primeiro"), QStringLiteral("1"));
+    key(Qt::Key_E);
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QVERIFY(w->DBEdit6->text().isEmpty());
+    w->Edit11->setText(QStringLiteral("44"));
+    const QString forecast = w->Panel8->text();
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+
+    // Refused aloud, nothing written, the panel as it was.
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kNoDestinationChosen);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("44"));
+    QCOMPARE(w->Panel8->text(), forecast);
+
+    // A destination registered meanwhile and chosen in the list: the same
+    // confirmation saves a visit the lists show.
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 11', 'SR. LOPES');"));
+    QTest::mouseClick(w->RadioGroup2Todos, Qt::LeftButton, {}, QPoint(6, 10));
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("1"));
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    Row v(QStringLiteral("SELECT * FROM dbVISITA"));
+    QCOMPARE(v.text("ID_DESTINO"), QStringLiteral("1"));
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("44"));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
+}
+
+void TestConsoleVisits::busyDatabaseKeepsThePanel_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withForecast");
+    QTest::addColumn<QString>("reason"); // the database's own text
+    for (const QString &e : testdb::engines()) {
+        const QString reason = e == QLatin1String("sqlite") ? QStringLiteral("database is locked")
+                                                            : QStringLiteral("canceling statement due to lock timeout");
+        QTest::newRow(qPrintable(e + ", Confirmar Previsão")) << e << true << reason;
+        QTest::newRow(qPrintable(e + ", Sem Previsão")) << e << false << reason;
+    }
+}
+
+// Another program holds the database (SQLite: its write lock; PostgreSQL:
+// the visitor's row) past the desk's wait for it.
+void TestConsoleVisits::busyDatabaseKeepsThePanel()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withForecast);
+    QFETCH(QString, reason);
+    start(engine);
+    const QString forecast = typeCheckIn();
+    const bool sqlite = engine == QLatin1String("sqlite");
+    const auto none = [](const QString &) { return QVariant(); };
+    // The desk's wait, shortened on its own connection: SQLite waits ten
+    // seconds, and the server as long as the session's lock timeout says.
+    if (sqlite)
+        shortenDeskBusyWait();
+    else
+        DM->dbVISITA->connection()->driver().execute(QStringLiteral("SET lock_timeout = '300ms'"), none);
+    zdb::Connection other;
+    other.setConnectionString(site->desk->connectionString);
+    other.driver().begin();
+    if (!sqlite)
+        other.driver().select(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE ID_VISITANTE = 1 FOR UPDATE"), none);
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+
+    // Said where it happened, and nothing written: no badge without its visit.
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kBusySave + reason);
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    // The register window, opened afterwards, has nothing of it to show.
+    key(Qt::Key_Return);
+    QTRY_VERIFY(FrmCadastro->isVisible());
+    QVERIFY(!FrmCadastro->Panel6->isVisibleTo(FrmCadastro));
+    FrmCadastro->hide();
+
+    other.driver().rollback();
+    retrySavesOnce(withForecast, forecast);
+}
+
+void TestConsoleVisits::lockBetweenTheSaves_data()
+{
+    QTest::addColumn<bool>("withForecast");
+    QTest::newRow("Confirmar Previsão: after the badge") << true;
+    QTest::newRow("Sem Previsão: after the visit") << false;
+}
+
+// Another program reaches for the write lock the moment the first of the
+// confirmation's two saves is done: the badge and the visit are saved both
+// or neither.
+void TestConsoleVisits::lockBetweenTheSaves()
+{
+    QFETCH(bool, withForecast);
+    start(QStringLiteral("sqlite"));
+    const QString forecast = typeCheckIn();
+    shortenDeskBusyWait();
+    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+    zdb::DataSet *first = withForecast ? static_cast<zdb::DataSet *>(DM->dbVISITANTE) : DM->dbVISITA;
+    const auto rule = first->afterPost;
+    bool tried = false;
+    first->afterPost = [&](zdb::DataSet &ds) {
+        if (rule)
+            rule(ds);
+        if (!std::exchange(tried, true))
+            other.take();
+    };
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    first->afterPost = rule;
+    QVERIFY(tried);
+
+    const int visits = count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA"));
+    const QString badge = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
+    QVERIFY2((visits == 1 && badge == QLatin1String("42")) || (visits == 0 && badge == QLatin1String("7")),
+             qPrintable(QStringLiteral("%1 visit(s), badge %2").arg(visits).arg(badge)));
+    // The unit holds the database from its first save to its end: the other
+    // program waits, and the confirmation goes through.
+    QVERIFY(!other.held());
+    QVERIFY(site->boxes.isEmpty());
+    QVERIFY(!FrmPrincipal->Panel6->isVisibleTo(FrmPrincipal));
+    savedOnceWithBadge42(withForecast, forecast);
+}
+
+void TestConsoleVisits::refusedSecondSaveUndoesTheFirst_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withForecast");
+    for (const QString &e : testdb::engines()) {
+        QTest::newRow(qPrintable(e + ", Confirmar Previsão: the visit refused after the badge")) << e << true;
+        QTest::newRow(qPrintable(e + ", Sem Previsão: the badge refused after the visit")) << e << false;
+    }
+}
+
+// The second save of a confirmation refused: the first is undone with it,
+// the datasets are as before the confirmation and no shot stands for a
+// visit that is not there.
+void TestConsoleVisits::refusedSecondSaveUndoesTheFirst()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withForecast);
+    start(engine, {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    const QString forecast = typeCheckIn();
+    // Confirmar Previsão saves the badge first, Sem Previsão the visit.
+    const QString refused = withForecast ? QStringLiteral("INSERT ON dbVISITA") : QStringLiteral("UPDATE ON dbVISITANTE");
+    const bool sqlite = engine == QLatin1String("sqlite");
+    testdb::exec(*site->desk,
+                 sqlite ? QStringLiteral("CREATE TRIGGER recusa BEFORE %1 BEGIN SELECT RAISE(ABORT, 'recusada'); END;").arg(refused)
+                        : QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusada';"
+                                         " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE %1 FOR EACH ROW"
+                                         " EXECUTE FUNCTION recusa();")
+                              .arg(refused));
+    // While the refusal is said, the database is free for the others.
+    int freeWhileSaid = 0;
+    zui::MessageHook record;
+    record = zui::setMessageHook([&](const zui::MessageRecord &r) {
+        if (sqlite)
+            freeWhileSaid += LockHolder(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db"))).take() ? 1 : 0;
+        return record(r);
+    });
+    site->boxes.clear();
+    key(withForecast ? Qt::Key_C : Qt::Key_P);
+    zui::setMessageHook(record);
+
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    if (sqlite)
+        QCOMPARE(freeWhileSaid, int(site->boxes.size()));
+    keptForTheRetry(forecast);
+    if (QTest::currentTestFailed())
+        return;
+    // The visitor's row as before, neither in editing nor holding the undone badge.
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    QVERIFY(DM->dbVISITANTE->readAndLocate(1));
+    QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("CRACHA"))->asString(), QStringLiteral("7"));
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList());
+    // A refused visitor row is said where the doorman is, in the database's words.
+    QCOMPARE(site->boxes.size(), withForecast ? 0 : 1);
+    if (!withForecast)
+        QVERIFY2(site->boxes[0].text.contains(QStringLiteral("recusada")), qPrintable(site->boxes[0].text));
+
+    testdb::exec(*site->desk, sqlite ? QStringLiteral("DROP TRIGGER recusa;")
+                                     : QStringLiteral("DROP TRIGGER recusa ON %1;").arg(refused.section(' ', 2)));
+    retrySavesOnce(withForecast, forecast);
+    if (QTest::currentTestFailed())
+        return;
+    const QString id = lastVisitId();
+    QVERIFY(wholeJpeg(photos + "/E" + id + ".jpg"));
+    QCOMPARE(QDir(photos).entryList(QDir::Files), QStringList{"E" + id + ".jpg"});
+}
+
+// The exit's second write, the badge taken back, refused: the exit is undone
+// with it, so the visitor is never out with a badge on record; the retry
+// closes the visit and takes the badge back.
+void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
+{
+    QFETCH(QString, engine);
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    const bool sqlite = engine == QLatin1String("sqlite");
+    testdb::exec(*site->desk,
+                 sqlite ? QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON dbVISITANTE BEGIN"
+                                         " SELECT RAISE(ABORT, 'recusada'); END;")
+                        : QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusada';"
+                                         " END $$ LANGUAGE plpgsql; CREATE TRIGGER recusa BEFORE UPDATE ON dbVISITANTE"
+                                         " FOR EACH ROW EXECUTE FUNCTION recusa();"));
+    const QString badgeBefore = Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA");
+    EXIT_KEY();
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"), badgeBefore);
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+
+    testdb::exec(*site->desk, sqlite ? QStringLiteral("DROP TRIGGER recusa;")
+                                     : QStringLiteral("DROP TRIGGER recusa ON dbVISITANTE;"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    EXIT_KEY();
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
+}
+
+// "Saída do Visitante" on a database another program holds: said, the
+// visit still open for the retry.
+void TestConsoleVisits::busyDatabaseOnExit()
+{
+    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    shortenDeskBusyWait();
+    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+    QVERIFY(other.take());
+    site->boxes.clear();
+    EXIT_KEY();
+    QVERIFY(!site->boxes.isEmpty());
+    QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
+    other.release();
 }
 
 void TestConsoleVisits::refusedSaveKeepsThePanel()
@@ -1007,7 +1453,7 @@ void TestConsoleVisits::wholeRoad()
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     const QDateTime out = t0.addSecs(60 + 2 * 3600 + 5);
     zdb::setClockOverride(out);
-    key(Qt::Key_S);
+    EXIT_KEY();
 
     {
         Row v(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id);
@@ -1167,7 +1613,7 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
     w->PageControl1->setCurrentIndex(0);
     QTRY_COMPARE(w->DBEdit5->text(), doraVisit);
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!visitOf(dora).value("SAIDA").isNull());
     QCOMPARE(badgeOf(dora), QString());
 
@@ -1176,10 +1622,195 @@ void TestConsoleVisits::visitorsOfAnotherDesk()
     QVERIFY(DM->dbNOLOCAL->locate(QStringLiteral("ID_VISITA"), esterVisit));
     QTRY_COMPARE(w->DBEdit5->text(), esterVisit);
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    key(Qt::Key_S);
+    EXIT_KEY();
     QVERIFY(!visitOf(ester).value("SAIDA").isNull());
     QCOMPARE(badgeOf(ester), QString());
     QVERIFY(site->boxes.isEmpty());
+}
+
+// Two desks on one database, the other one a connection of its own: a visit
+// it opened after this desk read its visit table, selected in "Visitantes no
+// local", is the one Ctrl+S closes, with its exit shots.
+void TestConsoleVisits::exitClosesTheVisitSelected()
+{
+    QFETCH(QString, engine);
+    const QString fresh = sqlMoment(QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)));
+    start(engine,
+          QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, DATA_ALTERADO) VALUES ('BRUNO', 1, '%1'),"
+                         " ('CARLA', 1, '%1');")
+              .arg(fresh),
+          QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    auto badgeOf = [](const char *name) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE NOME = '%1'").arg(QLatin1String(name))).text("CRACHA");
+    };
+    const QString openVisitElsewhere = QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                      " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, 1, 1, 2, 2, '%2', '%2');");
+
+    // This desk lets Bruno in with badge 22, the other desk Carla with badge 33.
+    filterByName(QStringLiteral("bruno"), QStringLiteral("6"));
+    entry();
+    w->Edit11->setText(QStringLiteral("22"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString bruno = lastVisitId();
+    testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITANTE SET CRACHA = 33 WHERE ID_VISITANTE = 7;") +
+                                  openVisitElsewhere.arg(QStringLiteral("7"), sqlMoment(t0.addSecs(60))));
+    const QString carla = lastVisitId();
+
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, bruno));
+    QTRY_COMPARE(w->DBEdit5->text(), bruno);
+    // Carla's row chosen, and her entry photo on view: the list has moved on to her.
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E" + carla + ".jpg", "JPEG"));
+    QVERIFY(clickVisit(w->DBGrid4, carla));
+    QCOMPARE(w->DBEdit3->text(), carla);
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    zdb::setClockOverride(t0.addSecs(600));
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(visit(bruno).value("SAIDA").isNull());
+    QCOMPARE(badgeOf("BRUNO"), QStringLiteral("22"));
+    QVERIFY(!QFile::exists(photos + "/S" + bruno + ".jpg"));
+    QCOMPARE(visit(carla).moment("SAIDA"), t0.addSecs(600));
+    QCOMPARE(visit(carla).text("ZODAZADEFECHOU"), QStringLiteral("1"));
+    QCOMPARE(badgeOf("CARLA"), QString());
+    QVERIFY(wholeJpeg(photos + "/S" + carla + ".jpg"));
+}
+
+// A visit listed here that another desk then took out of the database is
+// closed by nobody, and the doorman is told.
+void TestConsoleVisits::exitOfAVisitGone()
+{
+    QFETCH(QString, engine);
+    const QString open = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                        " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    start(engine, open.arg(1).arg(1).arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    // The other desk lets Maria in; this desk lists her visit, then the other desk removes it.
+    testdb::exec(*site->desk, open.arg(2).arg(2).arg(sqlMoment(t0)));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("1")));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = 2"));
+    QImage shot(40, 30, QImage::Format_RGB32);
+    shot.fill(Qt::blue);
+    QVERIFY(shot.save(photos + "/E2.jpg", "JPEG"));
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("2")));
+    QCOMPARE(w->DBEdit3->text(), QStringLiteral("2"));
+    QTRY_COMPARE(w->suiImagePanel3->picture().size(), QSize(40, 30));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    EXIT_KEY();
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("A visita selecionada não foi encontrada no banco de dados. Nenhuma saída foi registrada."));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Warning);
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
+}
+
+// An exit on a list read before the other desk closed that visit and let the
+// visitor in again: the other desk's exit and the new badge stand, the
+// doorman is told, and the lists are read again.
+void TestConsoleVisits::exitOfAVisitClosedElsewhere()
+{
+    QFETCH(QString, engine);
+    start(engine, {}, QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
+    QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    w->Edit11->setText(QStringLiteral("8"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString first = lastVisitId();
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), first);
+    // The exit needs her visits listed on "Visitas" too.
+    QTRY_VERIFY(!w->DBEdit2->text().isEmpty());
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+
+    // The other desk closes her visit, by its doorman, and lets her in again with badge 7.
+    testdb::exec(*site->desk,
+                 QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', TEMPO_V = '1899-12-30 00:30:00', ZODAZADEFECHOU = 2"
+                                " WHERE ID_VISITA = %2;"
+                                "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                " DATA, ENTRADA) VALUES (3, 1, 1, 2, 2, '%3', '%3');"
+                                "UPDATE dbVISITANTE SET CRACHA = 7 WHERE ID_VISITANTE = 3;")
+                     .arg(sqlMoment(t0.addSecs(1800)), first, sqlMoment(t0.addSecs(2400))));
+    const QString second = lastVisitId();
+    QFETCH(bool, visitTableReadAgain);
+    if (visitTableReadAgain) {
+        // Ctrl+S before the list's tick: the visit table, read again, stands
+        // on her open visit while the list still selects the one closed.
+        w->Timer2->stop();
+        w->tNOLOCAL->stop();
+        DM->dbVISITA->requery();
+        QVERIFY(DM->dbVISITA->locate(QStringLiteral("ID_VISITA"), second));
+        QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    }
+    QCOMPARE(w->DBEdit3->text(), first);
+    QVERIFY(!w->DBEdit2->text().isEmpty());
+    zdb::setClockOverride(t0.addSecs(3600));
+    EXIT_KEY();
+    const Row closed = visit(first);
+    QCOMPARE(closed.moment("SAIDA"), t0.addSecs(1800));
+    QCOMPARE(closed.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
+    QCOMPARE(closed.text("ZODAZADEFECHOU"), QStringLiteral("2"));
+    QVERIFY(visit(second).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"), QStringLiteral("7"));
+    QVERIFY(!QFile::exists(photos + "/S" + first + ".jpg"));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Esta visita já foi encerrada em outra portaria."));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Information);
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{second});
+}
+
+void TestConsoleVisits::stayLength_data()
+{
+    QTest::addColumn<QDateTime>("entry");
+    QTest::addColumn<QDateTime>("exit");
+    QTest::addColumn<QDateTime>("kept");
+    QTest::addColumn<QString>("shown");
+    const QDate day(2026, 3, 2), zero(1899, 12, 30);
+    QTest::newRow("exit before entry (clock set back)")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(8, 1, 10)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("exit a second before entry")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(9, 59, 59)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("exit a day before entry")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day.addDays(-1), QTime(10, 0)) << QDateTime(zero, QTime(0, 0))
+        << " 00:00";
+    QTest::newRow("no time at all")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(10, 0)) << QDateTime(zero, QTime(0, 0)) << " 00:00";
+    QTest::newRow("a few minutes")
+        << QDateTime(day, QTime(10, 0)) << QDateTime(day, QTime(10, 7, 30)) << QDateTime(zero, QTime(0, 7, 30)) << " 00:07";
+    QTest::newRow("across midnight")
+        << QDateTime(day, QTime(23, 0)) << QDateTime(day.addDays(1), QTime(1, 0)) << QDateTime(zero, QTime(2, 0))
+        << " 02:00";
+    QTest::newRow("over a day")
+        << QDateTime(day, QTime(9, 0)) << QDateTime(day.addDays(1), QTime(10, 10)) << QDateTime(zero.addDays(1), QTime(1, 10))
+        << " 25:10";
+}
+
+void TestConsoleVisits::stayLength()
+{
+    QFETCH(QDateTime, entry);
+    QFETCH(QDateTime, exit);
+    QFETCH(QDateTime, kept);
+    QFETCH(QString, shown);
+    const QDateTime length = zdb::toDateTime(desk::stayLength(zdb::momentFrom(entry), zdb::momentFrom(exit)));
+    QCOMPARE(length, kept);
+    QCOMPARE(zdb::formatLength(QStringLiteral(" HH:nn"), length), shown);
 }
 
 // The time columns of the search grid and of the three visit lists read

@@ -35,6 +35,8 @@ int main(int argc, char *argv[])
                          5000))
         return 3;
     QTest::qWait(300);
+    // Exits close the visit selected in the list on view: the visitor's own list.
+    w->PageControl1->setCurrentIndex(0);
     const int first = 1000 + int(QDateTime::currentMSecsSinceEpoch() % 100000) * 1000;
     for (int i = 0;; ++i) {
         // Visitor 4 has no status row: the lists, which join it, never show him.

@@ -475,6 +475,8 @@ private slots:
     {
         startEngine();
         LoggedDoormanId = QStringLiteral("1");
+        // The panel explains refusals while the register window is on view.
+        FrmCadastro->show();
         zdb::Table *v = DM->dbVISITANTE;
         v->insert();
         v->fieldByName("NOME")->setAsString("PRIMEIRO");
@@ -496,6 +498,22 @@ private slots:
         QCOMPARE(v->state(), zdb::DataSetState::Insert);
         QCOMPARE(v->fieldByName("NOME")->asString(), QStringLiteral("SEGUNDO"));
         QCOMPARE(boxes.size(), 0); // dropped, no message box
+
+        // With the register window hidden the same refusal is said in a box,
+        // not parked on a panel nobody sees.
+        FrmCadastro->Panel6->hide();
+        FrmCadastro->Label46->clear();
+        FrmCadastro->hide();
+        zui::guard([&] { v->post(); });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!"));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Aviso"));
+        QVERIFY(FrmCadastro->Panel6->isHidden());
+        QVERIFY(FrmCadastro->Label46->text().isEmpty());
+        QCOMPARE(v->state(), zdb::DataSetState::Insert);
+        boxes.clear();
+        FrmCadastro->show();
         v->cancel();
 
         // Missing status on a new visitor: the warning first, then the refusal's text.

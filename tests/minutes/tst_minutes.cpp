@@ -3,6 +3,7 @@
 // refusals with their warnings, the buttons by memorandum state, a refused
 // save, and logins that must name one doorman exactly with his password.
 #include "consolesite.h"
+#include "gridfit.h"
 #include "smalldisk.h"
 #include "minutessample.h"
 
@@ -289,6 +290,20 @@ private slots:
         QCOMPARE(row.moment("DATA_C"), QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
         goTo(2);
         verifyButtons(false, false);
+    }
+
+    // The list of memoranda shows its titles, five-digit numbers and moments
+    // to the second whole, beside the panels at the window's own size.
+    void gridShowsWhole_data() { testdb::engineRows(); }
+    void gridShowsWhole()
+    {
+        start(hardRows());
+        QTRY_VERIFY(gridfit::shownIn(w->DBGrid1).contains(
+            QSet<QString>{"12345", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}));
+        const QStringList cut = gridfit::cutInGrid(w->DBGrid1);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QCOMPARE(w->DBGrid1->visibleRegion().boundingRect(), w->DBGrid1->rect());
+        QVERIFY(w->DBGrid1->geometry().right() < w->Panel3->geometry().left());
     }
 
     void captions_data()

@@ -150,6 +150,18 @@ class TestDataset : public QObject {
         return out;
     }
 
+    // The visitors' names the database holds, read apart from any dataset's rows.
+    QStringList storedNames()
+    {
+        Query q(conn.get());
+        q.sql() << QStringLiteral("SELECT NOME FROM dbVISITANTE ORDER BY ID_VISITANTE");
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next())
+            out << q.fieldByName(QStringLiteral("NOME"))->asString();
+        return out;
+    }
+
 private slots:
     void columnNaming_data()
     {
@@ -525,6 +537,63 @@ private slots:
         QCOMPARE(order, (QStringList{"1LIBERADO", "2B", "3NOVO", "4D", "9ULTIMO"}));
     }
 
+    // An edit that asks to be written only while some columns hold what was
+    // read: written while they do, refused without a write once another
+    // connection changed them or deleted the row.
+    void postOnlyIfUnchanged_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("elsewhere"); // what another connection does first
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("stored");    // ZODAZADEFECHOU afterwards, empty when the row is gone
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + " untouched")) << e << QString() << true << QStringLiteral("3");
+            QTest::newRow(qPrintable(e + " another column changed"))
+                << e << QStringLiteral("UPDATE dbVISITA SET ID_DESTINO = 2") << true << QStringLiteral("3");
+            QTest::newRow(qPrintable(e + " empty moment filled"))
+                << e << QStringLiteral("UPDATE dbVISITA SET SAIDA = '2026-03-02 11:00:00', ZODAZADEFECHOU = 2") << false
+                << QStringLiteral("2");
+            QTest::newRow(qPrintable(e + " moment changed"))
+                << e << QStringLiteral("UPDATE dbVISITA SET ENTRADA = '2026-03-02 09:00:01', ZODAZADEFECHOU = 2") << false
+                << QStringLiteral("2");
+            QTest::newRow(qPrintable(e + " row deleted")) << e << QStringLiteral("DELETE FROM dbVISITA") << false << QString();
+        }
+    }
+    void postOnlyIfUnchanged()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, written);
+        QFETCH(QString, stored);
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ZODAZADEFECHOU, ENTRADA)"
+                                           " VALUES (1, 1, '2026-03-02 09:00:00');"));
+        Table t(conn.get(), QStringLiteral("dbVISITA"));
+        t.setPostOnlyIfUnchanged({QStringLiteral("SAIDA"), QStringLiteral("ENTRADA")});
+        t.open();
+        QCOMPARE(t.recordCount(), 1);
+        if (!elsewhere.isEmpty())
+            testdb::exec(*desk, elsewhere);
+        t.edit();
+        t.fieldByName(QStringLiteral("ZODAZADEFECHOU"))->setAsInteger(3);
+        QList<DbError::Kind> errors;
+        t.onPostError = [&](DataSet &, const DbError &e) { errors << e.kind(); };
+        if (written) {
+            t.post();
+            QCOMPARE(t.state(), DataSetState::Browse);
+            QVERIFY(errors.isEmpty());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+            QCOMPARE(errors, QList<DbError::Kind>{DbError::Kind::ChangedElsewhere});
+            QCOMPARE(t.state(), DataSetState::Edit);
+        }
+        Query back(conn.get());
+        back.sql() << QStringLiteral("SELECT ZODAZADEFECHOU FROM dbVISITA");
+        back.open();
+        QCOMPARE(back.isEmpty(), stored.isEmpty());
+        if (!stored.isEmpty())
+            QCOMPARE(back.fieldByName(QStringLiteral("ZODAZADEFECHOU"))->asString(), stored);
+    }
+
     void refusedSaveKeepsRow_data() { testdb::engineRows(); }
     void refusedSaveKeepsRow()
     {
@@ -566,6 +635,97 @@ private slots:
         QCOMPARE(column, QStringLiteral("ID_STATUS"));
         v.cancel();
         QCOMPARE(v.recordCount(), 2);
+    }
+
+    // The sizes the table scripts declare reach the fields, of a table as of
+    // a query (a join, before and after its rows are read); a computed
+    // column and an unbounded text have none.
+    void columnSizes_data() { testdb::engineRows(); }
+    void columnSizes()
+    {
+        openDesk();
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS) VALUES ('ANA', 1);"));
+        Table v(conn.get(), QStringLiteral("dbVISITANTE"));
+        v.open();
+        Query q(conn.get());
+        q.sql() << QStringLiteral("SELECT dbVISITANTE.*, dbSTATUS.*, UPPER(dbVISITANTE.NOME) AS GRANDE")
+                << QStringLiteral("FROM dbVISITANTE LEFT JOIN dbSTATUS ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS");
+        q.open();
+        const auto sizes = [](DataSet &ds) {
+            QStringList out;
+            for (const char *name : {"NOME", "ENDERECO", "PLACA", "CPF", "PALAVRA", "OBS", "CRACHA", "DATA_ALTERADO"})
+                out << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(ds.fieldByName(QLatin1String(name))->size());
+            return out;
+        };
+        const QStringList declared{"NOME=100", "ENDERECO=200", "PLACA=10", "CPF=14", "PALAVRA=50",
+                                   "OBS=0",    "CRACHA=0",     "DATA_ALTERADO=0"};
+        QCOMPARE(sizes(v), declared);
+        QCOMPARE(sizes(q), declared);
+        QCOMPARE(q.fieldByName(QStringLiteral("STATUS"))->size(), 50);
+        QCOMPARE(q.fieldByName(QStringLiteral("GRANDE"))->size(), 0);
+        q.close();
+        q.open();
+        QCOMPARE(q.recordCount(), 1); // the rows read
+        QCOMPARE(sizes(q), declared);
+    }
+
+    // Both table scripts give every text column the same size, so that a
+    // box bounded by its column takes the same texts on either engine.
+    void sizesAlikeOnBothEngines()
+    {
+        QMap<QString, QStringList> sizes;
+        for (const QString &engine : testdb::engines()) {
+            const auto d = testdb::makeDesk(engine, false, false);
+            Connection c;
+            c.setConnectionString(d->connectionString);
+            c.open();
+            for (const char *table : {"dbSTATUS", "dbLOCAL", "dbDESTINO", "dbZODAZADE", "dbSENHA", "dbAGENDA",
+                                      "dbVISITANTE", "dbVISITA", "dbATA"}) {
+                Table t(&c, QLatin1String(table));
+                t.open();
+                for (const Field *f : t.fields())
+                    sizes[engine] << QStringLiteral("%1.%2=%3").arg(QLatin1String(table), f->fieldName()).arg(f->size());
+            }
+        }
+        QVERIFY(sizes[QStringLiteral("sqlite")].contains(QStringLiteral("dbVISITANTE.NOME=100")));
+        QCOMPARE(sizes[QStringLiteral("postgresql")], sizes[QStringLiteral("sqlite")]);
+    }
+
+    // A text longer than its column is refused by the dataset itself, before
+    // the database, naming the field; one as long as the column holds is
+    // stored whole, its characters counted as characters, not bytes.
+    void textLongerThanColumn_data() { testdb::engineRows(); }
+    void textLongerThanColumn()
+    {
+        openDesk();
+        Table v(conn.get(), QStringLiteral("dbVISITANTE"));
+        v.open();
+        std::optional<DbError> seen;
+        v.onPostError = [&](DataSet &, const DbError &e) { seen = e; };
+        v.insert();
+        v.fieldByName(QStringLiteral("ID_STATUS"))->setAsInteger(1);
+        v.fieldByName(QStringLiteral("NOME"))->setAsString(QString(101, QChar(0x00C7)));
+        QVERIFY_THROWS_EXCEPTION(DbError, v.post());
+        QVERIFY(seen);
+        QCOMPARE(seen->kind(), DbError::Kind::Unreadable);
+        QCOMPARE(seen->message(), QStringLiteral("O texto digitado em \"NOME\" tem 101 caracteres e cabe no máximo 100!\n"
+                                                 "Encurte o texto e salve novamente!"));
+        QCOMPARE(v.state(), DataSetState::Insert);
+        QCOMPARE(storedNames(), QStringList());
+
+        // The name the user knows the field by names it.
+        seen.reset();
+        v.fieldByName(QStringLiteral("NOME"))->displayLabel = QStringLiteral("Nome do Visitante");
+        v.fieldByName(QStringLiteral("NOME"))->setAsString(QString(105, QLatin1Char('A')));
+        QVERIFY_THROWS_EXCEPTION(DbError, v.post());
+        QVERIFY(seen);
+        QCOMPARE(seen->message(), QStringLiteral("O texto digitado em \"Nome do Visitante\" tem 105 caracteres e cabe no "
+                                                 "máximo 100!\nEncurte o texto e salve novamente!"));
+
+        v.fieldByName(QStringLiteral("NOME"))->setAsString(QString(100, QChar(0x00C7)));
+        v.post();
+        QCOMPARE(v.state(), DataSetState::Browse);
+        QCOMPARE(storedNames(), QStringList{QString(100, QChar(0x00C7))});
     }
 
     // A server that takes no writes (a standby, a database set read-only)

@@ -3,6 +3,7 @@
 // and its -shm as they were, and files are typed by their names.
 #include "filelocks.h"
 #include "platform/ui/filedialogs.h"
+#include "platform/ui/translations.h"
 
 #include <QCompleter>
 #include <QDialog>
@@ -26,6 +27,8 @@ private slots:
         // Qt keeps the last folder of its file dialogs in the user's settings:
         // this suite neither reads nor leaves one there.
         qputenv("XDG_CONFIG_HOME", QByteArray("/nonexistent/config"));
+        // Qt's own texts as the desk shows them.
+        zui::installQtTranslations();
     }
 
     void listingKeepsTheDatabaseLocks_data()
@@ -113,6 +116,31 @@ private slots:
         QVERIFY(expected.isValid());
         const QString wanted = expected.comment().isEmpty() ? expected.name() : expected.comment();
         QCOMPARE(zui::NameOnlyIconProvider::instance()->type(QFileInfo(f.fileName())), wanted);
+    }
+
+    void folderIsCalledPasta_data()
+    {
+        QTest::addColumn<bool>("foldersOnly");
+        QTest::newRow("file dialog") << false;
+        QTest::newRow("folder dialog") << true;
+    }
+    void folderIsCalledPasta()
+    {
+        // The type column of the list the dialog shows, as its model gives it.
+        QFETCH(bool, foldersOnly);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString folder = QDir(base.path()).absoluteFilePath(QStringLiteral("fotos"));
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<QFileDialog> dialog(foldersOnly ? zui::makeFolderDialog(nullptr, base.path())
+                                                        : zui::makeFileDialog(nullptr, QStringLiteral("Abrir"), base.path()));
+        dialog->show();
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->index(folder).isValid(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->type(model->index(folder)), QStringLiteral("Pasta"), 10000);
+        const QModelIndex typeCell = model->index(folder).siblingAtColumn(2);
+        QCOMPARE(model->data(typeCell, Qt::DisplayRole).toString(), QStringLiteral("Pasta"));
     }
 };
 

@@ -1,11 +1,15 @@
 // The platform's window helpers: version text, wheel to arrow keys, the
 // form's key preview, per-control key, click and show events, upper-case
-// typing.
+// typing, the lines of a message box.
 #include "platform/ui/events.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/version.h"
 #include "platform/ui/wheelkeys.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -189,6 +193,68 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
         QTest::keyClicks(&edit, "dedu 1");
         QCOMPARE(edit.text(), QStringLiteral("ZUVÉDEDU 1"));
+    }
+
+    void messageBoxBreaksLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one line") << QStringLiteral("Imagem salva com sucesso!")
+                                  << QStringList{QStringLiteral("Imagem salva com sucesso!")};
+        QTest::newRow("outdated register")
+            << QStringLiteral("O cadastro deste visitante esta a mais de 30 dias sem atualização!\rDeseja atualizar o cadastro?")
+            << QStringList{QStringLiteral("O cadastro deste visitante esta a mais de 30 dias sem atualização!"),
+                           QStringLiteral("Deseja atualizar o cadastro?")};
+        QTest::newRow("no destination")
+            << QStringLiteral("Não possui destino cadastrado!\rSerá exibido todos os destinos!")
+            << QStringList{QStringLiteral("Não possui destino cadastrado!"), QStringLiteral("Será exibido todos os destinos!")};
+        QTest::newRow("badge in use")
+            << QStringLiteral("O crachá já esta em uso por outro visitante!\r \rDeseja continuar sem informar o crachá?")
+            << QStringList{QStringLiteral("O crachá já esta em uso por outro visitante!"), QStringLiteral(" "),
+                           QStringLiteral("Deseja continuar sem informar o crachá?")};
+        QTest::newRow("database's own text")
+            << QStringLiteral("O banco de dados não conseguiu gravar\r\rMensagem do banco de dados: CRACHA < 0\r\ncheck")
+            << QStringList{QStringLiteral("O banco de dados não conseguiu gravar"), QString(),
+                           QStringLiteral("Mensagem do banco de dados: CRACHA < 0"), QStringLiteral("check")};
+        QTest::newRow("line feed") << QStringLiteral("primeira\nsegunda")
+                                   << QStringList{QStringLiteral("primeira"), QStringLiteral("segunda")};
+    }
+    void messageBoxBreaksLines()
+    {
+        // The real box, answered by a click once it is up: the hook would
+        // take its place.
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        const zui::MessageHook previous = zui::setMessageHook({});
+        QString shown;
+        int shownHeight = 0;
+        int lineHeight = 0;
+        bool found = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            poll.stop();
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                found = true;
+                shown = label->text();
+                shownHeight = label->heightForWidth(label->width());
+                if (shownHeight < 0)
+                    shownHeight = label->sizeHint().height();
+                lineHeight = label->fontMetrics().lineSpacing();
+            }
+            box->buttons().constFirst()->click();
+        });
+        poll.start(20);
+        QCOMPARE(zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk), int(zui::MbOk));
+        zui::setMessageHook(previous);
+        QVERIFY(found);
+        QCOMPARE(shown.split(QLatin1Char('\n')), lines);
+        // Drawn as at least that many lines (a long one may wrap further).
+        QVERIFY2(shownHeight >= lines.size() * lineHeight,
+                 qPrintable(QStringLiteral("%1 px for %2 lines of %3 px").arg(shownHeight).arg(lines.size()).arg(lineHeight)));
     }
 };
 

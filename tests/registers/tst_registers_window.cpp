@@ -7,6 +7,7 @@
 // a delete the disk refuses; a save and a delete that meet a lost server
 // connection; the closing roads.
 #include "consolesite.h"
+#include "gridfit.h"
 #include "smalldisk.h"
 
 #include "console/principal.h"
@@ -17,6 +18,7 @@
 #include "registers/passwordbox.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QtTest>
@@ -57,6 +59,7 @@ void chooseStatus(int index)
 }
 
 QPoint rowCentre(zui::DBGrid *g, int row) { return g->cellRect(row, 1).center(); }
+
 
 } // namespace
 
@@ -109,6 +112,8 @@ private slots:
     void lostConnection();
     void visitorNavigatorAfterClick();
     void closingRoads();
+    void gridsShowWhole_data() { testdb::engineRows(); }
+    void gridsShowWhole();
 };
 
 void TestRegistersWindow::lockOnEveryPage_data()
@@ -869,6 +874,59 @@ void TestRegistersWindow::closingRoads()
     FrmPrincipal->CadastrarAgenda1->trigger();
     QCOMPARE(c->PageControl1->currentIndex(), 1);
     DM->dbVISITANTE->cancel();
+}
+
+// Every grid of the window, on every page, shows its titles and the keys,
+// badges, masked numbers, telephones, moments and stays its rows hold whole;
+// names and other free text are cut at their end. Rows wider than a grid scroll.
+void TestRegistersWindow::gridsShowWhole()
+{
+    QFETCH(QString, engine);
+    start(engine, hardRows());
+    ConsoleSite::registerMenuItem(2)->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(cad()));
+    ConsoleSite::logInAdministrator();
+    QVERIFY(!covered());
+    const QSet<QString> freeText{"NOME", "NOME_1", "NOME_2", "EMPRESA", "AP_VISITA", "DESCRICAO", "RESPONSAVEL", "LOGIN"};
+    const QStringList visitor{"11999", "12000", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45"};
+    struct Shown {
+        int page, inner; // inner: the report page's own page, -1 elsewhere
+        zui::DBGrid *grid;
+        std::function<void()> fill;
+        QStringList texts;
+    };
+    TFrmCadastro *w = cad();
+    const QList<Shown> grids{
+        {0, -1, w->DBGrid1, {}, visitor},
+        {0, -1, w->DBGrid12, [w] { w->Button2->click(); }, {"1", "12345", "(11)3333-4444", "(99)9999-9999"}},
+        {1, -1, w->DBGrid4, {}, {"12345", "(11)3333-4444", "(21)9876-5432"}},
+        {2, -1, w->DBGrid3, {}, {"12345"}},
+        {3, -1, w->DBGrid11, {}, {"12345", "(88)8888-8888", "(99)9999-9999"}},
+        {4, -1, w->DBGrid6, {}, {"12345", "BLOQUEADO"}},
+        {5, -1, w->DBGrid5, {}, {"12345", "12.345.678-9", "12345678901", "08/12/2026"}},
+        {6, -1, w->DBGrid2, {}, {"12345"}},
+        {7, 0, w->DBGrid7, [w] { w->suiButton2->click(); }, visitor},
+        {7, 0, w->DBGrid8,
+         [w] {
+             w->CheckBox1->setChecked(false);
+             w->Button6->click();
+         },
+         {"1234567", "1234568", "08/12/2026 10:00:00", "12/12/2026 13:59:38", "13/12/2026 07:45:38", " 100:21"}},
+        {7, 1, w->DBGrid9, [w] { w->Button7->click(); }, visitor},
+        {7, 2, w->DBGrid10, [w] { w->Button11->click(); }, {"12345", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}}};
+    for (const Shown &s : grids) {
+        const QString name = s.grid->objectName();
+        w->PageControl1->setCurrentIndex(s.page);
+        if (s.inner >= 0)
+            w->PageControl2->setCurrentIndex(s.inner);
+        if (s.fill)
+            s.fill();
+        QVERIFY2(s.grid->isVisible(), qPrintable(name));
+        QTRY_VERIFY2(gridfit::shownIn(s.grid).contains(QSet<QString>(s.texts.begin(), s.texts.end())), qPrintable(name));
+        const QStringList cut = gridfit::cutInGrid(s.grid, freeText);
+        QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral(" | "))));
+        QCOMPARE(s.grid->visibleRegion().boundingRect(), s.grid->rect());
+    }
 }
 
 QTEST_MAIN(TestRegistersWindow)

@@ -6,6 +6,7 @@
 // inner page and the badges.
 #include "consolesite.h"
 #include "filelocks.h"
+#include "gridfit.h"
 #include "reportpagefixture.h"
 
 #include "data/dms.h"
@@ -113,43 +114,6 @@ QDateTime at(const char *text)
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// The titles and cells of a grid that its columns cut. A title needs the
-// header's margin at each side; a cell loses a pixel of its column to the
-// grid line, its text keeps 2 pixels at each side, and a check box is 13
-// pixels wide inside a pixel at each side (a low row scales it down, which
-// is the row's height, not the column's doing).
-QStringList cutInGrid(zui::DBGrid *grid)
-{
-    QStringList cut;
-    QHeaderView *titles = grid->horizontalHeader();
-    const int headerMargin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
-    const int gridLine = grid->showGrid() ? 1 : 0;
-    for (int column = 0; column < titles->count(); ++column) {
-        const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
-        if (titles->fontMetrics().horizontalAdvance(title) + 2 * headerMargin > titles->sectionSize(column))
-            cut << title;
-        const zdb::Field *field = grid->dataModel()->field(column);
-        const bool box = field && field->dataType() == zdb::FieldType::Boolean;
-        for (int row = 0; row < grid->model()->rowCount(); ++row) {
-            const QSize inside = grid->cellRect(row, column).size() - QSize(gridLine, gridLine);
-            const QString value = grid->displayText(row, column);
-            if (box ? inside.width() < 13 + 2
-                    : grid->fontMetrics().horizontalAdvance(value) + 4 > inside.width())
-                cut << title + QStringLiteral(": ") + (box ? QStringLiteral("check box") : value);
-        }
-    }
-    return cut;
-}
-
-// Every text the grid's cells show.
-QSet<QString> shownIn(zui::DBGrid *grid)
-{
-    QSet<QString> texts;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        for (int column = 0; column < grid->model()->columnCount(); ++column)
-            texts << grid->displayText(row, column);
-    return texts;
-}
 
 } // namespace
 
@@ -724,8 +688,8 @@ private slots:
 
         QHeaderView *titles = w()->DBGrid10->horizontalHeader();
         QVERIFY(w()->DBGrid10->model()->rowCount() > 0);
-        QVERIFY(shownIn(w()->DBGrid10).contains(QStringLiteral("10/03/2024 09:15:00")));
-        const QStringList cut = cutInGrid(w()->DBGrid10);
+        QVERIFY(gridfit::shownIn(w()->DBGrid10).contains(QStringLiteral("10/03/2024 09:15:00")));
+        const QStringList cut = gridfit::cutInGrid(w()->DBGrid10);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         for (int column = 0; column < titles->count(); ++column)
             QVERIFY2(wholeOnScreen(w()->DBGrid10) &&
@@ -744,7 +708,8 @@ private slots:
         QFETCH(QString, engine);
         start(engine);
         testdb::exec(*site->desk,
-                     QStringLiteral("UPDATE dbVISITANTE SET RG = '12.345.678-9', ENTRADA = '1899-12-30 08:45:00',"
+                     QStringLiteral("UPDATE dbVISITANTE SET RG = '12.345.678-9', CRACHA = 2147483647,"
+                                    " ENTRADA = '1899-12-30 08:45:00',"
                                     " SAIDA = '1899-12-30 20:30:00', PERIODO = '1899-12-30 12:00:00', AP_VISITA = '1, 2'"
                                     " WHERE ID_VISITANTE = 2;"
                                     "UPDATE dbVISITA SET SAIDA_P = '2024-03-12 18:45:38', TEMPO_V = '1899-12-31 02:00:00'"
@@ -756,15 +721,16 @@ private slots:
         // A grid as its page shows it: whole in the window, nothing cut.
         auto faults = [](zui::DBGrid *grid) {
             QTest::qWait(50);
-            QStringList found = cutInGrid(grid);
+            QStringList found = gridfit::cutInGrid(grid);
             if (grid->visibleRegion().boundingRect() != grid->rect())
                 found.prepend(QStringLiteral("not whole in the window"));
             return found.join(QStringLiteral(" | "));
         };
-        const QStringList visitor{"555.666.777-88", "12.345.678-9", "1, 2", " 08:45", " 20:30", " 12:00", "BLOQUEADO"};
+        const QStringList visitor{"555.666.777-88", "12.345.678-9", "2147483647", "1, 2", " 08:45", " 20:30", " 12:00",
+                                  "BLOQUEADO"};
         const QSet<QString> visitorTexts(visitor.begin(), visitor.end());
         w()->suiButton2->click();
-        QVERIFY(shownIn(w()->DBGrid7).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid7).contains(visitorTexts));
         // A visitor's row is read at a glance: no part of it behind a scroll.
         auto wholeRow = [](zui::DBGrid *grid) {
             QTest::qWait(50);
@@ -775,19 +741,19 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found));
         w()->CheckBox1->setChecked(false);
         w()->Button6->click();
-        QVERIFY(shownIn(w()->DBGrid8).contains(QSet<QString>{"12/03/2024 10:00:00", "12/03/2024 13:00:00",
+        QVERIFY(gridfit::shownIn(w()->DBGrid8).contains(QSet<QString>{"12/03/2024 10:00:00", "12/03/2024 13:00:00",
                                                              "12/03/2024 18:45:38", " 26:00", "BLOQUEADO"}));
         found = faults(w()->DBGrid8);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         w()->PageControl2->setCurrentIndex(1);
         w()->Button7->click();
-        QVERIFY(shownIn(w()->DBGrid9).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid9).contains(visitorTexts));
         QVERIFY(wholeRow(w()->DBGrid9));
         found = faults(w()->DBGrid9);
         QVERIFY2(found.isEmpty(), qPrintable(found));
         // The visitor page's list holds the same columns.
         w()->PageControl1->setCurrentIndex(0);
-        QVERIFY(shownIn(w()->DBGrid1).contains(visitorTexts));
+        QVERIFY(gridfit::shownIn(w()->DBGrid1).contains(visitorTexts));
         QVERIFY(wholeRow(w()->DBGrid1));
         found = faults(w()->DBGrid1);
         QVERIFY2(found.isEmpty(), qPrintable(found));

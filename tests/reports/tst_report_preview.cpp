@@ -899,7 +899,7 @@ private slots:
         QCOMPARE(other->RadioGroup1ItemIndex(), 0);
     }
 
-    void exportWritesTheFileInTheBoxAndOffersIt_data()
+    void exportWritesTheBoxNameAndNamesTheFile_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("landscape");
@@ -911,7 +911,7 @@ private slots:
         QTest::newRow("WMF pages") << 4 << false;
         QTest::newRow("EMF pages") << 5 << false;
     }
-    void exportWritesTheFileInTheBoxAndOffersIt()
+    void exportWritesTheBoxNameAndNamesTheFile()
     {
         QFETCH(int, format);
         QFETCH(bool, landscape);
@@ -931,8 +931,17 @@ private slots:
 
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.at(0).type, zui::MsgType::Confirmation);
-        QCOMPARE(boxes.at(0).text, QStringLiteral("O relatório foi salvo em ") + box
-                                       + QStringLiteral("!\nDeseja ir para a pasta do arquivo?"));
+        // The offer names a file that is there: the PDF, or a picture export's first page.
+        const QString firstFile = format <= 1 ? box + QStringLiteral(".PDF")
+                                              : box + QStringLiteral("00001.")
+                                                    + QStringList{"JPG", "BMP", "WMF", "EMF"}.at(format - 2);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("O relatório foi salvo em ") + firstFile
+                                       + QStringLiteral("!\rDeseja ir para a pasta do arquivo?"));
+        const QRegularExpressionMatch named =
+            QRegularExpression(QStringLiteral("^O relatório foi salvo em (.+)!\r")).match(boxes.at(0).text);
+        QVERIFY(named.hasMatch());
+        QVERIFY2(QFileInfo(named.captured(1)).isFile(), qPrintable(named.captured(1)));
+        QCOMPARE(opened, QStringList{named.captured(1)});
         QVERIFY(w->pnExportar->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(QDir(desktop()).entryList(QDir::Files).isEmpty()); // not the default name

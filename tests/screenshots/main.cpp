@@ -16,6 +16,7 @@
 #include <optional>
 
 int consoleScene(const QString &out);
+int gridScene(const QString &out);
 int cameraScene(const QString &out);
 int visitScene(const QString &out);
 int installerScene(const QString &out);
@@ -39,6 +40,7 @@ struct Scene {
 int main(int argc, char *argv[])
 {
     const QMap<QString, Scene> scenes{{QStringLiteral("console"), {consoleScene}},
+                                      {QStringLiteral("grids"), {gridScene}},
                                       {QStringLiteral("cameras"), {cameraScene, true}},
                                       {QStringLiteral("visits"), {visitScene, true}},
                                       {QStringLiteral("installer"), {installerScene}},

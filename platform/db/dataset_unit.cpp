@@ -1,0 +1,47 @@
+// A dataset put back as it was before a unit of writes that was rolled back.
+#include "platform/db/dataset_p.h"
+
+namespace zdb {
+
+DataSet::Checkpoint DataSet::checkpoint() const
+{
+    Checkpoint mark;
+    mark.state = m_state;
+    if (m_state == DataSetState::Inactive)
+        return mark;
+    if (m_state == DataSetState::Insert || m_state == DataSetState::Edit) {
+        mark.buffer = m_buffer;
+        mark.assigned = m_assigned;
+        mark.modified = m_modified;
+    }
+    if (const Field *key = findField(keyFieldName()); key && m_current >= 0)
+        mark.currentKey = storedValue(key->index());
+    return mark;
+}
+
+void DataSet::restore(const Checkpoint &mark)
+{
+    if (!active() || mark.state == DataSetState::Inactive)
+        return;
+    if (mark.state != DataSetState::Browse && m_state == mark.state)
+        return; // never saved: still as the unit left it
+    if (m_state != DataSetState::Browse)
+        leaveEditing();
+    // The rows the unit wrote are in the connection's log of writes: the
+    // catch-up reads them again, and a row the rollback undid is gone.
+    requery();
+    if (!mark.currentKey.isNull())
+        locate(keyFieldName(), mark.currentKey);
+    if (mark.state == DataSetState::Browse || mark.buffer.size() != m_rows.columns.size())
+        return;
+    m_buffer = mark.buffer;
+    m_assigned = mark.assigned;
+    m_modified = mark.modified;
+    m_unreadable.clear();
+    if (mark.state == DataSetState::Insert)
+        m_insertAt = std::max(m_current, 0);
+    setState(mark.state);
+    emit currentChanged();
+}
+
+} // namespace zdb
