@@ -130,8 +130,9 @@ void TFrmPrincipal::tVISITASTimer() { listTimerTick(0, DBEdit2, DM->dbVISITAS); 
 void TFrmPrincipal::tNOLOCALTimer() { listTimerTick(1, DBEdit3, DM->dbNOLOCAL); }
 void TFrmPrincipal::tULTIMASTimer() { listTimerTick(2, DBEdit4, DM->dbULTIMAS); }
 
-void TFrmPrincipal::TabSheet1Show() { DM->dbVISITAS->requery(); }
-void TFrmPrincipal::TabSheet2Show() { DM->dbNOLOCAL->requery(); }
+// A list that could not be read again is said rather than shown as it was.
+void TFrmPrincipal::TabSheet1Show() { readForUser(*DM->dbVISITAS, [] { DM->dbVISITAS->requery(); }); }
+void TFrmPrincipal::TabSheet2Show() { readForUser(*DM->dbNOLOCAL, [] { DM->dbNOLOCAL->requery(); }); }
 
 void TFrmPrincipal::TabSheet3Show()
 {
@@ -144,6 +145,11 @@ void TFrmPrincipal::TabSheet3Show()
 void TFrmPrincipal::suiButton2Click()
 {
     zdb::Query *q = DM->dbULTIMAS;
+    readForUser(*q, [this, q] { periodSearch(q); });
+}
+
+void TFrmPrincipal::periodSearch(zdb::Query *q)
+{
     q->close();
     q->sql().clear();
     q->sql() << QStringLiteral(

@@ -252,6 +252,8 @@ private:
     void connectCheckIn();
     void connectCheckOut();
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    // Rebuilds and opens the period list from the period box.
+    void periodSearch(zdb::Query *q);
     // The id of the visit selected in the list on view; empty when that list is empty.
     QString selectedVisitId() const;
     // The row selected in the list on view shows no exit.

@@ -47,12 +47,17 @@ void TFrmPrincipal::filterOnEnter(QLineEdit *box, QChar key, const QString &cond
         return;
     }
     zdb::Query *q = DM->dbFILTRO;
-    q->close();
-    q->sql() = kHead;
-    q->sql() << condition << kOrder;
-    // The wildcards typed keep their meaning; the text itself stays a value.
-    q->paramByName(QStringLiteral("Filtro")).setValue(wholeText ? text : QLatin1Char('%') + text + QLatin1Char('%'));
-    q->open();
+    // A search that could not be read is said, never shown as nobody found:
+    // the caption and the boxes keep what they showed.
+    readForUser(*q, [&] {
+        q->close();
+        q->sql() = kHead;
+        q->sql() << condition << kOrder;
+        // The wildcards typed keep their meaning; the text itself stays a value.
+        q->paramByName(QStringLiteral("Filtro"))
+            .setValue(wholeText ? text : QLatin1Char('%') + text + QLatin1Char('%'));
+        q->open();
+    });
     Label32->setText(caption + text);
     for (QLineEdit *e : {Edit3, Edit4, Edit5, Edit6, Edit12})
         e->clear();
@@ -92,10 +97,12 @@ void TFrmPrincipal::suiButton1Click()
         e->clear();
     Label32->clear();
     zdb::Query *q = DM->dbFILTRO;
-    q->close();
-    q->sql() = kHead;
-    q->sql() << kOrder;
-    q->open();
+    readForUser(*q, [q] {
+        q->close();
+        q->sql() = kHead;
+        q->sql() << kOrder;
+        q->open();
+    });
 }
 
 void TFrmPrincipal::Edit3Click() { clearFilterBoxes(); }

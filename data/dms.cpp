@@ -4,6 +4,7 @@
 #include "data/indexes.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
+#include "platform/db/postgresdriver.h"
 #include "platform/ui/messagebox.h"
 
 #include <utility>
@@ -18,24 +19,49 @@ const QString kDuplicateKeyword =
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
 
-// A save or delete the machine refused (a full disk, read-only files), that
-// met a lost server connection or a database held by another program is no
-// fault of the row: no panel of a
-// window explains it, and the windows drop whatever escapes their handlers.
-// It is said here, for every dataset, while the row keeps its state and its
-// values for the retry, which the driver's reconnection lets through once
-// the server is back.
+// What the database could not do and why, what became of the work and what
+// to do, then the database's own words.
+QString databaseFailureText(const QString &failed, const QString &why, const QString &outcome,
+                            const QString &databaseText)
+{
+    return QStringLiteral("O banco de dados ") + failed + (why.isEmpty() ? QString() : QLatin1Char(' ') + why) +
+           QStringLiteral(". ") + outcome +
+           QStringLiteral("\r\rMensagem do banco de dados: ") + databaseText;
+}
+
+// A refusal that is no fault of the row or of what was asked: the machine
+// (a full disk, read-only files), a lost server connection, a server that
+// gave no answer, a database held by another program or desk. Empty for the
+// others, which their owners explain.
+QString failureText(const zdb::DbError &error, const QString &failed, const QString &kept, const QString &again)
+{
+    using Kind = zdb::DbError::Kind;
+    const QString network = kept + QStringLiteral(": verifique a rede e o servidor e ") + again;
+    switch (error.kind()) {
+    case Kind::Storage:
+        return machineRefusalText(failed, kept + QStringLiteral(": resolva a falha e ") + again, error.message());
+    case Kind::Connection: return lostConnectionText(failed, network, error.message());
+    case Kind::NoAnswer: return noAnswerText(failed, network, error.message());
+    case Kind::Busy:
+        return busyText(failed, kept + QStringLiteral(": aguarde um instante e ") + again, error.message());
+    case Kind::ChangedElsewhere: // its window says what became of the row
+    case Kind::Other:
+    case Kind::UniqueViolation:
+    case Kind::NotNullViolation:
+    case Kind::Unreadable: return {};
+    }
+    // A kind of failure without words of its own here yet.
+    return databaseFailureText(failed, {}, kept + QStringLiteral(": ") + again, error.message());
+}
+
+// A save or delete that fails so is said here, for every dataset: no panel
+// of a window explains it, and the windows drop whatever escapes their
+// handlers. The row keeps its state and its values for the retry, which the
+// driver's reconnection lets through once the server is back.
 bool showFailedChange(const zdb::DbError &error, const QString &failed, const QString &kept, const QString &again)
 {
-    QString text;
-    if (error.kind() == zdb::DbError::Kind::Storage)
-        text = machineRefusalText(failed, kept + QStringLiteral(": resolva a falha e ") + again, error.message());
-    else if (error.kind() == zdb::DbError::Kind::Connection)
-        text = lostConnectionText(failed, kept + QStringLiteral(": verifique a rede e o servidor e ") + again,
-                                  error.message());
-    else if (error.kind() == zdb::DbError::Kind::Busy)
-        text = busyText(failed, kept + QStringLiteral(": aguarde um instante e ") + again, error.message());
-    else
+    const QString text = failureText(error, failed, kept, again);
+    if (text.isEmpty())
         return false;
     zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
     error.markShown();
@@ -54,14 +80,6 @@ bool showRefusedDelete(const zdb::DbError &error)
                             QStringLiteral("apague novamente."));
 }
 
-// What the database could not do and why, what became of the work and what
-// to do, then the database's own words.
-QString databaseFailureText(const QString &failed, const QString &why, const QString &outcome,
-                            const QString &databaseText)
-{
-    return QStringLiteral("O banco de dados ") + failed + QLatin1Char(' ') + why + QStringLiteral(". ") + outcome +
-           QStringLiteral("\r\rMensagem do banco de dados: ") + databaseText;
-}
 } // namespace
 
 QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText)
@@ -75,6 +93,36 @@ QString lostConnectionText(const QString &failed, const QString &outcome, const 
 {
     return databaseFailureText(failed, QStringLiteral("porque a conexão com o servidor foi perdida"), outcome,
                                databaseText);
+}
+
+QString noAnswerText(const QString &failed, const QString &outcome, const QString &databaseText)
+{
+    return databaseFailureText(
+        failed, QStringLiteral("porque o servidor não respondeu dentro de %1 segundos").arg(zdb::serverAnswerSeconds()),
+        outcome, databaseText);
+}
+
+void readForUser(zdb::DataSet &ds, const std::function<void()> &run)
+{
+    using Kind = zdb::DbError::Kind;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            run();
+            (void)ds.recordCount(); // the rows the grid would read
+            return;
+        } catch (const zdb::DbError &e) {
+            if (e.kind() == Kind::Connection && attempt == 0)
+                continue;
+            const QString text =
+                failureText(e, QStringLiteral("não conseguiu ler os dados pedidos"),
+                            QStringLiteral("A lista na tela não é o resultado pedido"), QStringLiteral("repita a busca."));
+            if (!text.isEmpty()) {
+                zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
+                e.markShown();
+            }
+            throw;
+        }
+    }
 }
 
 QString busyText(const QString &failed, const QString &outcome, const QString &databaseText)

@@ -78,3 +78,17 @@ QString lostConnectionText(const QString &failed, const QString &outcome, const 
 // The database held by another program or desk past the wait for it (a
 // lock, a deadlock), in the same shape: the same work goes through later.
 QString busyText(const QString &failed, const QString &outcome, const QString &databaseText);
+// The server silent past the time the desk waits for an answer (a stopped
+// server, a network cut without a reset), in the same shape: the statement
+// was given up, and the next one connects again.
+QString noAnswerText(const QString &failed, const QString &outcome, const QString &databaseText);
+
+// A read the user asked for (a search, a list, a report's rows): `run`
+// rebuilds or reopens `ds`, whose rows are then read at once, so that a
+// refusal is met here and not by a grid that would show no rows for it. A
+// connection lost since the last statement is met once more, after the
+// driver has connected again; a read that still fails for the connection,
+// the server or the machine is said in a box and goes on to the caller,
+// marked as shown. The dataset's own refusals (a statement or a parameter
+// it cannot take) go on unsaid.
+void readForUser(zdb::DataSet &ds, const std::function<void()> &run);

@@ -454,7 +454,7 @@ void TFrmCadastro::pickerFilter(QLineEdit *box, int column)
     zdb::Query *q = DM->dbVISITANTE_R;
     rebuild(q, relatorio::pickerQuery(relatorio::PickerColumn(column)));
     q->paramByName(QStringLiteral("Filtro")).setValue(relatorio::containsPattern(text));
-    q->open();
+    readForUser(*q, [q] { q->open(); });
 }
 
 void TFrmCadastro::Edit1Change() { pickerFilter(Edit1, int(relatorio::PickerColumn::Nome)); }
@@ -470,7 +470,7 @@ void TFrmCadastro::suiButton2Click()
     }
     zdb::Query *q = DM->dbVISITANTE_R;
     rebuild(q, relatorio::pickerQuery());
-    q->open();
+    readForUser(*q, [q] { q->open(); });
 }
 
 void TFrmCadastro::CheckBox1Click() { Panel2->setVisible(CheckBox1->isChecked()); }
@@ -505,7 +505,7 @@ void TFrmCadastro::Button6Click()
         q->paramByName(QStringLiteral("Tempo")).setValue(relatorio::lengthText(DateTimePicker5->time()));
     if (f.period)
         setPeriod(q, DateTimePicker1, DateTimePicker2, DateTimePicker3, DateTimePicker4);
-    q->open();
+    readForUser(*q, [q] { q->open(); });
     setDisplayFormat(q, {"TEMPO_V"});
 }
 
@@ -519,7 +519,7 @@ void TFrmCadastro::Button7Click()
     zdb::Query *q = DM->dbRELATORIO1;
     if (!rebuild(q, relatorio::visitorsQuery(f)))
         return;
-    q->open();
+    readForUser(*q, [q] { q->open(); });
     setDisplayFormat(q, {"ENTRADA", "SAIDA", "PERIODO"});
 }
 
@@ -536,7 +536,7 @@ void TFrmCadastro::Button11Click()
     rebuild(q, relatorio::memorandaQuery(f));
     if (f.period)
         setPeriod(q, DateTimePicker6, DateTimePicker7, DateTimePicker8, DateTimePicker9);
-    q->open();
+    readForUser(*q, [q] { q->open(); });
 }
 
 // ---- Previews and badges ----

@@ -21,8 +21,19 @@ public:
     // Busy: another program or desk held the database or the rows past the
     // wait for them (a lock, a deadlock, a conflicting transaction); the same
     // work goes through once they are let go.
-    enum class Kind { Other, UniqueViolation, NotNullViolation, Connection, Unreadable, Storage, ChangedElsewhere,
-                      Busy };
+    // NoAnswer: the server took the statement and gave no answer in time; the
+    // program gave the statement up and dropped the connection.
+    enum class Kind {
+        Other,
+        UniqueViolation,
+        NotNullViolation,
+        Connection,
+        Unreadable,
+        Storage,
+        ChangedElsewhere,
+        Busy,
+        NoAnswer,
+    };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},
                      const QString &table = {}, const QString &column = {}, const QString &constraint = {})

@@ -2,9 +2,15 @@
 #include "platform/db/connectionstring.h"
 #include "platform/db/sqltext.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QSqlDatabase>
+#include <cerrno>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace zdb {
 
@@ -71,7 +77,19 @@ bool parseTimestamp(const char *s, int n, Moment &out)
     return true;
 }
 
+constexpr int kAnswerSeconds = 15;
+constexpr int kAnswerSecondsAtMost = 30;
+
 } // namespace
+
+int serverAnswerSeconds()
+{
+    // A desk's statements are answered in well under a second; a server
+    // silent for this long has stopped, or the road to it is cut.
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("ZELMORA_DB_ANSWER_SECONDS", &ok);
+    return ok && set > 0 ? std::min(set, kAnswerSecondsAtMost) : kAnswerSeconds;
+}
 
 PostgresDriver::PostgresDriver() = default;
 PostgresDriver::~PostgresDriver() { close(); }
@@ -90,7 +108,13 @@ void PostgresDriver::open(const QMap<QString, QString> &items)
             db.setUserName(items.value(QStringLiteral("USER ID")));
             db.setPassword(items.value(QStringLiteral("PASSWORD")));
             db.setDatabaseName(items.value(QStringLiteral("INITIAL CATALOG")));
-            db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+            // Keepalives find a peer that went away while the desk sat idle;
+            // the user timeout ends a connection whose sent data nobody
+            // acknowledges. Neither helps when the server's kernel answers
+            // for a server process that no longer does: awaitAnswer() does.
+            db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=5;"
+                                                "keepalives_interval=2;keepalives_count=3;tcp_user_timeout=%1")
+                                     .arg(serverAnswerSeconds() * 1000));
         },
         {"PGconn*", "pg_conn*"}));
     if (!m_conn) {
@@ -107,7 +131,10 @@ void PostgresDriver::open(const QMap<QString, QString> &items)
 
 void PostgresDriver::setUpSession()
 {
-    PGresult *r = PQexec(m_conn, "SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET TimeZone TO 'UTC'");
+    // Every statement is sent without blocking and its answer waited for
+    // with a bound (awaitAnswer).
+    PQsetnonblocking(m_conn, 1);
+    PGresult *r = exec("SET client_encoding TO 'UTF8'; SET DateStyle TO ISO, YMD; SET TimeZone TO 'UTC'");
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     if (!ok)
@@ -118,6 +145,8 @@ void PostgresDriver::reconnectIfLost()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("Conexão com o banco de dados fechada."), DbError::Kind::Connection);
+    if (*m_givenUp)
+        throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     unitLost();
@@ -126,6 +155,85 @@ void PostgresDriver::reconnectIfLost()
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
     setUpSession();
 }
+
+void PostgresDriver::awaitAnswer()
+{
+    const int seconds = serverAnswerSeconds();
+    const auto bound = std::chrono::seconds(seconds);
+    QDeadlineTimer silence(bound);
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed < 0)
+            return; // the connection failed: PQgetResult says how
+        // Rows already read from the socket come first: reading more for
+        // every row of a large result would move the whole buffer each time.
+        if (flushed == 0 && (!PQisBusy(m_conn) || !PQconsumeInput(m_conn) || !PQisBusy(m_conn)))
+            return;
+        pollfd watch{PQsocket(m_conn), short(POLLIN | (flushed ? POLLOUT : 0)), 0};
+        if (watch.fd < 0)
+            return;
+        const int ready = ::poll(&watch, 1, int(std::max<qint64>(0, silence.remainingTime())));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0) {
+            // A long read that keeps sending rows is a server that answers.
+            if (watch.revents & POLLIN)
+                silence.setRemainingTime(bound);
+            if (flushed && (watch.revents & POLLIN))
+                PQconsumeInput(m_conn);
+            continue;
+        }
+        break;
+    }
+    // A stopped server process ignores a cancel request while its kernel
+    // still acknowledges what is sent: only ending the connection on this
+    // side frees the desk. The next statement connects again.
+    ::shutdown(PQsocket(m_conn), SHUT_RDWR);
+    PQconsumeInput(m_conn);
+    while (PGresult *r = PQgetResult(m_conn))
+        PQclear(r);
+    m_givenUpText = QStringLiteral("O servidor não respondeu em %1 s; a conexão foi desfeita.").arg(seconds);
+    // The next action connects again; this one, which may read on quietly
+    // (a grid, a probe), is not held again by a server that may still be
+    // unreachable.
+    if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread()) {
+        *m_givenUp = true;
+        QMetaObject::invokeMethod(
+            app, [flag = m_givenUp] { *flag = false; }, Qt::QueuedConnection);
+    }
+    throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
+}
+
+PGresult *PostgresDriver::takeResult()
+{
+    // As PQexec: the last result, unless one failed before it.
+    PGresult *kept = nullptr;
+    for (;;) {
+        try {
+            awaitAnswer();
+        } catch (...) {
+            PQclear(kept);
+            throw;
+        }
+        PGresult *r = PQgetResult(m_conn);
+        if (!r)
+            return kept;
+        if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+            PQclear(r);
+            continue;
+        }
+        PQclear(kept);
+        kept = r;
+    }
+}
+
+PGresult *PostgresDriver::nextResult()
+{
+    awaitAnswer();
+    return PQgetResult(m_conn);
+}
+
+PGresult *PostgresDriver::exec(const char *sql) { return PQsendQuery(m_conn, sql) ? takeResult() : nullptr; }
 
 void PostgresDriver::close()
 {
@@ -213,7 +321,7 @@ RowSet PostgresDriver::select(const QString &sql, const std::function<QVariant(c
     bool described = false;
     std::size_t rows = 0;
     std::optional<DbError> failure;
-    while (PGresult *res = PQgetResult(m_conn)) {
+    while (PGresult *res = nextResult()) {
         const ExecStatusType st = PQresultStatus(res);
         if (st == PGRES_SINGLE_TUPLE || (st == PGRES_TUPLES_OK && !described)) {
             if (!described) {
@@ -270,8 +378,8 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
     reconnectIfLost();
     const PreparedText p = bindPlaceholders(dialect(sqlIn), [](int i) { return QStringLiteral("$%1").arg(i); });
     const QByteArray sql = p.sql.toUtf8();
-    commandDone(PQprepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr));
-    PGresult *d = PQdescribePrepared(m_conn, "");
+    commandDone(PQsendPrepare(m_conn, "", sql.constData(), int(p.order.size()), nullptr) ? takeResult() : nullptr);
+    PGresult *d = PQsendDescribePrepared(m_conn, "") ? takeResult() : nullptr;
     if (PQresultStatus(d) != PGRES_COMMAND_OK) {
         DbError e = error(d);
         PQclear(d);
@@ -294,7 +402,7 @@ std::vector<ColumnOrigin> PostgresDriver::describe(const QString &sqlIn)
                                  .arg(oid)
                                  .arg(col)
                                  .toUtf8();
-        PGresult *r = PQexec(m_conn, q.constData());
+        PGresult *r = exec(q.constData());
         if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
             m_origins.insert({oid, col}, {QString::fromUtf8(PQgetvalue(r, 0, 0)).toUpper(),
                                           QString::fromUtf8(PQgetvalue(r, 0, 1)).toUpper()});
@@ -314,7 +422,7 @@ qint64 PostgresDriver::runStatement(const QString &sql, const std::function<QVar
     send(sql, value, false);
     qint64 affected = 0;
     std::optional<DbError> failure;
-    while (PGresult *res = PQgetResult(m_conn)) {
+    while (PGresult *res = nextResult()) {
         const ExecStatusType st = PQresultStatus(res);
         if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) {
             affected = std::atoll(PQcmdTuples(res));
@@ -340,7 +448,7 @@ void PostgresDriver::commandDone(PGresult *res) const
         throw *failure;
 }
 
-void PostgresDriver::simple(const char *sql) { commandDone(PQexec(m_conn, sql)); }
+void PostgresDriver::simple(const char *sql) { commandDone(exec(sql)); }
 
 void PostgresDriver::noteOwnTransaction()
 {
@@ -372,8 +480,8 @@ qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant
         simple("COMMIT");
         return n;
     } catch (...) {
-        PGresult *r = PQexec(m_conn, "ROLLBACK");
-        PQclear(r);
+        // A connection already lost or given up has no transaction left.
+        runRollback();
         throw;
     }
 }
@@ -390,8 +498,11 @@ void PostgresDriver::runRollback()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return;
-    PGresult *r = PQexec(m_conn, "ROLLBACK");
-    PQclear(r);
+    try {
+        PQclear(exec("ROLLBACK"));
+    } catch (const DbError &) {
+        // given up: the server ends the transaction with the connection
+    }
 }
 
 qint64 PostgresDriver::runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,

@@ -4,12 +4,18 @@
 
 #include <QHash>
 #include <QPair>
+#include <memory>
 #include <unordered_set>
 
 typedef struct pg_conn PGconn;
 typedef struct pg_result PGresult;
 
 namespace zdb {
+
+// How long a statement waits for the server to answer before it is given up
+// and the connection dropped, in seconds. The environment variable
+// ZELMORA_DB_ANSWER_SECONDS may set it shorter, never beyond 30.
+int serverAnswerSeconds();
 
 class PostgresDriver : public Driver {
 public:
@@ -43,6 +49,15 @@ private:
     int m_codePointOrder = -1; // unknown until asked
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
+    // Waits until the server's answer can be taken without blocking; a
+    // server silent past serverAnswerSeconds() has its connection dropped
+    // and a NoAnswer error is thrown.
+    void awaitAnswer();
+    // What PQexec, PQprepare and PQdescribePrepared give, waited for as above.
+    PGresult *takeResult();
+    PGresult *exec(const char *sql);
+    // The next result of the statement sent, waited for as above.
+    PGresult *nextResult();
     // Lets a command's result go; throws the server's error when it failed.
     void commandDone(PGresult *res) const;
     // A connection the server dropped (a restart) is made again before the
@@ -53,6 +68,12 @@ private:
     std::unordered_set<quint64> m_ownXids;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
+
+    // Set when a statement was given up, until the desk goes back to its
+    // event loop: the rest of the action that met the silent server fails at
+    // once rather than connecting again and waiting once more.
+    std::shared_ptr<bool> m_givenUp = std::make_shared<bool>(false);
+    QString m_givenUpText;
 
     QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
     QtSqlLink m_link;

@@ -160,9 +160,14 @@ int ConsoleSite::saveOpenVisit()
     return int(v->fieldByName("ID_VISITA")->asInteger());
 }
 
+qint64 ConsoleSite::deskSession()
+{
+    return Row(QStringLiteral("SELECT pg_backend_pid() AS N")).value("N").toLongLong();
+}
+
 bool ConsoleSite::endServerSession()
 {
-    const QString deskSession = Row(QStringLiteral("SELECT pg_backend_pid() AS N")).text("N");
+    const QString deskSession = QString::number(ConsoleSite::deskSession());
     zdb::Connection other;
     other.setConnectionString(desk->connectionString);
     other.open();

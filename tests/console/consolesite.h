@@ -47,6 +47,8 @@ public:
     // the server has let it go. No event is processed meanwhile, so no timer
     // of the desk meets the broken connection first and quietly reconnects.
     bool endServerSession();
+    // PostgreSQL: the server process of the desk's session.
+    static qint64 deskSession();
 };
 
 // Settings-file SQL that makes the synthetic capture card's four inputs the

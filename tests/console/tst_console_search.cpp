@@ -168,6 +168,59 @@ private slots:
         QCOMPARE(FrmPrincipal->Label32->text(), QStringLiteral("Filtro Nome do Visitante: silva"));
         QCOMPARE(box("Edit5")->text(), QStringLiteral("333"));
     }
+
+    // The first search after the server failed the desk is never shown as
+    // nobody found: a session the server ended (a restart) is met once more
+    // and finds the visitor; a server that stops answering is given up and
+    // said, what was typed stays, and the next search works.
+    void searchWhenTheServerFails_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("session ended at the server") << false;
+        QTest::newRow("server process stopped") << true;
+    }
+    void searchWhenTheServerFails()
+    {
+        QFETCH(bool, stopped);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        start("postgresql");
+
+        std::unique_ptr<testdb::StoppedServerProcess> stop;
+        if (stopped) {
+            stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
+            QVERIFY(stop->stopped());
+        } else {
+            QVERIFY(site->endServerSession());
+        }
+        enter(box("Edit3"), "silva");
+        if (!stopped) {
+            QCOMPARE(gridNames(), QStringList{"JOÃO DA SILVA"});
+            QCOMPARE(FrmPrincipal->Label32->text(), QStringLiteral("Filtro Nome do Visitante: silva"));
+            QVERIFY(site->boxes.isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(site->boxes.size(), 1, 40000);
+        stop->resume();
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não conseguiu ler os dados pedidos porque o servidor não respondeu"
+                                " dentro de 3 segundos. A lista na tela não é o resultado pedido: verifique a rede e o"
+                                " servidor e repita a busca.\r\rMensagem do banco de dados: O servidor não respondeu em 3"
+                                " s; a conexão foi desfeita."));
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+        QCOMPARE(box("Edit3")->text(), QStringLiteral("silva"));
+        QCOMPARE(FrmPrincipal->Label32->text(), QString());
+
+        // The server answers again: the same search, a next action after the
+        // desk went back to its event loop, finds her without a word.
+        QCoreApplication::processEvents();
+        enter(box("Edit3"), "silva");
+        QCOMPARE(gridNames(), QStringList{"JOÃO DA SILVA"});
+        QCOMPARE(FrmPrincipal->Label32->text(), QStringLiteral("Filtro Nome do Visitante: silva"));
+        QCOMPARE(site->boxes.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestConsoleSearch)

@@ -336,6 +336,7 @@ private slots:
     void staysOfADayAndMore_data() { engineRows(); }
     void staysOfADayAndMore();
     void restoringKeepsThePeriod();
+    void listAfterTheServerEndedTheSession();
 };
 
 void TestConsoleVisits::listsFollowTheSelection()
@@ -1236,31 +1237,54 @@ void TestConsoleVisits::machineRefusalKeepsThePanel()
 void TestConsoleVisits::lostConnectionKeepsThePanel_data()
 {
     QTest::addColumn<bool>("withForecast");
-    QTest::newRow("Confirmar Previsão") << true;
-    QTest::newRow("Sem Previsão") << false;
+    QTest::addColumn<bool>("stopped"); // the server process stops answering instead of ending the session
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QString>("databaseWords");
+    const QString lost = QStringLiteral(
+        "O banco de dados não conseguiu gravar porque a conexão com o servidor foi perdida. O que foi digitado"
+        " continua na tela: verifique a rede e o servidor e salve novamente.\r\rMensagem do banco de dados: ");
+    const QString silent = QStringLiteral(
+        "O banco de dados não conseguiu gravar porque o servidor não respondeu dentro de 3 segundos. O que foi"
+        " digitado continua na tela: verifique a rede e o servidor e salve novamente.\r\rMensagem do banco de dados: ");
+    // The server's own words, which the client library may wrap in its own,
+    // or the desk's when the server said nothing.
+    const QString ended = QStringLiteral("terminating connection due to administrator command");
+    const QString given = QStringLiteral("O servidor não respondeu em 3 s; a conexão foi desfeita.");
+    QTest::newRow("Confirmar Previsão") << true << false << lost << ended;
+    QTest::newRow("Sem Previsão") << false << false << lost << ended;
+    QTest::newRow("Confirmar Previsão, server stopped") << true << true << silent << given;
+    QTest::newRow("Sem Previsão, server stopped") << false << true << silent << given;
 }
 
 void TestConsoleVisits::lostConnectionKeepsThePanel()
 {
     QFETCH(bool, withForecast);
+    QFETCH(bool, stopped);
+    QFETCH(QString, lead);
+    QFETCH(QString, databaseWords);
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
+    qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
+    const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
     start(QStringLiteral("postgresql"));
     const QString forecast = typeCheckIn();
 
-    QVERIFY(site->endServerSession());
+    std::unique_ptr<testdb::StoppedServerProcess> stop;
+    if (stopped) {
+        stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
+        QVERIFY(stop->stopped());
+    } else {
+        QVERIFY(site->endServerSession());
+    }
 
     site->boxes.clear();
     key(withForecast ? Qt::Key_C : Qt::Key_P);
-    QCOMPARE(site->boxes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(site->boxes.size(), 1, 40000);
+    if (stop)
+        stop->resume();
     const QString said = site->boxes[0].text;
-    const QString lead = QStringLiteral(
-        "O banco de dados não conseguiu gravar porque a conexão com o servidor foi perdida. O que foi digitado"
-        " continua na tela: verifique a rede e o servidor e salve novamente.\r\rMensagem do banco de dados: ");
     QVERIFY2(said.startsWith(lead), qPrintable(said));
-    // Then the server's own words, which the client library may wrap in its own.
-    QVERIFY2(said.mid(lead.size()).contains(QStringLiteral("terminating connection due to administrator command")),
-             qPrintable(said));
+    QVERIFY2(said.mid(lead.size()).contains(databaseWords), qPrintable(said));
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
     keptForTheRetry(forecast);
     if (QTest::currentTestFailed())
@@ -1274,7 +1298,9 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     visits.open();
     QVERIFY(visits.isEmpty());
 
-    // The same confirmation, once the server takes the desk again, saves the visit once.
+    // The same confirmation, once the server takes the desk again, saves the
+    // visit once: a next action, after the desk went back to its event loop.
+    QCoreApplication::processEvents();
     retrySavesOnce(withForecast, forecast);
 }
 
@@ -1903,4 +1929,29 @@ void TestConsoleVisits::restoringKeepsThePeriod()
     w->PageControl1->setCurrentIndex(2);
     QCOMPARE(w->DateTimePicker1->date(), t0.date());
     QCOMPARE(DM->dbULTIMAS->recordCount(), 1);
+}
+
+// The visitors inside, read again after the server ended the desk's session
+// (a restart), show what the database holds or say why they cannot: never
+// the rows of before as if they were still the list.
+void TestConsoleVisits::listAfterTheServerEndedTheSession()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    start(QStringLiteral("postgresql"));
+    TFrmPrincipal *w = FrmPrincipal;
+    w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 0);
+    w->PageControl1->setCurrentIndex(0);
+    // Another desk lets a visitor in.
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (2, 1, 1, 1, 1, '%1', '%1');")
+                                  .arg(sqlMoment(t0)));
+    QVERIFY(site->endServerSession());
+
+    site->boxes.clear();
+    w->PageControl1->setCurrentIndex(1);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
+    QCOMPARE(DM->dbNOLOCAL->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("MARIA D'ÁVILA"));
 }

@@ -16,6 +16,10 @@
 #include <QThread>
 #include <algorithm>
 #include <sqlite3.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include "platform/db/connectionstring.h"
 
 using namespace zdb;
 
@@ -1786,6 +1790,133 @@ private slots:
                      .toString(),
                  QStringLiteral("depois"));
         QCOMPARE(heard.size(), std::size_t(1));
+    }
+
+    // A server process that stops answering (stopped, or the road to it cut
+    // without a reset) holds a statement no longer than the time the desk
+    // waits for an answer: the statement is given up, the connection
+    // dropped, and the next statement connects again.
+    void serverStopsAnswering_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read") << false;
+        QTest::newRow("write") << true;
+    }
+    void serverStopsAnswering()
+    {
+        QFETCH(bool, write);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "2");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c, other;
+        c.setConnectionString(desk->connectionString);
+        other.setConnectionString(desk->connectionString);
+        c.open();
+        other.open();
+        const QString pid = QStringLiteral("SELECT pg_backend_pid()");
+        const qint64 session = c.driver().select(pid, none).value(0, 0).toLongLong();
+        const QString update = QStringLiteral("UPDATE dbAGENDA SET OBS = 'depois' WHERE DESCRICAO = 'D0003'");
+        const QString count = QStringLiteral("SELECT COUNT(*) FROM dbAGENDA");
+
+        std::optional<DbError> failure;
+        {
+            testdb::StoppedServerProcess stopped(session);
+            QVERIFY(stopped.stopped());
+            try {
+                if (write)
+                    c.driver().execute(update, none);
+                else
+                    c.driver().select(count, none);
+            } catch (const DbError &e) {
+                failure = e;
+            }
+        }
+        QVERIFY2(failure, "the statement waited until the server process went on");
+        QCOMPARE(failure->kind(), DbError::Kind::NoAnswer);
+        QCOMPARE(failure->message(), QStringLiteral("O servidor não respondeu em 2 s; a conexão foi desfeita."));
+        // The rest of the action that met it is not held a second time.
+        std::optional<DbError::Kind> again;
+        try {
+            c.driver().select(count, none);
+        } catch (const DbError &e) {
+            again = e.kind();
+        }
+        QCOMPARE(again, std::optional<DbError::Kind>(DbError::Kind::NoAnswer));
+
+        // The next action, once the program went back to its event loop,
+        // works on the same connection, on a session of its own.
+        QCoreApplication::processEvents();
+        QVERIFY(c.driver().select(pid, none).value(0, 0).toLongLong() != session);
+        if (write)
+            c.driver().execute(update, none);
+        QCOMPARE(c.driver().select(count, none).value(0, 0).toInt(), 3);
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT COUNT(*) FROM dbAGENDA WHERE OBS = 'depois'"), none)
+                     .value(0, 0)
+                     .toInt(),
+                 write ? 1 : 0);
+    }
+
+    // A server that went away while the desk sat idle, or that stops
+    // acknowledging what is sent, is found by the kernel: the desk's
+    // connection asks for keepalives and a user timeout of the answer bound.
+    void connectionWatchesItsPeer()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "4");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        const int port = splitHostPort(parseConnectionString(desk->connectionString).value("DATA SOURCE")).port;
+        QVERIFY(port > 0);
+        // The process's sockets connected to the server's port, by their
+        // kernel names ("socket:[inode]").
+        const auto serverSockets = [port] {
+            QMap<QString, int> out;
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString &name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+                const QString target = QFileInfo(fds.filePath(name)).symLinkTarget();
+                if (!target.contains(QLatin1String("socket:")))
+                    continue;
+                const int fd = name.toInt();
+                sockaddr_storage peer{};
+                socklen_t length = sizeof peer;
+                if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0 && peer.ss_family == AF_INET &&
+                    ntohs(reinterpret_cast<sockaddr_in *>(&peer)->sin_port) == port)
+                    out.insert(target, fd);
+            }
+            return out;
+        };
+        const QMap<QString, int> before = serverSockets();
+        Connection c;
+        c.setConnectionString(desk->connectionString);
+        c.open();
+        QStringList said;
+        int sockets = 0;
+        const QMap<QString, int> after = serverSockets();
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.contains(it.key()))
+                continue;
+            ++sockets;
+            const int fd = it.value();
+            auto option = [fd](int level, int name) {
+                int value = -1;
+                socklen_t size = sizeof value;
+                return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+            };
+            said << QStringLiteral("keepalive %1, idle %2, interval %3, count %4, user timeout %5")
+                        .arg(option(SOL_SOCKET, SO_KEEPALIVE))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPIDLE))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPINTVL))
+                        .arg(option(IPPROTO_TCP, TCP_KEEPCNT))
+                        .arg(option(IPPROTO_TCP, TCP_USER_TIMEOUT));
+        }
+        QCOMPARE(sockets, 1);
+        QCOMPARE(said, QStringList{"keepalive 1, idle 5, interval 2, count 3, user timeout 4000"});
     }
 
     // A table held by key answers every question as a whole read does, on

@@ -446,6 +446,72 @@ private slots:
         QVERIFY(site->boxes.isEmpty());
     }
 
+    // The first search after the server failed the desk is never shown as an
+    // empty result: a session the server ended (a restart) is met once more
+    // and lists the rows; a server process that stopped answering is given
+    // up and said, and the next search lists them.
+    void searchesWhenTheServerFail_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QList<int>>("found");
+        for (bool stopped : {false, true}) {
+            const QString how = stopped ? QStringLiteral(", server stopped") : QStringLiteral(", session ended");
+            QTest::newRow(qPrintable("Visitas" + how)) << QStringLiteral("Visitas") << stopped << QList<int>{1, 2, 3, 4, 5};
+            QTest::newRow(qPrintable("Visitantes" + how)) << QStringLiteral("Visitantes") << stopped << QList<int>{1, 2, 3, 4};
+            QTest::newRow(qPrintable("Memorando" + how)) << QStringLiteral("Memorando") << stopped << QList<int>{1, 2, 3};
+        }
+    }
+    void searchesWhenTheServerFail()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, stopped);
+        QFETCH(QList<int>, found);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
+        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        start(QStringLiteral("postgresql"));
+        w()->CheckBox1->setChecked(false);
+        const struct {
+            QPushButton *search;
+            zdb::Query *result;
+            const char *key;
+        } pages[] = {{w()->Button6, DM->dbRELATORIO, "ID_VISITA"},
+                     {w()->Button7, DM->dbRELATORIO1, "ID_VISITANTE"},
+                     {w()->Button11, DM->dbRELATORIO2, "ID_ATA"}};
+        const auto &p = pages[page == QLatin1String("Visitas") ? 0 : page == QLatin1String("Visitantes") ? 1 : 2];
+
+        std::unique_ptr<testdb::StoppedServerProcess> stop;
+        if (stopped) {
+            stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
+            QVERIFY(stop->stopped());
+        } else {
+            QVERIFY(site->endServerSession());
+        }
+        site->boxes.clear();
+        p.search->click();
+        if (!stopped) {
+            QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+            QCOMPARE(sorted(ids(p.result, p.key)), found);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(site->boxes.size(), 1, 40000);
+        stop->resume();
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não conseguiu ler os dados pedidos porque o servidor não respondeu"
+                                " dentro de 3 segundos. A lista na tela não é o resultado pedido: verifique a rede e o"
+                                " servidor e repita a busca.\r\rMensagem do banco de dados: O servidor não respondeu em 3"
+                                " s; a conexão foi desfeita."));
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+
+        // The next search, once the desk went back to its event loop.
+        QCoreApplication::processEvents();
+        p.search->click();
+        QCOMPARE(sorted(ids(p.result, p.key)), found);
+        QCOMPARE(site->boxes.size(), 1);
+    }
+
     void picker_data()
     {
         QTest::addColumn<QString>("engine");
