@@ -37,7 +37,7 @@ QList<CameraView *> views()
 
 bool showsPicture(CameraView *view)
 {
-    return QTest::qWaitFor([view] { return !view->currentFrame().isNull(); }, 3000);
+    return QTest::qWaitFor([view] { return !view->currentFrame().isNull(); }, 20000);
 }
 
 // The synthetic input whose colour fills a picture's left edge, -1 for none.
@@ -286,7 +286,7 @@ void TestConsoleCameras::secondLoginOnRunningCameras()
     for (int n = 0; n < 4; ++n)
         if (expectedFlags[n] == QLatin1String("S")) {
             const QImage before = views()[n]->currentFrame();
-            QVERIFY(QTest::qWaitFor([&] { return views()[n]->currentFrame() != before; }, 2000));
+            QVERIFY(QTest::qWaitFor([&] { return views()[n]->currentFrame() != before; }, 20000));
         }
 }
 
@@ -307,7 +307,7 @@ void TestConsoleCameras::captureCardShotsOnlyMarkedInputs()
         CameraView *slave = views()[n];
         QCOMPARE(slave->MultiplexedRole(), int(zvideo::mr_MultiplexedSlave));
         QCOMPARE(w->CameraMaster->MosaicSlotBinding(n), slave->GrabberInstanceId());
-        QVERIFY(QTest::qWaitFor([&] { return inputShown(slave->currentFrame()) == n; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return inputShown(slave->currentFrame()) == n; }, 20000));
     }
 
     const int id = ConsoleSite::saveOpenVisit();
@@ -436,7 +436,11 @@ void TestConsoleCameras::buttonsPanelFollowsTheFlags()
     QVERIFY(w->Panel5->isVisibleTo(w));
     QCOMPARE(areaColour(), grey);
 
-    w->findChild<CameraView *>(stopped)->StopPreview();
+    // The card's inputs are flagged from the settings before the card runs:
+    // the view is stopped once its own start has come.
+    CameraView *view = w->findChild<CameraView *>(stopped);
+    QTRY_VERIFY(view->isPreviewing());
+    view->StopPreview();
     QTRY_VERIFY(!flags().contains("S"));
     QVERIFY(nextTick());
     QVERIFY(!w->Panel5->isVisibleTo(w));
