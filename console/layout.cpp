@@ -25,6 +25,24 @@
 
 namespace {
 
+// A caption standing in a box's frame: as at the box's title, the frame's
+// line stops at its text and goes on after it, instead of running through it.
+class FrameCaption : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!text().isEmpty()) {
+            const int padding = 3;
+            const int width = fontMetrics().horizontalAdvance(text()) + 2 * padding;
+            QPainter(this).fillRect(QRect(0, 0, std::min(width, this->width()), height()), QColor(0xE7, 0xE7, 0xE7));
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
 QLabel *label(const QString &text, QWidget *parent, int x, int y, const char *name = nullptr)
 {
     auto *l = new QLabel(text, parent);
@@ -175,9 +193,9 @@ void TFrmPrincipal::buildSearchArea()
     suiButton1->setGeometry(650, 29, 96, 27);
 
     // The caption of the filter in force sits in the box's frame, after its title.
-    Label32 = new QLabel(GroupBox1);
+    Label32 = new FrameCaption(GroupBox1);
     Label32->setObjectName(QStringLiteral("Label32"));
-    Label32->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold;"));
+    Label32->setStyleSheet(QStringLiteral("color: #FF0000; font-weight: bold; padding-left: 3px;"));
     QFont bold = font();
     bold.setBold(true);
     Label32->setGeometry(8 + QFontMetrics(bold).horizontalAdvance(GroupBox1->title()) + 16, 0, 600, 16);

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -65,15 +64,31 @@ TFrmPrincipal::TFrmPrincipal(QWidget *parent) : QMainWindow(parent)
 
     setMinimumSize(270, 50);
     setMaximumSize(1680, 1010);
-    resize(1024, 713 + suiMainMenu1->sizeHint().height());
-    if (QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    // The frame's client area under the menu bar as the menu bar stands (its
+    // height is fixed, above what its items ask for).
+    resize(1024, 713 + suiMainMenu1->height());
+    pinToEdges();
+    // Centred on the screen's available area; a window manager's borders may
+    // make the window a few pixels narrower than drawn.
+    zui::placeOnScreen(this);
 
     Timer1->start();
     // The window's error handler exists before its creation handler runs,
     // so an error there is already dropped.
     zui::setDropErrors(true);
     zui::guard([this] { FormCreate(); });
+}
+
+void TFrmPrincipal::pinToEdges()
+{
+    m_anchors = new zui::Anchors(this, size());
+    constexpr Qt::Edges wide = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    // The two bands across the window keep their frames' right edges on view;
+    // what lies in them ends a few pixels short of the edge. The login cover
+    // covers all of it.
+    m_anchors->pin(GroupBox1, wide);
+    m_anchors->pin(GroupBox2, wide);
+    m_anchors->pin(suiImagePanel2, wide | Qt::BottomEdge);
 }
 
 TFrmPrincipal::~TFrmPrincipal()

@@ -4,6 +4,7 @@
 // login.cpp, search.cpp and gridpaint.cpp.
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/skin.h"
 
 #include <QMainWindow>
@@ -236,6 +237,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The controls that follow the window's right and bottom edges when the
+    // screen makes the window smaller than drawn.
+    void pinToEdges();
+    zui::Anchors *m_anchors = nullptr;
     void buildMenu();
     void buildSearchArea();
     void buildListsArea();

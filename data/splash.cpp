@@ -1,12 +1,11 @@
 #include "data/splash.h"
+#include "platform/ui/screenplace.h"
 
 #include <QBitmap>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 TFrmSplash *FrmSplash = nullptr;
 
@@ -82,10 +81,7 @@ TFrmSplash::TFrmSplash(Design design, QWidget *parent)
     }
     setMask(mask);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->geometry();
-        move(avail.center() - QPoint(client.width() / 2, client.height() / 2));
-    }
+    zui::placeOnScreen(this);
 }
 
 void TFrmSplash::setStatus(const QString &text)

@@ -2,9 +2,8 @@
 #include "installer/settings.h"
 #include "data/splash.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/screenplace.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 using namespace morvante;
 
@@ -89,8 +88,7 @@ TFrmCriaBanco::TFrmCriaBanco(const QStringList &arguments, QWidget *parent)
     buildPage3();
     buildPage4();
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    zui::placeOnScreen(this);
 
     FormCreate();
 }

@@ -7,8 +7,6 @@
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 TFrmAta *FrmAta = nullptr;
 
@@ -36,8 +34,23 @@ TFrmAta::TFrmAta(QWidget *parent)
     setMinimumSize(270, 50);
     setMaximumSize(1680, 1016);
     resize(1034, 785);
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    pinToEdges();
+    // Centred on the screen's available area, made smaller where the screen
+    // is smaller than the window.
+    zui::placeOnScreen(this);
+}
+
+void TFrmAta::pinToEdges()
+{
+    m_anchors = new zui::Anchors(this, QSize(1034, 785));
+    // The grid takes what the window gives; the right-hand column keeps to
+    // the right edge, and the memorandum's text gives up the height the
+    // window lacks, so the contest and the confirmation below it stay whole.
+    m_anchors->pin(DBGrid1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    m_anchors->pin(Panel3, Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    m_anchors->pin(DBMemo1, Qt::LeftEdge | Qt::TopEdge | Qt::BottomEdge);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBNavigator1, suiButton1, Panel1, suiButton3, Panel5})
+        m_anchors->pin(w, Qt::RightEdge | Qt::BottomEdge);
 }
 
 void TFrmAta::connectHandlers()

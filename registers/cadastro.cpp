@@ -10,8 +10,6 @@
 #include "registers/cadastro_rules.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTabBar>
 #include <QPointer>
 
@@ -39,8 +37,6 @@ TFrmCadastro::TFrmCadastro(QWidget *parent)
     resize(1035, 756);
     setMinimumSize(270, 50);
     setMaximumSize(1680, 1010);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     buildShell();
     buildVisitorPage();
@@ -59,7 +55,30 @@ TFrmCadastro::TFrmCadastro(QWidget *parent)
     connectLock();
     connectVisitorPage();
     connectPortrait();
+    pinToEdges();
+    // Centred on the screen's available area, made smaller where the screen
+    // is smaller than the window.
+    zui::placeOnScreen(this);
     zui::guard([this] { FormCreate(); });
+}
+
+void TFrmCadastro::pinToEdges()
+{
+    m_anchors = new zui::Anchors(this, QSize(1035, 756));
+    constexpr Qt::Edges right = Qt::TopEdge | Qt::RightEdge;
+    constexpr Qt::Edges wide = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge;
+    constexpr Qt::Edges all = wide | Qt::BottomEdge;
+    for (QWidget *w : std::initializer_list<QWidget *>{Panel20, suiButton3, Button12, BitBtn1, Panel5})
+        m_anchors->pin(w, right);
+    // The pages and the lock panel over them (placed after the pages, see
+    // placeLockPanel), the page-wide navigators and the grids to the pages' foot.
+    m_anchors->pin(PageControl1, all);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label1, suiImagePanel1, CameraCad, DBNavigator1, DBNavigator2,
+                                                       DBNavigator3, DBNavigator4, DBNavigator5, DBNavigator6,
+                                                       DBNavigator8})
+        m_anchors->pin(w, wide);
+    for (QWidget *w : std::initializer_list<QWidget *>{DBGrid1, DBGrid2, DBGrid3, DBGrid4, DBGrid5, DBGrid6, DBGrid11})
+        m_anchors->pin(w, all);
 }
 
 void TFrmCadastro::buildShell()

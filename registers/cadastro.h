@@ -9,6 +9,7 @@
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/skin.h"
 
 #include <QFrame>
@@ -176,6 +177,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The controls that follow the window's right and bottom edges when the
+    // screen makes the window smaller than drawn.
+    void pinToEdges();
+    zui::Anchors *m_anchors = nullptr;
     void buildShell();
     void buildLockPanel();
     void buildVisitorPage();

@@ -6,6 +6,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/screenplace.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -258,6 +259,8 @@ void TQRStandardPreview::ShowAndUpdate()
     // A desktop without a window manager does not maximize by itself.
     if ((windowState() & Qt::WindowMaximized) && screen())
         setGeometry(screen()->availableGeometry());
+    else
+        zui::placeOnScreen(this);
     show();
     UpdateStatusBar();
 }

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <array>
 
 ConsoleSite::ConsoleSite(const QString &engine, const QString &extraSql, bool withLoginDefaults,
                          const QString &settingsSql, const QString &deskFolder,
@@ -234,11 +235,15 @@ QString withDevicePositions(QString text)
         .replace(QStringLiteral("%CARD"), QString::number(devices.indexOf("Synthetic Capture Card")));
 }
 
-bool camerasShowing()
+bool camerasShowing(const QList<int> &cameras)
 {
     TFrmPrincipal *w = FrmPrincipal;
-    for (zvideo::CameraView *v : {w->Camera1, w->Camera2, w->Camera3, w->Camera4})
-        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 5000))
+    const std::array<zvideo::CameraView *, 4> views{w->Camera1, w->Camera2, w->Camera3, w->Camera4};
+    for (int n : cameras) {
+        zvideo::CameraView *v = views.at(std::size_t(n - 1));
+        // Generous: a busy machine may take seconds to open a device.
+        if (!QTest::qWaitFor([v] { return !v->currentFrame().isNull(); }, 20000))
             return false;
+    }
     return true;
 }

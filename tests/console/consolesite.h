@@ -57,8 +57,10 @@ QString cardCamerasSettings(const QString &photoFolder);
 // Settings SQL naming the synthetic devices as %W1, %W2 and %CARD, turned into
 // their positions (which depend on the real devices listed before them).
 QString withDevicePositions(QString text);
-// Waits until the four console cameras show pictures.
-bool camerasShowing();
+// Waits until each console camera named (1 to 4) shows a picture: a shot
+// takes the picture on view, so a camera whose flag says it runs may still
+// have nothing to store.
+bool camerasShowing(const QList<int> &cameras = {1, 2, 3, 4});
 
 // For the picture programs: says the screen is ready for picture `name` in
 // `folder` and waits until the picture has been taken.

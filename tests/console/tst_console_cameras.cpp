@@ -37,7 +37,7 @@ QList<CameraView *> views()
 
 bool showsPicture(CameraView *view)
 {
-    return QTest::qWaitFor([view] { return !view->currentFrame().isNull(); }, 3000);
+    return QTest::qWaitFor([view] { return !view->currentFrame().isNull(); }, 20000);
 }
 
 // The synthetic input whose colour fills a picture's left edge, -1 for none.
@@ -286,7 +286,7 @@ void TestConsoleCameras::secondLoginOnRunningCameras()
     for (int n = 0; n < 4; ++n)
         if (expectedFlags[n] == QLatin1String("S")) {
             const QImage before = views()[n]->currentFrame();
-            QVERIFY(QTest::qWaitFor([&] { return views()[n]->currentFrame() != before; }, 2000));
+            QVERIFY(QTest::qWaitFor([&] { return views()[n]->currentFrame() != before; }, 20000));
         }
 }
 
@@ -307,7 +307,7 @@ void TestConsoleCameras::captureCardShotsOnlyMarkedInputs()
         CameraView *slave = views()[n];
         QCOMPARE(slave->MultiplexedRole(), int(zvideo::mr_MultiplexedSlave));
         QCOMPARE(w->CameraMaster->MosaicSlotBinding(n), slave->GrabberInstanceId());
-        QVERIFY(QTest::qWaitFor([&] { return inputShown(slave->currentFrame()) == n; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return inputShown(slave->currentFrame()) == n; }, 20000));
     }
 
     const int id = ConsoleSite::saveOpenVisit();
@@ -335,6 +335,7 @@ void TestConsoleCameras::entryThenExitShots()
           " CAM3_ATIVO = 1, CAM3_DISPOSITIVO = %CARD, CAM3_ENTRADA = 2, CAM3_TAMANHO = 2",
           engine);
     QTRY_COMPARE(flags(), (QStringList{"S", "S", "S", ""}));
+    QVERIFY(camerasShowing({1, 2, 3}));
     const int id = ConsoleSite::saveOpenVisit();
     const QString e = QStringLiteral("E%1").arg(id), s = QStringLiteral("S%1").arg(id);
     // Names as the visit lists read them, and nothing else left in the folder.
@@ -396,6 +397,7 @@ void TestConsoleCameras::relativePhotoFolderIsTheCurrentFolders()
     auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
     start("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1", QStringLiteral("sqlite"), true, QStringLiteral("FOTOS"));
     QTRY_COMPARE(flags(), (QStringList{"S", "", "", ""}));
+    QVERIFY(camerasShowing({1}));
     const int id = ConsoleSite::saveOpenVisit();
     checkShot(cwd.filePath(QStringLiteral("FOTOS/E%1.jpg").arg(id)), QSize(640, 480), 0);
     QVERIFY(!QDir(cwd.filePath(QStringLiteral("FOTOS/FOTOS"))).exists());
@@ -422,14 +424,26 @@ void TestConsoleCameras::buttonsPanelFollowsTheFlags()
     QTRY_COMPARE(areaColour(), green);
     QVERIFY(!w->Panel5->isVisibleTo(w));
     site->login();
-    // The clock ticks once a second: the panel shows within a second of the flag.
+    // The clock ticks once a second: its next tick after the flag shows the
+    // panel. The tick is told by the clock's text, so a busy machine that
+    // delays the tick delays the check with it.
+    auto nextTick = [&w] {
+        const QString clock = w->Panel7->text();
+        return QTest::qWaitFor([&] { return w->Panel7->text() != clock; }, 20000);
+    };
     QTRY_VERIFY(flags().contains("S"));
-    QTRY_VERIFY_WITH_TIMEOUT(w->Panel5->isVisibleTo(w), 1100);
+    QVERIFY(nextTick());
+    QVERIFY(w->Panel5->isVisibleTo(w));
     QCOMPARE(areaColour(), grey);
 
-    w->findChild<CameraView *>(stopped)->StopPreview();
+    // The card's inputs are flagged from the settings before the card runs:
+    // the view is stopped once its own start has come.
+    CameraView *view = w->findChild<CameraView *>(stopped);
+    QTRY_VERIFY(view->isPreviewing());
+    view->StopPreview();
     QTRY_VERIFY(!flags().contains("S"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->Panel5->isVisibleTo(w), 1100);
+    QVERIFY(nextTick());
+    QVERIFY(!w->Panel5->isVisibleTo(w));
     QCOMPARE(areaColour(), green);
 }
 

@@ -819,6 +819,7 @@ void TestConsoleVisits::secondEntryWhilePending()
     start(QStringLiteral("sqlite"), QStringLiteral("UPDATE dbVISITANTE SET AP_VISITA = '%1' WHERE ID_VISITANTE = 1;").arg(authorised),
           QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1"));
     QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
+    QVERIFY(camerasShowing({1}));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     entry();
@@ -1324,6 +1325,7 @@ void TestConsoleVisits::refusedShotsLeaveNoFile()
                          " CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %W2, CAM2_TAMANHO = 0"));
     QTRY_COMPARE(CameraActive[0], QStringLiteral("S"));
     QTRY_COMPARE(CameraActive[1], QStringLiteral("S"));
+    QVERIFY(camerasShowing({1, 2}));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     QVERIFY(readOnly ? disk->setReadOnly(true) : disk->fill());
@@ -1357,6 +1359,7 @@ void TestConsoleVisits::wholeRoad()
     start(engine, yesterday.arg(sqlMoment(day), sqlMoment(day.addSecs(600))), QStringLiteral("CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %W1, CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %W2"));
     TFrmPrincipal *w = FrmPrincipal;
     QTRY_COMPARE((QStringList{CameraActive[0], CameraActive[1]}), (QStringList{"S", "S"}));
+    QVERIFY(camerasShowing({1, 2}));
     QTRY_VERIFY(w->Panel5->isVisibleTo(w));
 
     filterByName(QStringLiteral("joão"), QStringLiteral("1"));
@@ -1446,6 +1449,8 @@ void TestConsoleVisits::wholeRoad()
     w->Logout1Click();
     site->login(QStringLiteral("SEGUNDO"), QStringLiteral("senha2"));
     QVERIFY(!w->suiImagePanel2->isVisibleTo(w));
+    // The login starts the cameras again: the exit shots need their pictures.
+    QVERIFY(camerasShowing({1, 2}));
     QTRY_VERIFY(w->Panel5->isVisibleTo(w));
     w->PageControl1->setCurrentIndex(1);
     QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);

@@ -1,8 +1,10 @@
 // The platform's window helpers: version text, wheel to arrow keys, the
 // form's key preview, per-control key, click and show events, upper-case
-// typing, the lines of a message box.
+// typing, the lines of a message box, windows placed on the screen and
+// controls pinned to their edges.
 #include "platform/ui/events.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/version.h"
 #include "platform/ui/wheelkeys.h"
 
@@ -10,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -255,6 +259,106 @@ private slots:
         // Drawn as at least that many lines (a long one may wrap further).
         QVERIFY2(shownHeight >= lines.size() * lineHeight,
                  qPrintable(QStringLiteral("%1 px for %2 lines of %3 px").arg(shownHeight).arg(lines.size()).arg(lineHeight)));
+    }
+
+    void fitFrame_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("placed");
+        const QRect screen(0, 0, 1024, 768);
+        QTest::newRow("inside stays") << QRect(100, 50, 300, 200) << screen << QSize(270, 50)
+                                      << QRect(100, 50, 300, 200);
+        QTest::newRow("past the right and bottom edges moves back")
+            << QRect(900, 700, 300, 200) << screen << QSize(270, 50) << QRect(724, 568, 300, 200);
+        QTest::newRow("above a panel at the top moves below it")
+            << QRect(10, 0, 300, 200) << QRect(0, 28, 1024, 740) << QSize(270, 50) << QRect(10, 28, 300, 200);
+        QTest::newRow("larger than the area is made its size")
+            << QRect(-7, 6, 1039, 779) << screen << QSize(270, 50) << screen;
+        QTest::newRow("larger only in height keeps its width")
+            << QRect(200, -20, 500, 900) << screen << QSize(270, 50) << QRect(200, 0, 500, 768);
+        QTest::newRow("larger even at its minimum keeps its top-left corner on the area")
+            << QRect(-50, -30, 1300, 900) << screen << QSize(1200, 800) << QRect(0, 0, 1200, 800);
+        QTest::newRow("on a second screen")
+            << QRect(2000, 900, 400, 300) << QRect(1024, 0, 1280, 1024) << QSize(270, 50)
+            << QRect(1904, 724, 400, 300);
+    }
+    void fitFrame()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, available);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, placed);
+        QCOMPARE(zui::fitFrame(frame, available, minimum), placed);
+    }
+
+    // A real window, frame counted: centred when first shown, made smaller
+    // where the screen is smaller, and left where the user put it afterwards.
+    void windowPlacedOnTheScreen()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        auto frameOf = [](QWidget &w) { return w.geometry().marginsAdded(w.windowHandle()->frameMargins()); };
+
+        QWidget small;
+        small.resize(300, 200);
+        zui::placeOnScreen(&small);
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.size(), QSize(300, 200));
+        QVERIFY(qAbs(frameOf(small).center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(frameOf(small).center().y() - area.center().y()) <= 1);
+        small.move(area.topLeft() + QPoint(40, 30));
+        small.hide();
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QCOMPARE(small.pos(), area.topLeft() + QPoint(40, 30));
+
+        QWidget large;
+        large.setMinimumSize(270, 50);
+        large.resize(area.width() + 15, area.height() + 30);
+        zui::placeOnScreen(&large);
+        large.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&large));
+        QVERIFY(!large.windowHandle()->frameMargins().isNull());
+        QCOMPARE(frameOf(large), area);
+    }
+
+    // Pinned controls follow the window's right and bottom edges by its
+    // difference from its drawn size, and come back with it.
+    void anchorsFollowTheEdges()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        QWidget stretched(&window), moved(&window), both(&window), corner(&window), free(&window);
+        const QRect s(10, 10, 380, 20), m(300, 40, 90, 20), b(10, 70, 380, 200), c(300, 270, 90, 20),
+            f(10, 40, 50, 20);
+        stretched.setGeometry(s);
+        moved.setGeometry(m);
+        both.setGeometry(b);
+        corner.setGeometry(c);
+        free.setGeometry(f);
+        zui::Anchors anchors(&window, QSize(400, 300));
+        anchors.pin(&stretched, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+        anchors.pin(&moved, Qt::TopEdge | Qt::RightEdge);
+        anchors.pin(&both, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+        anchors.pin(&corner, Qt::RightEdge | Qt::BottomEdge);
+        anchors.pin(&free, Qt::LeftEdge | Qt::TopEdge);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        window.resize(385, 270);
+        QCOMPARE(stretched.geometry(), QRect(10, 10, 365, 20));
+        QCOMPARE(moved.geometry(), QRect(285, 40, 90, 20));
+        QCOMPARE(both.geometry(), QRect(10, 70, 365, 170));
+        QCOMPARE(corner.geometry(), QRect(285, 240, 90, 20));
+        QCOMPARE(free.geometry(), f);
+
+        window.resize(400, 300);
+        QCOMPARE(stretched.geometry(), s);
+        QCOMPARE(moved.geometry(), m);
+        QCOMPARE(both.geometry(), b);
+        QCOMPARE(corner.geometry(), c);
     }
 };
 

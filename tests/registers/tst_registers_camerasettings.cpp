@@ -471,6 +471,8 @@ void TestCameraSettings::cardPageLoadKeepsTheStoredCard()
     start("DISPOSITIVO = 1, CAMERAS = 2, CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %CARD, CAM1_ENTRADA = 3,"
           " CAM1_TAMANHO = 2, CAM1_SUBTYPE = 1, CAM1_FORMATO = 2");
     QTRY_VERIFY(FrmPrincipal->CameraMaster->isPreviewing());
+    // The flags follow the card's start through events of their own.
+    QTRY_COMPARE(flags(), (QStringList{"S", "N", "N", "N"}));
     const QVariantMap before = stored();
     openPage();
     TFrmCadastro *f = FrmCadastro;

@@ -26,21 +26,30 @@ QString devicePosition(const char *name)
     return QString::number(zvideo::VideoDeviceList().indexOf(QString::fromLatin1(name)));
 }
 
+// The settings a desk starts with, and the console cameras they run.
+struct Settings {
+    QString sql;
+    QList<int> running;
+};
+
 // Webcam mode: cameras 1 and 2 on the two synthetic webcams, 3 and 4 unused.
-QString webcamSettings(const QString &photos, int registerCamera)
+Settings webcamSettings(const QString &photos, int registerCamera)
 {
-    return QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 0, CAMERAS = %2,"
+    return {QStringLiteral("UPDATE dbCFG SET LOCAL_FOTO = '%1', DISPOSITIVO = 0, CAMERAS = %2,"
                           " CAM1_ATIVO = 1, CAM1_DISPOSITIVO = %3, CAM1_TAMANHO = 1,"
                           " CAM2_ATIVO = 1, CAM2_DISPOSITIVO = %4, CAM2_TAMANHO = 0 WHERE ID_CFG = 1;")
         .arg(photos)
         .arg(registerCamera)
-        .arg(devicePosition("Synthetic Webcam 1"), devicePosition("Synthetic Webcam 2"));
+            .arg(devicePosition("Synthetic Webcam 1"), devicePosition("Synthetic Webcam 2")),
+            {1, 2}};
 }
 
-QString cardSettings(const QString &photos, int registerCamera)
+// Capture-card mode: the card's four inputs are cameras 1 to 4.
+Settings cardSettings(const QString &photos, int registerCamera)
 {
-    return cardCamerasSettings(photos) +
-           QStringLiteral("UPDATE dbCFG SET CAMERAS = %1 WHERE ID_CFG = 1;").arg(registerCamera);
+    return {cardCamerasSettings(photos) +
+                QStringLiteral("UPDATE dbCFG SET CAMERAS = %1 WHERE ID_CFG = 1;").arg(registerCamera),
+            {1, 2, 3, 4}};
 }
 
 std::array<zvideo::CameraView *, 4> consoleCameras()
@@ -74,16 +83,17 @@ class TestRegistersPortrait : public QObject {
     std::unique_ptr<QTemporaryDir> photos;
     std::unique_ptr<ConsoleSite> site;
 
-    // The desk logged in with its cameras running, the register window on the
-    // visitor page with visitor 1 in the boxes.
-    void start(const QString &settings, bool waitForCameras = true)
+    // The desk logged in with every camera of its settings running (flag and
+    // picture: a test lends any of them and looks at the others), the register
+    // window on the visitor page with visitor 1 in the boxes.
+    void start(const Settings &settings)
     {
-        site = std::make_unique<ConsoleSite>(QStringLiteral("sqlite"), sampleVisitors(), true, settings);
+        site = std::make_unique<ConsoleSite>(QStringLiteral("sqlite"), sampleVisitors(), true, settings.sql);
         QVERIFY(ConsoleSite::showMain());
         site->login();
-        if (waitForCameras)
-            QTRY_VERIFY_WITH_TIMEOUT(!FrmPrincipal->Camera1->currentFrame().isNull() && CameraActive[0] == "S",
-                                     5000);
+        for (int n : settings.running)
+            QTRY_COMPARE_WITH_TIMEOUT(CameraActive[std::size_t(n - 1)], QStringLiteral("S"), 20000);
+        QVERIFY(camerasShowing(settings.running));
         FrmPrincipal->Visitante1->trigger();
         QTRY_COMPARE(FrmCadastro->DBEdit17->text(), QStringLiteral("1"));
     }
