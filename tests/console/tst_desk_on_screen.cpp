@@ -35,9 +35,14 @@ QString cut(QWidget *control)
     const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
     if (!available().contains(global))
         return control->objectName() + QStringLiteral(" off the screen at ") + describe(global);
-    if (!control->isVisible() || control->visibleRegion().boundingRect() != control->rect())
-        return control->objectName() + QStringLiteral(" cut by its window: ") +
-               describe(control->visibleRegion().boundingRect());
+    // A panel its children cover whole (the camera area) shows through them.
+    QRegion seen = control->visibleRegion();
+    for (QWidget *child : control->findChildren<QWidget *>())
+        if (child->isVisible())
+            seen += child->visibleRegion().translated(child->mapTo(control, QPoint(0, 0)));
+    seen &= control->rect();
+    if (!control->isVisible() || seen.boundingRect() != control->rect())
+        return control->objectName() + QStringLiteral(" cut by its window: ") + describe(seen.boundingRect());
     return {};
 }
 
