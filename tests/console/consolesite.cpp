@@ -166,6 +166,17 @@ qint64 ConsoleSite::deskSession()
     return Row(QStringLiteral("SELECT pg_backend_pid() AS N")).value("N").toLongLong();
 }
 
+std::unique_ptr<testdb::StoppedServerProcess> ConsoleSite::failServerSession(bool stopped, bool *failed)
+{
+    if (!stopped) {
+        *failed = endServerSession();
+        return nullptr;
+    }
+    auto stop = std::make_unique<testdb::StoppedServerProcess>(deskSession());
+    *failed = stop->stopped();
+    return stop;
+}
+
 bool ConsoleSite::endServerSession()
 {
     const QString deskSession = QString::number(ConsoleSite::deskSession());

@@ -49,6 +49,10 @@ public:
     bool endServerSession();
     // PostgreSQL: the server process of the desk's session.
     static qint64 deskSession();
+    // PostgreSQL: the server fails the desk's session one of the two ways a
+    // gatehouse meets: its server process stopped (given back when the
+    // result goes) or the session ended (null). `failed` says it was done.
+    std::unique_ptr<testdb::StoppedServerProcess> failServerSession(bool stopped, bool *failed);
 };
 
 // Settings-file SQL that makes the synthetic capture card's four inputs the

@@ -188,13 +188,9 @@ private slots:
         const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
         start("postgresql");
 
-        std::unique_ptr<testdb::StoppedServerProcess> stop;
-        if (stopped) {
-            stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
-            QVERIFY(stop->stopped());
-        } else {
-            QVERIFY(site->endServerSession());
-        }
+        bool failed = false;
+        const auto stop = site->failServerSession(stopped, &failed);
+        QVERIFY(failed);
         enter(box("Edit3"), "silva");
         if (!stopped) {
             QCOMPARE(gridNames(), QStringList{"JOÃO DA SILVA"});

@@ -1270,13 +1270,9 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     start(QStringLiteral("postgresql"));
     const QString forecast = typeCheckIn();
 
-    std::unique_ptr<testdb::StoppedServerProcess> stop;
-    if (stopped) {
-        stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
-        QVERIFY(stop->stopped());
-    } else {
-        QVERIFY(site->endServerSession());
-    }
+    bool failed = false;
+    const auto stop = site->failServerSession(stopped, &failed);
+    QVERIFY(failed);
 
     site->boxes.clear();
     key(withForecast ? Qt::Key_C : Qt::Key_P);

@@ -482,13 +482,9 @@ private slots:
                      {w()->Button11, DM->dbRELATORIO2, "ID_ATA"}};
         const auto &p = pages[page == QLatin1String("Visitas") ? 0 : page == QLatin1String("Visitantes") ? 1 : 2];
 
-        std::unique_ptr<testdb::StoppedServerProcess> stop;
-        if (stopped) {
-            stop = std::make_unique<testdb::StoppedServerProcess>(ConsoleSite::deskSession());
-            QVERIFY(stop->stopped());
-        } else {
-            QVERIFY(site->endServerSession());
-        }
+        bool failed = false;
+        const auto stop = site->failServerSession(stopped, &failed);
+        QVERIFY(failed);
         site->boxes.clear();
         p.search->click();
         if (!stopped) {
