@@ -460,7 +460,7 @@ qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant
 {
     reconnectIfLost();
     if (inTransaction()) {
-        // Part of a unit: a refusal ends the unit, which the server would
+        // Inside a unit: a refusal ends the unit, which the server would
         // otherwise keep open and refusing every statement.
         try {
             const qint64 n = runStatement(sql, value);
