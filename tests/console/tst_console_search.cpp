@@ -184,8 +184,7 @@ private slots:
         QFETCH(bool, stopped);
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
-        qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
-        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const testdb::AnswerWait answerWait(3);
         start("postgresql");
 
         bool failed = false;

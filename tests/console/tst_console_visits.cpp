@@ -1265,8 +1265,7 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     QFETCH(QString, databaseWords);
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
-    qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
-    const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+    const testdb::AnswerWait answerWait(3);
     start(QStringLiteral("postgresql"));
     const QString forecast = typeCheckIn();
 

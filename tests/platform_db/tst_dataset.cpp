@@ -1807,8 +1807,7 @@ private slots:
         QFETCH(bool, write);
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
-        qputenv("ZELMORA_DB_ANSWER_SECONDS", "2");
-        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const testdb::AnswerWait answerWait(2);
         const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
         fillDiary(*desk, 3);
         const auto none = [](const QString &) { return QVariant(); };
@@ -1868,8 +1867,7 @@ private slots:
     {
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
-        qputenv("ZELMORA_DB_ANSWER_SECONDS", "4");
-        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const testdb::AnswerWait answerWait(4);
         const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
         const int port = splitHostPort(parseConnectionString(desk->connectionString).value("DATA SOURCE")).port;
         QVERIFY(port > 0);

@@ -469,8 +469,7 @@ private slots:
         QFETCH(QList<int>, found);
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
-        qputenv("ZELMORA_DB_ANSWER_SECONDS", "3");
-        const auto unset = qScopeGuard([] { qunsetenv("ZELMORA_DB_ANSWER_SECONDS"); });
+        const testdb::AnswerWait answerWait(3);
         start(QStringLiteral("postgresql"));
         w()->CheckBox1->setChecked(false);
         const struct {
