@@ -19,6 +19,7 @@
 #include "registers/cadastro.h"
 
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTimeEdit>
 #include <QFile>
@@ -86,6 +87,45 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     bool m_held = false;
+};
+
+// The other gatehouse: a desk of its own, in a process of its own, over the
+// same database, logged in as the second doorman; it does one step at a
+// time and answers when the step is done (tests/console/desk_peer.cpp).
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString &folder)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(DESK_PEER), {folder});
+        m_ready = m_process.waitForStarted() && reply().startsWith(QLatin1String("READY"));
+    }
+    ~OtherDesk()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    bool ready() const { return m_ready; }
+    // "IN <visit>", "OUT <visit>" or "FAILED <why>".
+    QString ask(const QString &step)
+    {
+        m_process.write((step + QLatin1Char('\n')).toUtf8());
+        return reply();
+    }
+
+private:
+    QString reply()
+    {
+        // A slow machine starts a desk slowly: the bound only ends a hang.
+        QDeadlineTimer bound(60000);
+        while (!m_process.canReadLine() && !bound.hasExpired())
+            if (!m_process.waitForReadyRead(int(std::max<qint64>(1, bound.remainingTime()))))
+                break;
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QProcess m_process;
+    bool m_ready = false;
 };
 
 // The desk waits ten seconds for a database another program holds: the
@@ -1646,8 +1686,6 @@ void TestConsoleVisits::exitClosesTheVisitSelected()
     auto badgeOf = [](const char *name) {
         return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE NOME = '%1'").arg(QLatin1String(name))).text("CRACHA");
     };
-    const QString openVisitElsewhere = QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
-                                                      " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, 1, 1, 2, 2, '%2', '%2');");
 
     // This desk lets Bruno in with badge 22, the other desk Carla with badge 33.
     filterByName(QStringLiteral("bruno"), QStringLiteral("6"));
@@ -1656,9 +1694,13 @@ void TestConsoleVisits::exitClosesTheVisitSelected()
     key(Qt::Key_P);
     QVERIFY(!w->Panel6->isVisibleTo(w));
     const QString bruno = lastVisitId();
-    testdb::exec(*site->desk, QStringLiteral("UPDATE dbVISITANTE SET CRACHA = 33 WHERE ID_VISITANTE = 7;") +
-                                  openVisitElsewhere.arg(QStringLiteral("7"), sqlMoment(t0.addSecs(60))));
-    const QString carla = lastVisitId();
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    const QString carlaIn = other.ask(QStringLiteral("IN 7 33"));
+    QVERIFY2(carlaIn.startsWith(QLatin1String("IN ")), qPrintable(carlaIn));
+    const QString carla = carlaIn.section(QLatin1Char(' '), 1);
+    QCOMPARE(carla, lastVisitId());
+    QCOMPARE(badgeOf("CARLA"), QStringLiteral("33"));
 
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
@@ -1739,15 +1781,17 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     QTRY_VERIFY(!w->DBEdit2->text().isEmpty());
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
 
-    // The other desk closes her visit, by its doorman, and lets her in again with badge 7.
-    testdb::exec(*site->desk,
-                 QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', TEMPO_V = '1899-12-30 00:30:00', ZODAZADEFECHOU = 2"
-                                " WHERE ID_VISITA = %2;"
-                                "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
-                                " DATA, ENTRADA) VALUES (3, 1, 1, 2, 2, '%3', '%3');"
-                                "UPDATE dbVISITANTE SET CRACHA = 7 WHERE ID_VISITANTE = 3;")
-                     .arg(sqlMoment(t0.addSecs(1800)), first, sqlMoment(t0.addSecs(2400))));
-    const QString second = lastVisitId();
+    // The other desk closes her visit, by its doorman, and lets her in again with badge 77.
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    QCOMPARE(other.ask(QStringLiteral("OUT 3 ") + first), QStringLiteral("OUT ") + first);
+    const QString anaIn = other.ask(QStringLiteral("IN 3 77"));
+    QVERIFY2(anaIn.startsWith(QLatin1String("IN ")), qPrintable(anaIn));
+    const QString second = anaIn.section(QLatin1Char(' '), 1);
+    QCOMPARE(second, lastVisitId());
+    const Row closedElsewhere = visit(first);
+    QVERIFY(!closedElsewhere.value("SAIDA").isNull());
+    QCOMPARE(closedElsewhere.text("ZODAZADEFECHOU"), QStringLiteral("2"));
     QFETCH(bool, visitTableReadAgain);
     if (visitTableReadAgain) {
         // Ctrl+S before the list's tick: the visit table, read again, stands
@@ -1763,11 +1807,11 @@ void TestConsoleVisits::exitOfAVisitClosedElsewhere()
     zdb::setClockOverride(t0.addSecs(3600));
     EXIT_KEY();
     const Row closed = visit(first);
-    QCOMPARE(closed.moment("SAIDA"), t0.addSecs(1800));
-    QCOMPARE(closed.moment("TEMPO_V"), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
+    QCOMPARE(closed.moment("SAIDA"), closedElsewhere.moment("SAIDA"));
+    QCOMPARE(closed.moment("TEMPO_V"), closedElsewhere.moment("TEMPO_V"));
     QCOMPARE(closed.text("ZODAZADEFECHOU"), QStringLiteral("2"));
     QVERIFY(visit(second).value("SAIDA").isNull());
-    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"), QStringLiteral("7"));
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"), QStringLiteral("77"));
     QVERIFY(!QFile::exists(photos + "/S" + first + ".jpg"));
     QCOMPARE(site->boxes.size(), 1);
     QCOMPARE(site->boxes[0].text, QStringLiteral("Esta visita já foi encerrada em outra portaria."));
