@@ -18,7 +18,8 @@ namespace program {
 
 namespace {
 // The console's menus open the register window on a page, whose lock is then
-// fitted to that page, and the minutes window.
+// fitted to that page, and the minutes window; the console's logout locks the
+// register window again.
 void wireWindows()
 {
     FrmPrincipal->openRegisterWindow = [](int page) {
@@ -31,6 +32,9 @@ void wireWindows()
         FrmAta->show();
         FrmAta->raise();
     };
+    // An administrator unlocked the register window for the doorman on duty,
+    // not for whoever sits down after him.
+    FrmPrincipal->doormanLoggedOut = [] { FrmCadastro->suiButton3Click(); };
 }
 } // namespace
 

@@ -80,4 +80,9 @@ void TFrmPrincipal::Logout1Click()
     setWindowTitle(kLoggedOutCaption);
     Timer2->stop();
     setMenuEnabled(false);
+    // The next doorman at the desk types his own password: one click must not
+    // log the one who left in again.
+    Edit2->clear();
+    if (doormanLoggedOut)
+        doormanLoggedOut();
 }

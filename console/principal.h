@@ -231,6 +231,9 @@ public:
     // knows no other window.
     std::function<void(int page)> openRegisterWindow;
     std::function<void()> openMinutesWindow;
+    // Run by the logout: what another window opened for the doorman who
+    // leaves is closed to the next one.
+    std::function<void()> doormanLoggedOut;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -145,13 +145,21 @@ private slots:
         w->Logout1->trigger();
         verifyLoggedOut(QStringLiteral("Quelvaro - Informe seu usuário e senha para entrar no sistema"));
         QCOMPARE(w->Edit1->text(), QStringLiteral("ZUVEDEDU"));
+        // The password goes with the doorman who left.
+        QCOMPARE(w->Edit2->text(), QString());
         QCOMPARE(w->DBLookupComboBox1->currentText(), QStringLiteral("PORTARIA PRINCIPAL"));
         QVERIFY(w->CheckBox1->isChecked());
         // The cover is back on top of the work area.
         QWidget *hit = w->suiForm1->childAt(500, 100);
         QVERIFY(hit == w->suiImagePanel2 || w->suiImagePanel2->isAncestorOf(hit));
 
-        // Enter in the place box logs in again.
+        // Enter alone does not log him in again; with his password typed it does.
+        QTest::keyClick(w->DBLookupComboBox1, Qt::Key_Return);
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text, kRefused);
+        site->boxes.clear();
+        verifyLoggedOut(QStringLiteral("Quelvaro - Informe seu usuário e senha para entrar no sistema"));
+        QTest::keyClicks(w->Edit2, "7095");
         QTest::keyClick(w->DBLookupComboBox1, Qt::Key_Return);
         QCOMPARE(w->windowTitle(), kWelcome);
         QVERIFY(menuEnabled(true));

@@ -1,6 +1,6 @@
 // The register window in the real desk, on both engines where SQL is
 // involved: the lock on every page by menu, hot key and tab; administrator
-// logins, logout and the login's life across closing and a doorman's logout;
+// logins, logout and the login's life across closing, ended by a doorman's logout;
 // a visitor typed and saved, then found at the console; the duplicate-keyword
 // panel; typed texts that do not read as their column's type; the destinations picker and the check-in offering its choice;
 // doormen and administrators added with passwords; delete's confirmation and
@@ -87,8 +87,10 @@ private slots:
     void lockOnEveryPage();
     void adminLogin_data();
     void adminLogin();
-    void loginOutlivesClosingAndDoormanLogout_data() { testdb::engineRows(); }
-    void loginOutlivesClosingAndDoormanLogout();
+    void loginOutlivesClosing_data() { testdb::engineRows(); }
+    void loginOutlivesClosing();
+    void doormanLogoutLocksAgain_data();
+    void doormanLogoutLocksAgain();
     void navigatorHints();
     void visitorSavedAndFoundAtConsole_data() { testdb::engineRows(); }
     void visitorSavedAndFoundAtConsole();
@@ -223,7 +225,7 @@ void TestRegistersWindow::adminLogin()
     QVERIFY(cad()->suiButton3->isVisibleTo(cad()));
 }
 
-void TestRegistersWindow::loginOutlivesClosingAndDoormanLogout()
+void TestRegistersWindow::loginOutlivesClosing()
 {
     QFETCH(QString, engine);
     start(engine);
@@ -233,8 +235,6 @@ void TestRegistersWindow::loginOutlivesClosingAndDoormanLogout()
 
     QTest::mouseClick(cad()->Button12, Qt::LeftButton);
     QVERIFY(!cad()->isVisible());
-    FrmPrincipal->Logout1->trigger();
-    site->login();
     FrmPrincipal->Configurao1->trigger();
     QVERIFY(!covered());
     clickTab(6);
@@ -255,6 +255,69 @@ void TestRegistersWindow::loginOutlivesClosingAndDoormanLogout()
     QVERIFY(!covered());
     clickTab(3);
     QVERIFY(covered());
+}
+
+void TestRegistersWindow::doormanLogoutLocksAgain_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("road"); // how the next doorman reaches the register window
+    QTest::addColumn<int>("page");
+    for (const QString &e : testdb::engines()) {
+        // The window left open on the doormen page while the doorman logs out.
+        QTest::addRow("%s: left open on Zodazade", qPrintable(e)) << e << "open" << 5;
+        // Closed, then opened again by the next doorman from the menu.
+        QTest::addRow("%s: menu Senha", qPrintable(e)) << e << "menu" << 6;
+        QTest::addRow("%s: menu Configuração", qPrintable(e)) << e << "menu" << 8;
+        // Closed, Ctrl+Enter opens the visitor page, then a tab is chosen.
+        QTest::addRow("%s: Ctrl+Enter, tab Zodazade", qPrintable(e)) << e << "hotkey" << 5;
+        QTest::addRow("%s: Ctrl+Enter, tab Senha", qPrintable(e)) << e << "hotkey" << 6;
+    }
+}
+
+// The administrator's unlock was given to the doorman on duty: his logout at
+// the console locks the window again for whoever logs in next.
+void TestRegistersWindow::doormanLogoutLocksAgain()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, road);
+    QFETCH(int, page);
+    start(engine);
+    ConsoleSite::registerMenuItem(page)->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    QVERIFY(!covered());
+    QCOMPARE(cad()->Panel20->text(), QStringLiteral("ZUVEDEDU Você esta logado!"));
+    if (road != QLatin1String("open"))
+        QTest::mouseClick(cad()->Button12, Qt::LeftButton);
+
+    FrmPrincipal->Logout1->trigger();
+    QVERIFY(FrmPrincipal->Edit2->text().isEmpty());
+    QVERIFY(AdminLoggedFlag != QLatin1String("S"));
+    QVERIFY(cad()->Panel20->text().isEmpty());
+    if (road == QLatin1String("open")) {
+        // Covered at once, on the page left on view, before anybody logs in.
+        QVERIFY(cad()->isVisible());
+        QVERIFY(covered());
+        QVERIFY(!cad()->PageControl1->widget(page)->isEnabled());
+    }
+
+    site->login(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    QCOMPARE(LoggedDoormanId, QStringLiteral("1"));
+    if (road == QLatin1String("menu")) {
+        ConsoleSite::registerMenuItem(page)->trigger();
+    } else if (road == QLatin1String("hotkey")) {
+        QTest::keyClick(FrmPrincipal, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(cad()->isVisible());
+        QCOMPARE(cad()->PageControl1->currentIndex(), 0);
+        clickTab(page);
+    }
+    QCOMPARE(cad()->PageControl1->currentIndex(), page);
+    QVERIFY(covered());
+    QVERIFY(!cad()->PageControl1->widget(page)->isEnabled());
+
+    // The administrator's login opens it again.
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    QVERIFY(!covered());
+    QVERIFY(cad()->PageControl1->widget(page)->isEnabled());
 }
 
 void TestRegistersWindow::navigatorHints()
