@@ -9,8 +9,17 @@ PasswordBox::PasswordBox(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textEdited, this, [this] {
         zui::guard([this] {
             zdb::DataSet *ds = m_source ? m_source->dataSet() : nullptr;
-            if (ds && ds->active() && ds->state() == zdb::DataSetState::Browse && !ds->isEmpty())
+            if (!ds || !ds->active())
+                return;
+            if (ds->state() == zdb::DataSetState::Browse && !ds->isEmpty())
                 ds->edit();
+            if (ds->state() != zdb::DataSetState::Edit && ds->state() != zdb::DataSetState::Insert)
+                return;
+            // The hash is made only when the row is saved, yet the row is
+            // changed from the first key on, like any other typed field: a
+            // move off it saves the password instead of dropping it.
+            zdb::Field *hash = ds->fieldByName(m_field);
+            hash->setValue(hash->value());
         });
     });
 }

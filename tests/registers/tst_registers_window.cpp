@@ -106,6 +106,8 @@ private slots:
     void doormanAddedLogsInAtConsole();
     void administratorAddedOpensLock_data() { testdb::engineRows(); }
     void administratorAddedOpensLock();
+    void typedPasswordSavedOnLeavingRow_data();
+    void typedPasswordSavedOnLeavingRow();
     void deleteAsksFirst_data();
     void deleteAsksFirst();
     void machineRefusedDelete_data();
@@ -662,6 +664,80 @@ void TestRegistersWindow::administratorAddedOpensLock()
     logInAdmin(QStringLiteral("sindico"), QStringLiteral("chave-do-predio"));
     QVERIFY(!covered());
     QCOMPARE(c->Panel20->text(), QStringLiteral("SINDICO Você esta logado!"));
+}
+
+void TestRegistersWindow::typedPasswordSavedOnLeavingRow_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("page"); // 5 doormen, 6 administrators
+    QTest::addColumn<QString>("leave");
+    for (const QString &e : testdb::engines())
+        for (int page : {5, 6})
+            for (const char *leave : {"grid", "prior", "tab"})
+                QTest::addRow("%s: %s, %s", qPrintable(e), page == 5 ? "Zodazade" : "Senha", leave)
+                    << e << page << QString::fromLatin1(leave);
+}
+
+// A new password typed into "Senha" and the row left without ✔ (another row
+// chosen in the grid, the navigator's prior, another page and back) is saved
+// as any other typed field is: the new password opens, the old one no more.
+void TestRegistersWindow::typedPasswordSavedOnLeavingRow()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, page);
+    QFETCH(QString, leave);
+    const bool doormen = page == 5;
+    start(engine, QStringLiteral("INSERT INTO dbZODAZADE (NOME, LOGIN, SENHA, ATIVO, PERIODO) VALUES "
+                                 "('VIGIA', 'VIGIA', '%1', TRUE, 1);"
+                                 "INSERT INTO dbSENHA (LOGIN, SENHA) VALUES ('SINDICO', '%1');")
+                      .arg(passwords::hash(QStringLiteral("velha"))));
+    ConsoleSite::registerMenuItem(page)->trigger();
+    logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+    TFrmCadastro *c = cad();
+    zdb::DataSet *rows = doormen ? DM->dbZODAZADE : DM->dbSENHA;
+    zui::DBGrid *grid = doormen ? c->DBGrid5 : c->DBGrid2;
+    PasswordBox *box = doormen ? c->DBEdit13 : c->DBEdit9;
+    const QString table = doormen ? QStringLiteral("dbZODAZADE") : QStringLiteral("dbSENHA");
+    const QString stored = QStringLiteral("SELECT SENHA FROM %1 WHERE LOGIN = '%2'")
+                               .arg(table, doormen ? QStringLiteral("VIGIA") : QStringLiteral("SINDICO"));
+
+    // The second row, the one the test added, then the new password typed.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(grid, 1));
+    QCOMPARE(rows->fieldByName(QStringLiteral("LOGIN"))->asString(), doormen ? QStringLiteral("VIGIA") : QStringLiteral("SINDICO"));
+    type(box, QStringLiteral("1234"));
+    QCOMPARE(rows->state(), zdb::DataSetState::Edit);
+
+    if (leave == QLatin1String("grid")) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rowCentre(grid, 0));
+    } else if (leave == QLatin1String("prior")) {
+        nav(doormen ? c->DBNavigator2 : c->DBNavigator4, zui::NavButton::Prior);
+    } else {
+        // Another page and back: the row stays in edit with its password until saved.
+        clickTab(page == 5 ? 6 : 5);
+        clickTab(page);
+        QCOMPARE(rows->state(), zdb::DataSetState::Edit);
+        nav(doormen ? c->DBNavigator2 : c->DBNavigator4, zui::NavButton::First);
+    }
+    QVERIFY(site->boxes.isEmpty());
+    QCOMPARE(rows->state(), zdb::DataSetState::Browse);
+    QCOMPARE(rows->fieldByName(QStringLiteral("LOGIN"))->asString(), QStringLiteral("ZUVEDEDU"));
+    QCOMPARE(box->text(), QString());
+    const QString hash = Row(stored).text("SENHA");
+    QVERIFY(passwords::verify(hash, QStringLiteral("1234")));
+    QVERIFY(!passwords::verify(hash, QStringLiteral("velha")));
+
+    // The new password opens where that login is used.
+    if (doormen) {
+        FrmPrincipal->Logout1->trigger();
+        site->login(QStringLiteral("VIGIA"), QStringLiteral("1234"));
+        QCOMPARE(LoggedDoormanName, QStringLiteral("VIGIA"));
+    } else {
+        QTest::mouseClick(c->suiButton3, Qt::LeftButton);
+        QVERIFY(covered());
+        logInAdmin(QStringLiteral("SINDICO"), QStringLiteral("1234"));
+        QVERIFY(!covered());
+    }
+    QVERIFY(site->boxes.isEmpty());
 }
 
 void TestRegistersWindow::deleteAsksFirst_data()
