@@ -18,6 +18,19 @@ const QString kDuplicateKeyword =
     QStringLiteral("A Palavra Chave digitada já esta cadastrada!\nPor favor coloque uma nova Palavra e salve novamente!");
 const QString kStatusMissingOnInsert =
     QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!");
+const QString kNoDoormanToWrite =
+    QStringLiteral("Nenhum porteiro está logado!\nFaça o login na tela principal antes de escrever um memorando.");
+const QString kNoDoormanToSave = QStringLiteral(
+    "Nenhum porteiro está logado!\nO memorando continua na tela: faça o login na tela principal e salve novamente.");
+
+// A save rule's refusal, said here; whoever asked for the work then drops it.
+[[noreturn]] void refuseAloud(const QString &text)
+{
+    zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
+    const zdb::DbError refusal(text);
+    refusal.markShown();
+    throw refusal;
+}
 
 // What the database could not do and why, what became of the work and what
 // to do, then the database's own words.
@@ -231,6 +244,7 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dsDESTINOS = source("dsDESTINOS", dbDESTINOS);
 
     dbATA->afterInsert = [this](zdb::DataSet &ds) { dbATAAfterInsert(ds); };
+    dbATA->beforePost = [this](zdb::DataSet &ds) { dbATABeforePost(ds); };
     dbVISITANTE->afterInsert = [this](zdb::DataSet &ds) { dbVISITANTEAfterInsert(ds); };
     dbVISITANTE->afterEdit = [this](zdb::DataSet &ds) { dbVISITANTEAfterEdit(ds); };
     dbVISITANTE->beforePost = [this](zdb::DataSet &ds) { dbVISITANTEBeforePost(ds); };
@@ -265,9 +279,23 @@ void TDM::DataModuleCreate()
 
 void TDM::dbATAAfterInsert(zdb::DataSet &ds)
 {
+    // A memorandum is signed by the doorman on duty: with nobody logged in at
+    // the console it would be nobody's, and no author could confirm a contest.
+    if (LoggedDoormanId.isEmpty()) {
+        ds.cancel();
+        refuseAloud(kNoDoormanToWrite);
+    }
     ds.fieldByName(QStringLiteral("ID_ZODAZADE"))->setAsString(LoggedDoormanId);
     ds.fieldByName(QStringLiteral("ID_ZODAZADE_C"))->setAsString(LoggedDoormanId);
     ds.fieldByName(QStringLiteral("DATA"))->setAsString(zdb::nowText());
+}
+
+void TDM::dbATABeforePost(zdb::DataSet &ds)
+{
+    // Begun by a doorman who has logged out since: it waits, typed, for a
+    // doorman's login rather than be saved while nobody is on duty.
+    if (ds.state() == zdb::DataSetState::Insert && LoggedDoormanId.isEmpty())
+        refuseAloud(kNoDoormanToSave);
 }
 
 void TDM::dbVISITANTEAfterInsert(zdb::DataSet &ds)

@@ -19,6 +19,7 @@ public:
 
     // Handlers of the datasets' events.
     void dbATAAfterInsert(zdb::DataSet &ds);
+    void dbATABeforePost(zdb::DataSet &ds);
     void dbVISITANTEAfterInsert(zdb::DataSet &ds);
     void dbVISITANTEAfterEdit(zdb::DataSet &ds);
     void dbVISITANTEBeforePost(zdb::DataSet &ds);

@@ -1,7 +1,8 @@
 // The minutes window walked as doormen use it, on both engines: memoranda
 // written, contested by another doorman, confirmed by the author; the
 // refusals with their warnings, the buttons by memorandum state, a refused
-// save, and logins that must name one doorman exactly with his password.
+// save, logins that must name one doorman exactly with his password, and no
+// memorandum written while nobody is logged in at the console.
 #include "consolesite.h"
 #include "gridfit.h"
 #include "smalldisk.h"
@@ -80,6 +81,15 @@ class TestMinutes : public QObject {
         w = FrmAta;
         QVERIFY(QTest::qWaitForWindowExposed(w));
         site->boxes.clear();
+    }
+    // The desk under its login cover, nobody logged in.
+    void startLoggedOut(const QString &rows = {})
+    {
+        QFETCH(QString, engine);
+        site = std::make_unique<ConsoleSite>(engine, doormen() + rows);
+        QVERIFY(ConsoleSite::showMain());
+        QVERIFY(LoggedDoormanId.isEmpty());
+        w = FrmAta;
     }
     void nav(NavButton b)
     {
@@ -448,29 +458,90 @@ private slots:
         verifyPanels(false, false, false);
     }
 
-    // A memorandum written while nobody is logged in at the console has no
-    // author: anybody's contest is taken, nobody's confirmation.
+    // A memorandum the database holds without an author (written before
+    // the desk refused it): anybody's contest is taken, nobody's confirmation.
     void memorandumWithoutAuthor_data() { testdb::engineRows(); }
     void memorandumWithoutAuthor()
     {
-        start();
-        FrmPrincipal->Logout1->trigger();
-        QVERIFY(LoggedDoormanId.isEmpty());
-        nav(NavButton::Insert);
+        start(QStringLiteral("INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, CONFIRMADO) VALUES"
+                             " (NULL, '2026-01-05 08:00:00', 'Turno sem porteiro', FALSE, NULL, FALSE);"));
+        nav(NavButton::Refresh);
+        goTo(1);
         QCOMPARE(w->DBLookupComboBox1->currentIndex(), -1);
-        QTest::keyClicks(w->DBMemo1, QStringLiteral("Turno sem porteiro"));
-        nav(NavButton::Post);
-        const int id = w->DBEdit1->text().toInt();
-        QVERIFY(Stored(id).text("ID_ZODAZADE").isEmpty());
-
         contestLogin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
         QVERIFY(site->boxes.isEmpty());
         nav(NavButton::Post);
-        QCOMPARE(Stored(id).text("ID_ZODAZADE_C"), QStringLiteral("1"));
+        QCOMPARE(Stored(1).text("ID_ZODAZADE_C"), QStringLiteral("1"));
+        goTo(1);
         verifyButtons(false, true);
         confirmLogin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
         verifyOneWarning(kNotAuthor);
-        QVERIFY(!Stored(id).flag("CONFIRMADO"));
+        QVERIFY(!Stored(1).flag("CONFIRMADO"));
+    }
+
+    // Nothing is written in a doorman's name while nobody is logged in at
+    // the console: "+" is refused aloud, and a memorandum begun before a
+    // logout waits, typed, for a login before it is saved.
+    void nothingWrittenWithoutDoorman_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("road");
+        for (const QString &e : testdb::engines())
+            for (const char *road : {"Ctrl+A before any login", "Ctrl+A in the password box", "left open at logout",
+                                     "logout while writing, then save", "logout while writing, then the grid"})
+                QTest::addRow("%s: %s", qPrintable(e), road) << e << QString::fromLatin1(road);
+    }
+    void nothingWrittenWithoutDoorman()
+    {
+        QFETCH(QString, road);
+        const QString kNoDoorman = QStringLiteral(
+            "Nenhum porteiro está logado!\nFaça o login na tela principal antes de escrever um memorando.");
+        const QString kWaitsForLogin = QStringLiteral("Nenhum porteiro está logado!\nO memorando continua na tela:"
+                                                      " faça o login na tela principal e salve novamente.");
+        const bool writing = road.startsWith(QLatin1String("logout while writing"));
+        if (road.startsWith(QLatin1String("Ctrl+A"))) {
+            startLoggedOut(memoranda());
+            QWidget *at = road.endsWith(QLatin1String("password box")) ? static_cast<QWidget *>(FrmPrincipal->Edit2)
+                                                                       : FrmPrincipal->DBLookupComboBox1;
+            QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        } else {
+            start(memoranda());
+            if (writing) {
+                nav(NavButton::Insert);
+                QTest::keyClicks(w->DBMemo1, QStringLiteral("Escrito antes do logout"));
+            }
+            FrmPrincipal->Logout1->trigger();
+            QVERIFY(LoggedDoormanId.isEmpty());
+        }
+        site->boxes.clear();
+
+        if (!writing) {
+            nav(NavButton::Insert);
+            verifyOneWarning(kNoDoorman);
+            QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+            verifyPanels(false, false, false);
+            QCOMPARE(storedCount(), 4);
+            return;
+        }
+        if (road.endsWith(QLatin1String("save")))
+            nav(NavButton::Post);
+        else
+            QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->cellRect(2, 0).center());
+        verifyOneWarning(kWaitsForLogin);
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Insert);
+        verifyPanels(true, false, false);
+        QCOMPARE(w->DBMemo1->toPlainText(), QStringLiteral("Escrito antes do logout"));
+        QCOMPARE(storedCount(), 4);
+
+        // Once a doorman is on duty again it is saved, signed by its author.
+        site->login();
+        nav(NavButton::Post);
+        QVERIFY(site->boxes.isEmpty());
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        QCOMPARE(storedCount(), 5);
+        QCOMPARE(Stored(5).text("ATA"), QStringLiteral("Escrito antes do logout"));
+        QCOMPARE(Stored(5).text("ID_ZODAZADE"), QStringLiteral("1"));
     }
 
     // Wildcards, wrong passwords and injected text name nobody, in both boxes.
