@@ -188,6 +188,13 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     dbVISITA->setPostOnlyIfUnchanged({QStringLiteral("SAIDA")});
     dbAGENDA = table("dbAGENDA", "dbAGENDA", db);
     dbATA = table("dbATA", "dbATA", db);
+    // A memorandum is contested once and its contest confirmed once: another
+    // desk may have done either since this one read it, and what that desk
+    // saved stands.
+    dbATA->setPostOnlyIfUnchanged({QStringLiteral("CONSTESTA"), QStringLiteral("ID_ZODAZADE_C"),
+                                   QStringLiteral("DATA_C"), QStringLiteral("CONSTESTACAO"),
+                                   QStringLiteral("CONFIRMADO"), QStringLiteral("DATA_CONF"),
+                                   QStringLiteral("CONFIRMACAO")});
     dbLOGIN = query("dbLOGIN", designtext::login, db);
     dbFILTRO = query("dbFILTRO", designtext::filtro, db);
     // The visible search list: every visitor, of which a screen shows a few.

@@ -7,6 +7,8 @@
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
 
+#include <QPointer>
+
 
 TFrmAta *FrmAta = nullptr;
 
@@ -68,6 +70,16 @@ void TFrmAta::connectHandlers()
     zui::onKeyPress(Edit4, [this](QChar c) { zui::guard([&] { Edit4KeyPress(c); }); });
     connect(DBEdit1, &QLineEdit::textChanged, this, [this] { zui::guard([this] { DBEdit1Change(); }); });
     DBNavigator1->onClick = [this](zui::NavButton b) { DBNavigator1Click(b); };
+    // The other refusals of a save are said by the data module.
+    DM->dbATA->onPostError = [this, said = DM->dbATA->onPostError, window = QPointer<TFrmAta>(this)](
+                                 zdb::DataSet &ds, const zdb::DbError &e) {
+        if (window && e.kind() == zdb::DbError::Kind::ChangedElsewhere) {
+            e.markShown();
+            changedElsewhere(ds);
+        } else if (said) {
+            said(ds, e);
+        }
+    };
     DBGrid1->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid1DrawColumnCell(cell); });
 }
 

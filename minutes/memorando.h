@@ -103,6 +103,10 @@ private:
     // Refused, the doorman is told why and nothing changes; accepted, the
     // memorandum goes into editing with the step written.
     void sign(const Signature &step);
+    // A contest or confirmation refused because another desk changed the
+    // memorandum since this one read it: the doorman hears it, with what he
+    // typed, and the memorandum is shown as it now stands.
+    void changedElsewhere(zdb::DataSet &ds);
 };
 
 extern TFrmAta *FrmAta;

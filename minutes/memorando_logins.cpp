@@ -38,6 +38,26 @@ void TFrmAta::sign(const Signature &step)
     step.next->setFocus();
 }
 
+void TFrmAta::changedElsewhere(zdb::DataSet &ds)
+{
+    const QString typed =
+        ds.fieldByName(QLatin1String(Panel5->isEnabled() ? "CONFIRMACAO" : "CONSTESTACAO"))->asString();
+    const QVariant memorandum = ds.fieldByName(QStringLiteral("ID_ATA"))->value();
+    ds.cancel();
+    ds.requery();
+    if (!ds.locate(QStringLiteral("ID_ATA"), memorandum))
+        ds.last();
+    Panel3->setEnabled(false);
+    Panel1->setEnabled(false);
+    Panel5->setEnabled(false);
+    DBEdit1Change();
+    QString text = QStringLiteral("Este memorando foi alterado em outra portaria depois que esta tela o leu!\n"
+                                  "Nada foi gravado: o memorando aparece agora como ficou gravado.");
+    if (!typed.isEmpty())
+        text += QStringLiteral("\n\nO texto digitado aqui:\n") + typed;
+    zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
+}
+
 void TFrmAta::suiButton1Click()
 {
     Panel2->show();

@@ -1,8 +1,9 @@
 // The minutes window walked as doormen use it, on both engines: memoranda
 // written, contested by another doorman, confirmed by the author; the
 // refusals with their warnings, the buttons by memorandum state, a refused
-// save, logins that must name one doorman exactly with his password, and no
-// memorandum written while nobody is logged in at the console.
+// save, logins that must name one doorman exactly with his password, no
+// memorandum written while nobody is logged in at the console, and a second
+// desk's contest or confirmation never overwritten by this one.
 #include "consolesite.h"
 #include "gridfit.h"
 #include "smalldisk.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 using zui::NavButton;
@@ -56,6 +58,44 @@ bool within(const QDateTime &t, const QDateTime &from, const QDateTime &to)
 }
 
 QDateTime now() { return QDateTime::currentDateTime(); }
+
+// The other gatehouse: a desk of its own, in a process of its own, over the
+// same database, with its minutes window open; it does one step at a time
+// and answers when the step is done (tests/minutes/minutes_peer.cpp).
+class OtherDesk {
+public:
+    explicit OtherDesk(const QString &folder)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(MINUTES_PEER), {folder});
+        m_ready = m_process.waitForStarted() && reply() == QLatin1String("READY");
+    }
+    ~OtherDesk()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    bool ready() const { return m_ready; }
+    QString ask(const QString &step)
+    {
+        m_process.write((step + QLatin1Char('\n')).toUtf8());
+        return reply();
+    }
+
+private:
+    QString reply()
+    {
+        // A slow machine starts a desk slowly: the bound only ends a hang.
+        QDeadlineTimer bound(60000);
+        while (!m_process.canReadLine() && !bound.hasExpired())
+            if (!m_process.waitForReadyRead(int(std::max<qint64>(1, bound.remainingTime()))))
+                break;
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    QProcess m_process;
+    bool m_ready = false;
+};
 
 } // namespace
 
@@ -542,6 +582,104 @@ private slots:
         QCOMPARE(storedCount(), 5);
         QCOMPARE(Stored(5).text("ATA"), QStringLiteral("Escrito antes do logout"));
         QCOMPARE(Stored(5).text("ID_ZODAZADE"), QStringLiteral("1"));
+    }
+
+    // Two desks on one book. This desk still shows the memorandum as it read
+    // it; the other desk contests or confirms it meanwhile. A contest or
+    // confirmation made here on what this desk read is not saved over the
+    // other desk's: the doorman is told, with the text he typed, and the
+    // memorandum is shown as it now stands. A change elsewhere to another
+    // memorandum stops nothing here.
+    void twoDesksOneMemorandum_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("memorandum");
+        QTest::addColumn<QStringList>("elsewhere"); // the other desk's steps
+        QTest::addColumn<bool>("elsewhereFirst");   // before the login here, or between it and the save
+        QTest::addColumn<bool>("confirm");          // here: confirm (the author) or contest (VIGIA)
+        QTest::addColumn<bool>("byGrid");           // saved by leaving the row through the grid, not ✔
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("contestBy");     // ID_ZODAZADE_C then stored
+        QTest::addColumn<QString>("contestText");
+        QTest::addColumn<QString>("confirmText");   // empty: not confirmed
+        const QStringList contestAndConfirm = {QStringLiteral("CONTEST 1 RONDA dia Contestado la"),
+                                               QStringLiteral("CONFIRM 1 ZUVEDEDU 7095 Confirmado la")};
+        for (const QString &e : testdb::engines()) {
+            const auto row = [&e](const char *name) -> QTestData & { return QTest::addRow("%s: %s", qPrintable(e), name) << e; };
+            row("contested and confirmed there, contested here")
+                << 1 << contestAndConfirm << true << false << false << true << "3" << "Contestado la" << "Confirmado la";
+            row("contested and confirmed there, contest here left by the grid")
+                << 1 << contestAndConfirm << true << false << true << true << "3" << "Contestado la" << "Confirmado la";
+            row("contested there while the contest here is typed")
+                << 1 << QStringList{QStringLiteral("CONTEST 1 RONDA dia Contestado la")} << false << false << false
+                << true << "3" << "Contestado la" << "";
+            row("confirmed there while the confirmation here is typed")
+                << 2 << QStringList{QStringLiteral("CONFIRM 2 ZUVEDEDU 7095 Confirmado la")} << false << true << false
+                << true << "2" << "Estava acesa" << "Confirmado la";
+            row("another memorandum contested there")
+                << 1 << QStringList{QStringLiteral("CONTEST 4 RONDA dia Contestado la")} << true << false << false
+                << false << "2" << "Digitado aqui" << "";
+        }
+    }
+    void twoDesksOneMemorandum()
+    {
+        QFETCH(int, memorandum);
+        QFETCH(QStringList, elsewhere);
+        QFETCH(bool, elsewhereFirst);
+        QFETCH(bool, confirm);
+        QFETCH(bool, byGrid);
+        QFETCH(bool, refused);
+        QFETCH(QString, contestBy);
+        QFETCH(QString, contestText);
+        QFETCH(QString, confirmText);
+        start(memoranda());
+        OtherDesk other(site->desk->folder);
+        QVERIFY(other.ready());
+        goTo(memorandum);
+        const auto there = [&] {
+            for (const QString &step : elsewhere) {
+                const QString reply = other.ask(step);
+                QVERIFY2(!reply.startsWith(QLatin1String("FAILED")) && !reply.isEmpty(), qPrintable(step + " -> " + reply));
+            }
+        };
+        if (elsewhereFirst)
+            there();
+        // This desk still shows what it read: the button offered then.
+        verifyButtons(!confirm, confirm);
+        if (confirm)
+            confirmLogin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
+        else
+            contestLogin(QStringLiteral("VIGIA"), QStringLiteral("noite"));
+        QVERIFY(site->boxes.isEmpty());
+        QTest::keyClicks(confirm ? w->DBMemo3 : w->DBMemo2, QStringLiteral("Digitado aqui"));
+        if (!elsewhereFirst)
+            there();
+        if (byGrid)
+            QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->cellRect(2, 0).center());
+        else
+            nav(NavButton::Post);
+
+        const Stored row(memorandum);
+        QCOMPARE(row.text("ID_ZODAZADE_C"), contestBy);
+        QCOMPARE(row.text("CONSTESTACAO"), contestText);
+        QCOMPARE(row.flag("CONFIRMADO"), !confirmText.isEmpty());
+        QCOMPARE(row.text("CONFIRMACAO"), confirmText);
+        QCOMPARE(DM->dbATA->state(), zdb::DataSetState::Browse);
+        verifyPanels(false, false, false);
+        if (!refused) {
+            QVERIFY(site->boxes.isEmpty());
+            return;
+        }
+        verifyOneWarning(QStringLiteral("Este memorando foi alterado em outra portaria depois que esta tela o leu!\n"
+                                        "Nada foi gravado: o memorando aparece agora como ficou gravado.\n\n"
+                                        "O texto digitado aqui:\nDigitado aqui"));
+        // Shown afresh: the same memorandum, as the other desk left it.
+        QCOMPARE(w->DBEdit1->text(), QString::number(memorandum));
+        QCOMPARE(w->DBMemo2->toPlainText(), contestText);
+        QCOMPARE(w->DBMemo3->toPlainText(), confirmText);
+        QCOMPARE(w->DBLookupComboBox2->currentText(), contestBy == QLatin1String("3") ? QStringLiteral("RONDA")
+                                                                                     : QStringLiteral("VIGIA"));
+        verifyButtons(false, confirmText.isEmpty());
     }
 
     // Wildcards, wrong passwords and injected text name nobody, in both boxes.
