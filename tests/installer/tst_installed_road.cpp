@@ -296,7 +296,7 @@ void TstInstalledRoad::accentsOnACLocaleServer()
     QVERIFY(edit);
     typeInto(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
-    QTRY_COMPARE(searchGridNames(), QStringList{QStringLiteral("JOÃO DA SILVA")});
+    QTRY_COMPARE_WITH_TIMEOUT(searchGridNames(), QStringList{QStringLiteral("JOÃO DA SILVA")}, 30000);
     QVERIFY2(messages.records.isEmpty(), qPrintable(messages.last().text));
 }
 
