@@ -51,24 +51,20 @@ bool createAll()
     DMAdo = new TDMAdo(qApp);
     zui::guard([] { DMAdo->DataModuleCreate(); });
     DM = new TDM(DMAdo, qApp);
-    // A database the disk will not let be read or written leaves the login
-    // cover without places and every save refused, and freeing space under
-    // the running desk would not reopen what failed to open: the desk stops
-    // and says why, so that it is started again once the disk is mended.
-    bool storageRefused = false;
-    zui::guard([&storageRefused] {
+    // A settings file or a database that cannot be opened (missing, refused
+    // by the disk or the server, not the desk's) would leave a login cover
+    // without places and every save refused: the desk says why in its own
+    // words and stops, to be started again once that is mended.
+    bool openingRefused = false;
+    zui::guard([&openingRefused] {
         try {
             DM->DataModuleCreate();
         } catch (const zdb::DbError &e) {
-            if (e.kind() != zdb::DbError::Kind::Storage)
-                throw;
-            storageRefused = true;
-            zui::showErrorBox(machineRefusalText(
-                QStringLiteral("não pode ser aberto"),
-                QStringLiteral("O programa será encerrado: resolva a falha e abra o programa novamente."), e.message()));
+            openingRefused = true;
+            zui::showErrorBox(startFailureText(e, DM->failedAtStart() == DM->dbCFG, TDMAdo::settingsFilePath()));
         }
     });
-    if (storageRefused) {
+    if (openingRefused) {
         FrmSplash->hide();
         return false;
     }

@@ -29,6 +29,11 @@ QString TDMAdo::programFolder()
 
 void TDMAdo::setProgramFolder(const QString &folder) { g_folder = folder; }
 
+QString TDMAdo::settingsFilePath()
+{
+    return QDir(programFolder()).filePath(QStringLiteral("ZELMORA_ZODAZADE.db"));
+}
+
 QString TDMAdo::findConnectionFile(const QString &folder)
 {
     const QDir dir(folder);
@@ -50,9 +55,8 @@ QString TDMAdo::readConnectionFile(const QString &path)
 void TDMAdo::DataModuleCreate()
 {
     const QString folder = programFolder();
-    ADOConnection->setConnectionString(
-        QStringLiteral("Provider=SQLite;") +
-        zdb::connectionItem(QStringLiteral("Data Source"), QDir(folder).filePath(QStringLiteral("ZELMORA_ZODAZADE.db"))));
+    ADOConnection->setConnectionString(QStringLiteral("Provider=SQLite;") +
+                                       zdb::connectionItem(QStringLiteral("Data Source"), settingsFilePath()));
 
     const QString path = findConnectionFile(folder);
     if (path.isEmpty())

@@ -21,6 +21,9 @@ public:
     static QString programFolder();
     static void setProgramFolder(const QString &folder);
 
+    // The settings file beside the program (dbCFG).
+    static QString settingsFilePath();
+
     // The connection file in `folder`, found whatever the letter case of its
     // name; empty when there is none.
     static QString findConnectionFile(const QString &folder);

@@ -102,6 +102,24 @@ QString machineRefusalText(const QString &failed, const QString &outcome, const 
         outcome, databaseText);
 }
 
+QString startFailureText(const zdb::DbError &error, bool settingsFile, const QString &settingsPath)
+{
+    if (settingsFile)
+        return QStringLiteral("O arquivo de configurações do sistema \"") + settingsPath +
+               QStringLiteral("\" não pode ser aberto. O programa será encerrado: verifique se o arquivo existe "
+                              "e pode ser lido e gravado e abra o programa novamente.\r\r"
+                              "Mensagem do banco de dados: ") +
+               error.message();
+    if (error.kind() == zdb::DbError::Kind::Storage)
+        return machineRefusalText(QStringLiteral("não pode ser aberto"),
+                                  QStringLiteral("O programa será encerrado: resolva a falha e abra o programa novamente."),
+                                  error.message());
+    return databaseFailureText(QStringLiteral("não pode ser aberto"), {},
+                               QStringLiteral("O programa será encerrado: verifique o arquivo de configuração "
+                                              "Zelmoracfg.txt, a rede e o servidor e abra o programa novamente."),
+                               error.message());
+}
+
 QString lostConnectionText(const QString &failed, const QString &outcome, const QString &databaseText)
 {
     return databaseFailureText(failed, QStringLiteral("porque a conexão com o servidor foi perdida"), outcome,
@@ -279,7 +297,12 @@ void TDM::DataModuleCreate()
             if ((qobject_cast<zdb::Query *>(ds) != nullptr) != queries)
                 continue;
             splashStatus(QStringLiteral("Abrindo Tabela ") + ds->objectName());
-            ds->open();
+            try {
+                ds->open();
+            } catch (const zdb::DbError &) {
+                m_failedAtStart = ds;
+                throw;
+            }
         }
     }
 }

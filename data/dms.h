@@ -54,6 +54,8 @@ public:
 
     // Every dataset, in component order.
     const std::vector<zdb::DataSet *> &components() const { return m_components; }
+    // The dataset whose opening failed in DataModuleCreate; null when none did.
+    zdb::DataSet *failedAtStart() const { return m_failedAtStart; }
 
 private:
     zdb::Table *table(const char *name, const char *tableName, zdb::Connection *c);
@@ -62,6 +64,7 @@ private:
     bool showSaveError(const QString &text); // false without a window to show it
 
     std::vector<zdb::DataSet *> m_components;
+    zdb::DataSet *m_failedAtStart = nullptr;
     // The after-save work of visits saved in the open unit of writes.
     std::vector<std::function<void()>> m_afterCommit;
 };
@@ -73,6 +76,10 @@ extern TDM *DM;
 // conseguiu gravar"), what became of the work and what to do, then the
 // database's own words.
 QString machineRefusalText(const QString &failed, const QString &outcome, const QString &databaseText);
+// Why the desk stops at start, as the user reads it: its settings file
+// (`settingsFile`, at `settingsPath`) or its database could not be opened,
+// then the database's own words.
+QString startFailureText(const zdb::DbError &error, bool settingsFile, const QString &settingsPath);
 // The server connection lost under a save or a delete (the server stopped,
 // the network cut), in the same shape: the next statement connects again.
 QString lostConnectionText(const QString &failed, const QString &outcome, const QString &databaseText);

@@ -14,7 +14,7 @@ const QString kExplanation = QStringLiteral(
     "Escolha umas das opções de local para a criação do banco de dados ou selecione um local personalizado\n\n"
     "Lembre-se a pasta que será instalado o Database dever ter permissões de controle total ao usuário logado nesta\n"
     " maquina sem isto não será instalado e o restante do processo de instalação falhará, por Default a pasta do "
-    "SQL Server 2005 foi escolhida por ja estar configurada corretamente em caso de dúvida mantenha esta pasta "
+    "PostgreSQL foi escolhida por ja estar configurada corretamente em caso de dúvida mantenha esta pasta "
     "selecionada!");
 
 QPushButton *makeButton(QWidget *page, const char *name, const QString &caption, const QRect &geometry)
@@ -98,7 +98,7 @@ TFrmCriaBanco::~TFrmCriaBanco() = default;
 void TFrmCriaBanco::buildPage1()
 {
     QWidget *p = TabSheet1;
-    Label1 = makeLabel(p, "Label1", QStringLiteral("Nome do PC\\Nome da Instância do SQL Server"), {16, 14});
+    Label1 = makeLabel(p, "Label1", QStringLiteral("Servidor do PostgreSQL (computador:porta)"), {16, 14});
     ComboBox1 = new QComboBox(p);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
@@ -144,7 +144,7 @@ void TFrmCriaBanco::buildPage2()
     RadioGroup1 = new QGroupBox(p);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(8, 8, 524, 62);
-    RadioGroup1Item0 = new QRadioButton(QStringLiteral("Instalar na pasta do SQL Server 2005 Express"), RadioGroup1);
+    RadioGroup1Item0 = new QRadioButton(QStringLiteral("Instalar na pasta do PostgreSQL"), RadioGroup1);
     RadioGroup1Item1 = new QRadioButton(
         QStringLiteral("Instalar na pasta do Programa ZELMORA (Necessário permissão de Controle Total para o usuário))"),
         RadioGroup1);
@@ -259,10 +259,10 @@ void TFrmCriaBanco::FormCreate()
     Edit2->setText(readSetting(QLatin1String(kDefaultPassword)));
     RadioGroup1Click();
     splashStatus(QStringLiteral("Encontrado Registros e Adicionado ao Sistema!"));
-    splashStatus(QStringLiteral("Localizando Servidores do SQL 2005 Express!"));
+    splashStatus(QStringLiteral("Localizando Servidores do PostgreSQL!"));
     Label6Click();
     PageControl1->setCurrentIndex(0);
-    splashStatus(QStringLiteral("Localizado com sucesso os servidores do SQL 2005 Express!"));
+    splashStatus(QStringLiteral("Localizado com sucesso os servidores do PostgreSQL!"));
     if (m_arguments.value(1) == QLatin1String("\\S"))
         zui::messageDlg(kExplanation, zui::MsgType::Information, zui::MbOk);
     splashStatus(QStringLiteral("Sistema iniciado com sucesso!"));

@@ -84,10 +84,37 @@ bool createOnServer(QSqlDatabase &db, const QString &folder, QString *error)
             return false;
         }
     }
+    // Letter case is ignored through lower(), which follows the database's
+    // LC_CTYPE: under C it folds A to Z alone, and a name typed "joão" would
+    // not find "JOÃO". The database takes a UTF-8 locale of the server,
+    // whatever the server's default; C.UTF-8 first, whose order is by code
+    // point, as the desk's catch-up of lists needs for texts.
+    QString locale;
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral(
+                "SELECT collctype FROM pg_collation WHERE collprovider = 'c' AND collctype = collcollate "
+                "AND collencoding IN (-1, pg_char_to_encoding('UTF8')) "
+                "AND (lower(collctype) LIKE '%.utf8' OR lower(collctype) LIKE '%.utf-8') "
+                "ORDER BY lower(collctype) IN ('c.utf8', 'c.utf-8') DESC, lower(collctype) LIKE 'pt\\_br.%' DESC, "
+                "collctype LIMIT 1"))) {
+            *error = queryError(q);
+            return false;
+        }
+        if (q.next())
+            locale = q.value(0).toString();
+    }
+    if (locale.isEmpty()) {
+        *error = QStringLiteral("o servidor não tem nenhuma localidade UTF-8 (C.UTF-8, pt_BR.UTF-8): sem ela a busca "
+                                "não acharia um nome acentuado digitado em outra caixa. Instale uma no servidor e "
+                                "crie o banco novamente.");
+        return false;
+    }
     if (!formatStatement(db,
                          QStringLiteral("SELECT format('CREATE DATABASE %I TABLESPACE %I ENCODING ''UTF8'' "
-                                        "TEMPLATE template0', ?::text, ?::text)"),
-                         {QLatin1String(kCatalog), tablespace}, &statement, error))
+                                        "LC_COLLATE %L LC_CTYPE %L TEMPLATE template0', ?::text, ?::text, ?::text, "
+                                        "?::text)"),
+                         {QLatin1String(kCatalog), tablespace, locale, locale}, &statement, error))
         return false;
     QSqlQuery q(db);
     if (!q.exec(statement)) {
@@ -193,10 +220,14 @@ void TFrmCriaBanco::Button1Click()
     const Engine engine = engineFor(server);
     const QString driver = engine == Engine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
 
-    log(QStringLiteral("Criando Objeto OLE SQLDMO.SQLServer"));
+    // A PostgreSQL server is named as what it is; the embedded engine keeps
+    // the wizard's first words.
+    const bool postgres = engine == Engine::PostgreSQL;
+    const QString product = postgres ? QStringLiteral("PostgreSQL") : QStringLiteral("Microsoft SQL Server 2005 Express");
+    log(postgres ? QStringLiteral("Carregando o driver do PostgreSQL") : QStringLiteral("Criando Objeto OLE SQLDMO.SQLServer"));
     const bool haveDriver = QSqlDatabase::isDriverAvailable(driver);
     if (!haveDriver)
-        log(QStringLiteral("Por Favor instale o Microsoft SQL Server 2005 Express primeiro.\nErro: ") +
+        log(QStringLiteral("Por Favor instale o %1 primeiro.\nErro: ").arg(product) +
             QStringLiteral("driver %1 não disponível.").arg(driver));
     log(QStringLiteral("Server Name: ") + server);
     if (!haveDriver) {
@@ -205,10 +236,10 @@ void TFrmCriaBanco::Button1Click()
         return;
     }
 
-    log(QStringLiteral("Conectando no SQL Server 2005 Express"));
+    log(postgres ? QStringLiteral("Conectando no PostgreSQL") : QStringLiteral("Conectando no SQL Server 2005 Express"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(driver, kServerConnection);
-        if (engine == Engine::PostgreSQL) {
+        if (postgres) {
             const zdb::HostPort hp = zdb::splitHostPort(server);
             db.setHostName(hp.host);
             if (hp.port > 0)
@@ -218,14 +249,14 @@ void TFrmCriaBanco::Button1Click()
             db.setDatabaseName(QLatin1String(kMaintenanceDb));
             db.setConnectOptions(QStringLiteral("connect_timeout=10"));
             if (db.open()) {
-                log(QStringLiteral("Conectado com o Microsoft SQL Server 2005 Express '%1'.").arg(server));
+                log(QStringLiteral("Conectado com o %1 '%2'.").arg(product, server));
             } else {
                 const QString reason = reasonOf(db.lastError());
                 log(QStringLiteral("Falha na conexão ao Banco de dados volte a tela Anterior e corrija a "
                                    "configuração de conexão!\nErro: ") + reason);
             }
         } else {
-            log(QStringLiteral("Conectado com o Microsoft SQL Server 2005 Express '%1'.").arg(server));
+            log(QStringLiteral("Conectado com o %1 '%2'.").arg(product, server));
         }
 
         log(QStringLiteral("Criando variáveis do Database ZUVEDEDU"));

@@ -15,12 +15,8 @@ if [ ! -f "$BIN/ZUVEDEDU.db" ]; then
   mv "$BIN/ZUVEDEDU.db.tmp" "$BIN/ZUVEDEDU.db"
 fi
 mkdir -p "$BIN/FOTOS"
-if [ ! -f "$BIN/ZELMORA_ZODAZADE.db" ]; then
-  rm -f "$BIN/ZELMORA_ZODAZADE.db.tmp"
-  sqlite3 -bail "$BIN/ZELMORA_ZODAZADE.db.tmp" < "$DATA/CONFIGURACAO.sql" >/dev/null
-  "$SETUP" settings "$BIN/ZELMORA_ZODAZADE.db.tmp" "$BIN/FOTOS" "$BIN/FOTOS/principal.jpg"
-  mv "$BIN/ZELMORA_ZODAZADE.db.tmp" "$BIN/ZELMORA_ZODAZADE.db"
-fi
+# An installed folder has its settings file already; it is never replaced.
+"$SETUP" settings-file "$BIN/ZELMORA_ZODAZADE.db" "$DATA/CONFIGURACAO.sql" "$BIN/FOTOS" "$BIN/FOTOS/principal.jpg"
 if [ ! -f "$BIN/FOTOS/principal.jpg" ] && command -v convert >/dev/null; then
   convert -size 320x240 gradient:'#dde9f8-#1c4e9a' -gravity center -pointsize 36 \
     -fill '#0b2a5c' -annotate 0 'ZELMORA' "$BIN/FOTOS/principal.jpg" 2>/dev/null || true

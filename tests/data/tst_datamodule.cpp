@@ -241,35 +241,68 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Salvar"));
     }
 
-    void missingConnectionFile()
+    // A desk that cannot open its database or its settings file says why in
+    // its own words and opens no window: a login cover without places and
+    // with every save refused would be no use to the doorman.
+    void cannotOpenStops_data()
     {
-        desk = testdb::makeDesk(QStringLiteral("sqlite"), false);
-        start(desk->folder);
-        QCOMPARE(boxes.size(), 2);
-        QCOMPARE(boxes[0].text, QStringLiteral("O arquivo de configuração não foi localizado. Favor avisar Suporte Técnico!"));
-        QCOMPARE(boxes[0].type, zui::MsgType::Plain);
-        QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
-        QCOMPARE(boxes[1].type, zui::MsgType::Error);
-        QCOMPARE(statuses, QStringList({"Configurando Servidor de Banco de Dados.", "Servidor de Banco não encontrado!",
-                                        "Abrindo Tabela dbLOGIN"}));
-        QCOMPARE(openDatasets(), QStringList());
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("lack");
+        QTest::addColumn<QStringList>("statusesSeen");
+        const QStringList noServer{"Configurando Servidor de Banco de Dados.", "Arquivo de Configuração encontrado.",
+                                   "Servidor de Banco não encontrado!", "Abrindo Tabela dbLOGIN"};
+        QTest::newRow("connection file missing")
+            << "sqlite" << "connection file"
+            << QStringList{"Configurando Servidor de Banco de Dados.", "Servidor de Banco não encontrado!",
+                           "Abrindo Tabela dbLOGIN"};
+        QTest::newRow("server unreachable") << "sqlite" << "server" << noServer;
+        QTest::newRow("database without tables") << "sqlite" << "tables" << QStringList{
+            "Configurando Servidor de Banco de Dados.", "Arquivo de Configuração encontrado.",
+            "Servidor de Banco de Dados Configurado!", "Abrindo Tabela dbLOGIN"};
+        for (const QString &e : testdb::engines())
+            QTest::newRow(qPrintable(e + ": settings file missing")) << e << "settings file"
+                                                                     << (QStringList() << "Abrindo Tabela dbCFG");
     }
-
-    void unreachableServer()
+    void cannotOpenStops()
     {
-        desk = testdb::makeDesk(QStringLiteral("sqlite"));
-        // A port nobody listens on.
-        testdb::writeFile(QDir(desk->folder).filePath("Zelmoracfg.txt"),
-                          "Provider=PostgreSQL;\r\nData Source=127.0.0.1:1;\r\nUser ID=x;\r\nPassword=y;\r\n"
-                          "Initial Catalog=ZUVEDEDU;");
-        start(desk->folder);
-        QCOMPARE(statuses, QStringList({"Configurando Servidor de Banco de Dados.", "Arquivo de Configuração encontrado.",
-                                        "Servidor de Banco não encontrado!", "Abrindo Tabela dbLOGIN"}));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].type, zui::MsgType::Error);
-        QCOMPARE(boxes[0].caption, QStringLiteral("ZELMORA Controle de Acesso"));
-        QCOMPARE(openDatasets(), QStringList());
-        QVERIFY(FrmPrincipal != nullptr);
+        QFETCH(QString, engine);
+        QFETCH(QString, lack);
+        QFETCH(QStringList, statusesSeen);
+        desk = testdb::makeDesk(engine, lack != "connection file", lack != "settings file");
+        if (lack == "server")
+            // A port nobody listens on.
+            testdb::writeFile(QDir(desk->folder).filePath("Zelmoracfg.txt"),
+                              "Provider=PostgreSQL;\r\nData Source=127.0.0.1:1;\r\nUser ID=x;\r\nPassword=y;\r\n"
+                              "Initial Catalog=ZUVEDEDU;");
+        if (lack == "tables")
+            testdb::writeFile(QDir(desk->folder).filePath("ZUVEDEDU.db"), QByteArray());
+        statuses.clear();
+        boxes.clear();
+        TDMAdo::setProgramFolder(desk->folder);
+        QVERIFY(!program::createAll());
+        QCOMPARE(statuses.mid(statuses.size() - statusesSeen.size()), statusesSeen);
+        QVERIFY(FrmPrincipal == nullptr);
+        QVERIFY(FrmSplash->isHidden());
+
+        QCOMPARE(boxes.size(), lack == "connection file" ? 2 : 1);
+        if (lack == "connection file") {
+            QCOMPARE(boxes[0].text,
+                     QStringLiteral("O arquivo de configuração não foi localizado. Favor avisar Suporte Técnico!"));
+            QCOMPARE(boxes[0].type, zui::MsgType::Plain);
+        }
+        const zui::MessageRecord why = boxes.last();
+        const QString leadIn =
+            lack == "settings file"
+                ? "O arquivo de configurações do sistema \"" + desk->folder +
+                      "/ZELMORA_ZODAZADE.db\" não pode ser aberto. O programa será encerrado: verifique se o arquivo "
+                      "existe e pode ser lido e gravado e abra o programa novamente.\r\rMensagem do banco de dados: "
+                : QStringLiteral("O banco de dados não pode ser aberto. O programa será encerrado: verifique o arquivo "
+                                 "de configuração Zelmoracfg.txt, a rede e o servidor e abra o programa novamente.\r\r"
+                                 "Mensagem do banco de dados: ");
+        QVERIFY2(why.text.startsWith(leadIn), qPrintable(why.text));
+        QVERIFY(why.text.size() > leadIn.size());
+        QCOMPARE(why.type, zui::MsgType::Error);
+        QCOMPARE(why.caption, QStringLiteral("ZELMORA Controle de Acesso"));
     }
 
     // A disk that lets the database be neither read nor written: the desk
@@ -317,21 +350,6 @@ private slots:
         QCOMPARE(openDatasets().size(), 25);
         QCOMPARE(DM->dbLOCAIS->recordCount(), 1);
         program::destroyAll();
-    }
-
-    void missingSettingsFile_data() { testdb::engineRows(); }
-    void missingSettingsFile()
-    {
-        QFETCH(QString, engine);
-        desk = testdb::makeDesk(engine, true, false);
-        start(desk->folder);
-        QCOMPARE(statuses.last(), QStringLiteral("Abrindo Tabela dbCFG"));
-        QCOMPARE(boxes.size(), 1);
-        QCOMPARE(boxes[0].type, zui::MsgType::Error);
-        const QStringList open = openDatasets();
-        QCOMPARE(open.size(), 22);
-        for (const char *closed : {"dbCFG", "dbLOCAIS", "dbDESTINO"})
-            QVERIFY(!open.contains(closed));
     }
 
     void connectionFileLines_data()

@@ -32,7 +32,7 @@ int installerScene(const QString &out)
 
     FrmSplash = new TFrmSplash(TFrmSplash::Design::Installer);
     FrmSplash->show();
-    FrmSplash->setStatus(QStringLiteral("Localizando Servidores do SQL 2005 Express!"));
+    FrmSplash->setStatus(QStringLiteral("Localizando Servidores do PostgreSQL!"));
     ok = shoot(FrmSplash, out + QStringLiteral("/splash.png")) && ok;
     zui::setApplicationTitle(QStringLiteral("Instalador de Banco de Dados"));
 

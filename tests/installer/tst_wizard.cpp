@@ -194,8 +194,8 @@ void TstWizard::startUp()
                  "Registro de Instalação do ZELMORA " + site.product,
                  "Registro do diretório de Instalação do SQL " + site.tools,
                  "Encontrado Registros e Adicionado ao Sistema!",
-                 "Localizando Servidores do SQL 2005 Express!",
-                 "Localizado com sucesso os servidores do SQL 2005 Express!",
+                 "Localizando Servidores do PostgreSQL!",
+                 "Localizado com sucesso os servidores do PostgreSQL!",
                  "Sistema iniciado com sucesso!",
              }));
     QVERIFY(messages.records.isEmpty());
@@ -210,6 +210,9 @@ void TstWizard::startUp()
     QCOMPARE(w.PageControl1->currentIndex(), 0);
     QCOMPARE(w.PageControl1->count(), 4);
     QCOMPARE(w.windowTitle(), QStringLiteral("Assistente de Criação do Banco de Dados"));
+    // The servers it lists and their folder are PostgreSQL's.
+    QCOMPARE(w.Label1->text(), QStringLiteral("Servidor do PostgreSQL (computador:porta)"));
+    QCOMPARE(w.RadioGroup1Item0->text(), QStringLiteral("Instalar na pasta do PostgreSQL"));
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
 
     // Every step can be run; the steps after it wait for it.
@@ -259,7 +262,8 @@ void TstWizard::explanationBox()
         QVERIFY(box.text.startsWith(
             "Este processo instalará o Banco de Dados do ZELMORA Zodazade neste computador.\n"
             "Sem este recurso o programa não irá funcionar corretamente!\n\n"));
-        QVERIFY(box.text.endsWith("em caso de dúvida mantenha esta pasta selecionada!"));
+        QVERIFY(box.text.endsWith("por Default a pasta do PostgreSQL foi escolhida por ja estar configurada "
+                                  "corretamente em caso de dúvida mantenha esta pasta selecionada!"));
     }
 }
 
@@ -405,11 +409,14 @@ void TstWizard::road()
     QCOMPARE(w.PageControl1->currentIndex(), 1);
 
     // Page 2: the database in the chosen folder, made once only.
+    // A PostgreSQL server is named as such; the embedded engine keeps the
+    // wizard's first words.
     const QStringList creationLog{
-        "Criando Objeto OLE SQLDMO.SQLServer",
+        postgres ? "Carregando o driver do PostgreSQL" : "Criando Objeto OLE SQLDMO.SQLServer",
         "Server Name: " + server,
-        "Conectando no SQL Server 2005 Express",
-        "Conectado com o Microsoft SQL Server 2005 Express '" + server + "'.",
+        postgres ? "Conectando no PostgreSQL" : "Conectando no SQL Server 2005 Express",
+        postgres ? "Conectado com o PostgreSQL '" + server + "'."
+                 : "Conectado com o Microsoft SQL Server 2005 Express '" + server + "'.",
         "Criando variáveis do Database ZUVEDEDU",
         "Criado variáveis do Database ZUVEDEDU com sucesso!",
         "Criando Database ZUVEDEDU",
@@ -559,8 +566,8 @@ void TstWizard::refusedLogin()
     // The creation says why it could not connect, and still lets the test run.
     w.Button1->click();
     const QStringList log = memoLines(w.Memo2);
-    QCOMPARE(log.mid(0, 3), (QStringList{"Criando Objeto OLE SQLDMO.SQLServer", "Server Name: " + server,
-                                         "Conectando no SQL Server 2005 Express"}));
+    QCOMPARE(log.mid(0, 3), (QStringList{"Carregando o driver do PostgreSQL", "Server Name: " + server,
+                                         "Conectando no PostgreSQL"}));
     QCOMPARE(log.at(3), QStringLiteral("Falha na conexão ao Banco de dados volte a tela Anterior e corrija a "
                                        "configuração de conexão!"));
     QVERIFY2(log.at(4).startsWith("Erro: ") &&
