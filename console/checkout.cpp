@@ -66,6 +66,9 @@ void TFrmPrincipal::suiButton10Click()
     try {
         DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
             desk::closeVisit(LoggedDoormanId.toLongLong());
+            // A visitor with another visit open is still inside, with his badge.
+            if (!desk::badgeGoesBack(visitor))
+                return;
             zdb::Table *register_ = DM->dbVISITANTE;
             // The visitor may have been registered at another desk after the table was read.
             if (!register_->readAndLocate(visitor))
