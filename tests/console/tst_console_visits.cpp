@@ -992,9 +992,12 @@ void TestConsoleVisits::checkInWithARegisterGone()
     w->Edit11->setText(QStringLiteral("42"));
     const QString chosen = w->DBEdit6->text();
     QCOMPARE(chosen, destination ? QStringLiteral("2") : QStringLiteral("1"));
+    std::unique_ptr<OtherDesk> other;
     if (destination) {
         // The other gatehouse deletes destination 2: no visit names it yet.
-        testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbDESTINO WHERE ID_DESTINO = 2"));
+        other = std::make_unique<OtherDesk>(site->desk->folder);
+        QVERIFY(other->ready());
+        QCOMPARE(other->ask(QStringLiteral("DEL 2")), QStringLiteral("DELETED 2"));
     }
     site->boxes.clear();
     key(how == QLatin1String("E") ? Qt::Key_E : how == QLatin1String("C") ? Qt::Key_C : Qt::Key_P);
@@ -1029,6 +1032,10 @@ void TestConsoleVisits::checkInWithARegisterGone()
              QStringLiteral("42"));
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{visit});
+    // Now that a visit names destination 3, the other gatehouse cannot delete it.
+    QCOMPARE(other->ask(QStringLiteral("DEL 3")),
+             QStringLiteral("KEPT 3 Este destino não pode ser apagado, pois está em uso por 1 visita! Nada foi apagado."));
+    QVERIFY(Row(QStringLiteral("SELECT * FROM dbDESTINO WHERE ID_DESTINO = 3")).found());
     QVERIFY(clickVisit(w->DBGrid4, visit));
     QTRY_COMPARE(w->DBEdit5->text(), visit);
     EXIT_KEY();
