@@ -112,20 +112,24 @@ void refuseDeleteOfRowInUse(zdb::DataSet &ds, const QString &table, const QStrin
     throw refusal;
 }
 
-QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit)
+QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit, bool *destinationGone)
 {
     QStringList gone;
     const auto check = [&](const QVariant &key, const char *table, const char *column, const char *what,
                            bool forWrite = false) {
-        if (!key.isNull() && !rowThere(db, table, column, key, forWrite))
+        const bool missing = !key.isNull() && !rowThere(db, table, column, key, forWrite);
+        if (missing)
             gone << QString::fromUtf8(what);
+        return missing;
     };
     // The visitor's row is written with the badge in the same unit.
     check(visit.visitor, "dbVISITANTE", "ID_VISITANTE", "o visitante", true);
     if (!visit.visitor.isNull() && gone.isEmpty())
         check(oneValue(db, QStringLiteral("SELECT ID_STATUS FROM dbVISITANTE WHERE ID_VISITANTE = :k"), visit.visitor),
               "dbSTATUS", "ID_STATUS", "o status do visitante");
-    check(visit.destination, "dbDESTINO", "ID_DESTINO", "o destino escolhido");
+    const bool destination = check(visit.destination, "dbDESTINO", "ID_DESTINO", "o destino escolhido");
+    if (destinationGone)
+        *destinationGone = destination;
     check(visit.place, "dbLOCAL", "ID_LOCAL", "o local desta portaria");
     check(visit.opener, "dbZODAZADE", "ID_ZODAZADE", "o zodazade desta entrada");
     if (visit.closer != visit.opener)

@@ -44,9 +44,10 @@ struct VisitRegisters {
 
 // Which of the registers of the visit (and the visitor's status) are gone
 // from the database, as the user reads them ("o destino escolhido"); none
-// when all are there. Inside a unit of writes they are
-// locked against a delete until the unit ends, the visitor's row for a write.
-QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit);
+// when all are there; `destinationGone` says whether the destination is
+// among them. Inside a unit of writes they are locked against a delete until
+// the unit ends, the visitor's row for a write.
+QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit, bool *destinationGone = nullptr);
 
 // The refusal of a visit whose registers `gone` are no longer there.
 QString goneVisitRegistersText(const QStringList &gone);

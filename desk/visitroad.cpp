@@ -45,16 +45,18 @@ void requireVisitRegisters()
 {
     zdb::Table *visit = DM->dbVISITA;
     const auto value = [visit](const char *name) { return visit->fieldByName(QString::fromLatin1(name))->value(); };
+    bool destinationGone = false;
     const QStringList gone = goneVisitRegisters(
         visit->connection()->driver(),
-        {value("ID_VISITANTE"), value("ID_DESTINO"), value("ID_LOCAL"), value("ZODAZADEABRIU"), value("ZODAZADEFECHOU")});
+        {value("ID_VISITANTE"), value("ID_DESTINO"), value("ID_LOCAL"), value("ZODAZADEABRIU"), value("ZODAZADEFECHOU")},
+        &destinationGone);
     if (gone.isEmpty())
         return;
     const zdb::DbError refusal(goneVisitRegistersText(gone));
     zui::messageDlg(refusal.message(), zui::MsgType::Warning, zui::MbOk);
     refusal.markShown();
     // A destination deleted elsewhere leaves the list, so that another is chosen.
-    if (!value("ID_DESTINO").isNull() && DM->dbDESTINOS->active())
+    if (destinationGone && DM->dbDESTINOS->active())
         DM->dbDESTINOS->requery();
     throw refusal;
 }

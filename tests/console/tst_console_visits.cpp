@@ -1015,8 +1015,11 @@ void TestConsoleVisits::checkInWithARegisterGone()
     QVERIFY(w->Panel6->isVisibleTo(w));
     QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
     QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
-    if (!destination)
+    if (!destination) {
+        // The destination chosen stands.
+        QCOMPARE(w->DBEdit6->text(), chosen);
         return;
+    }
 
     // The list was read again without the deleted destination; the one on
     // view now is saved, listed, and the exit reaches it.
