@@ -65,6 +65,7 @@ void TFrmPrincipal::suiButton10Click()
     // never keeps a badge because the second write was refused.
     try {
         DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
+            desk::requireClosingDoorman(LoggedDoormanId.toLongLong());
             desk::closeVisit(LoggedDoormanId.toLongLong());
             // A visitor with another visit open is still inside, with his badge.
             if (!desk::badgeGoesBack(visitor))

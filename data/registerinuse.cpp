@@ -131,9 +131,10 @@ QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit, boo
     if (destinationGone)
         *destinationGone = destination;
     check(visit.place, "dbLOCAL", "ID_LOCAL", "o local desta portaria");
-    check(visit.opener, "dbZODAZADE", "ID_ZODAZADE", "o zodazade desta entrada");
+    // Both are the doorman logged in, until the exit names its own.
+    check(visit.opener, "dbZODAZADE", "ID_ZODAZADE", "o zodazade logado");
     if (visit.closer != visit.opener)
-        check(visit.closer, "dbZODAZADE", "ID_ZODAZADE", "o zodazade desta entrada");
+        check(visit.closer, "dbZODAZADE", "ID_ZODAZADE", "o zodazade logado");
     gone.removeDuplicates();
     return gone;
 }
@@ -143,4 +144,11 @@ QString goneVisitRegistersText(const QStringList &gone)
     return QStringLiteral("A entrada não foi gravada, pois ") + gone.join(QStringLiteral(" e ")) +
            (gone.size() == 1 ? QStringLiteral(" não está mais cadastrado") : QStringLiteral(" não estão mais cadastrados")) +
            QStringLiteral("!\rNada foi gravado: corrija o cadastro ou escolha outro destino e confirme novamente.");
+}
+
+QString goneExitRegistersText(const QStringList &gone)
+{
+    return QStringLiteral("A saída não foi gravada, pois ") + gone.join(QStringLiteral(" e ")) +
+           (gone.size() == 1 ? QStringLiteral(" não está mais cadastrado") : QStringLiteral(" não estão mais cadastrados")) +
+           QStringLiteral("!\rNada foi gravado: entre com um zodazade cadastrado e registre a saída novamente.");
 }

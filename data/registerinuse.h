@@ -51,3 +51,6 @@ QStringList goneVisitRegisters(zdb::Driver &db, const VisitRegisters &visit, boo
 
 // The refusal of a visit whose registers `gone` are no longer there.
 QString goneVisitRegistersText(const QStringList &gone);
+
+// The refusal of an exit whose closing doorman (`gone`) is no longer there.
+QString goneExitRegistersText(const QStringList &gone);

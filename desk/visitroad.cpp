@@ -61,6 +61,17 @@ void requireVisitRegisters()
     throw refusal;
 }
 
+void requireClosingDoorman(qlonglong doorman)
+{
+    const QStringList gone = goneVisitRegisters(DM->dbVISITA->connection()->driver(), {{}, {}, {}, {}, doorman});
+    if (gone.isEmpty())
+        return;
+    const zdb::DbError refusal(goneExitRegistersText(gone));
+    zui::messageDlg(refusal.message(), zui::MsgType::Warning, zui::MbOk);
+    refusal.markShown();
+    throw refusal;
+}
+
 bool badgeGoesBack(const QVariant &visitor)
 {
     zdb::Driver &db = DM->dbVISITA->connection()->driver();

@@ -31,6 +31,12 @@ void closeVisit(qlonglong doorman);
 // again when the destination is among them.
 void requireVisitRegisters();
 
+// Before the current visit is closed by doorman, in the unit of writes that
+// closes it: the doorman is still registered (the lists join the closing
+// doorman). When he is gone the exit is refused, said in a warning box and
+// thrown, marked as said.
+void requireClosingDoorman(qlonglong doorman);
+
 // Whether the exit just written in the open unit of writes takes the badge
 // back from visitor: only when no other visit of his stays open, for he is
 // still inside with the badge he holds. Inside the unit the visitor's row is

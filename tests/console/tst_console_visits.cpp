@@ -335,6 +335,8 @@ private slots:
     void checkInWithARegisterGone();
     void exitKeepsTheBadgeOfAVisitorStillInside_data();
     void exitKeepsTheBadgeOfAVisitorStillInside();
+    void exitByADoormanGone_data() { engineRows(); }
+    void exitByADoormanGone();
     void busyDatabaseKeepsThePanel_data();
     void busyDatabaseKeepsThePanel();
     void lockBetweenTheSaves_data();
@@ -1107,6 +1109,37 @@ void TestConsoleVisits::exitKeepsTheBadgeOfAVisitorStillInside()
     QVERIFY(closed(last));
     QCOMPARE(badge(), QString());
     QTRY_VERIFY(listedVisits(w->DBGrid4).isEmpty());
+}
+
+// The doorman logged in here was deleted at another gatehouse (he had
+// recorded nothing yet): a visit he closed would name no doorman and drop
+// out of every list, so his exit is refused and the visitor stays listed.
+void TestConsoleVisits::exitByADoormanGone()
+{
+    QFETCH(QString, engine);
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 2, 2, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    QCOMPARE(LoggedDoormanId, QStringLiteral("1"));
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("1")));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbZODAZADE WHERE ID_ZODAZADE = 1"));
+    EXIT_KEY();
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("A saída não foi gravada, pois o zodazade logado não está mais cadastrado!\rNada foi gravado:"
+                            " entre com um zodazade cadastrado e registre a saída novamente."));
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    DM->dbNOLOCAL->requery();
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
 }
 
 void TestConsoleVisits::busyDatabaseKeepsThePanel_data()
