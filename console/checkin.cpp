@@ -143,6 +143,10 @@ void TFrmPrincipal::suiButton9Click()
         if (!destinationChosen())
             return;
         DM->dbVISITA->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
+        DM->saveTogether({DM->dbVISITA}, [] {
+            desk::requireVisitRegisters();
+            DM->dbVISITA->post();
+        });
     }
 
     desk::openVisit(filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), integerOrNull(CurrentLocationId),
@@ -285,6 +289,7 @@ void TFrmPrincipal::Button6Click()
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
     // A badge handed over without its visit would stay with the visitor for good.
     DM->saveTogether({DM->dbVISITANTE, visit}, [&] {
+        desk::requireVisitRegisters();
         if (!withoutBadge)
             writeBadge(visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), Edit11->text());
         visit->post();
@@ -309,6 +314,7 @@ void TFrmPrincipal::Button12Click()
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
     const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
     DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
+        desk::requireVisitRegisters();
         visit->post();
         if (!withoutBadge)
             writeBadge(visitor, Edit11->text());

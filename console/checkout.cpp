@@ -65,7 +65,11 @@ void TFrmPrincipal::suiButton10Click()
     // never keeps a badge because the second write was refused.
     try {
         DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
+            desk::requireClosingDoorman(LoggedDoormanId.toLongLong());
             desk::closeVisit(LoggedDoormanId.toLongLong());
+            // A visitor with another visit open is still inside, with his badge.
+            if (!desk::badgeGoesBack(visitor))
+                return;
             zdb::Table *register_ = DM->dbVISITANTE;
             // The visitor may have been registered at another desk after the table was read.
             if (!register_->readAndLocate(visitor))

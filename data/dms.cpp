@@ -2,6 +2,7 @@
 #include "data/ado.h"
 #include "data/designtexts.h"
 #include "data/indexes.h"
+#include "data/registerinuse.h"
 #include "data/sharedstate.h"
 #include "data/splash.h"
 #include "platform/db/postgresdriver.h"
@@ -283,6 +284,12 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
         // for it (the connection lost), the save is what did not happen.
         ds->onEditError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
     }
+    // A register row that visits, visitors or memoranda still name stays:
+    // the lists join it, and they would lose what names it.
+    for (zdb::Table *t : {dbSTATUS, dbDESTINO, dbVISITANTE, dbLOCAL, dbLOCAIS, dbZODAZADE, dbZODAZADES})
+        t->beforeDelete = [table = t->tableName(), key = t->keyFieldName()](zdb::DataSet &ds) {
+            refuseDeleteOfRowInUse(ds, table, key);
+        };
 }
 
 void TDM::DataModuleCreate()

@@ -1,8 +1,10 @@
 #include "desk/visitroad.h"
 #include "data/dms.h"
+#include "data/registerinuse.h"
 #include "desk/gridpaint.h"
 #include "platform/db/dataset.h"
 #include "platform/db/moment.h"
+#include "platform/ui/messagebox.h"
 
 #include <algorithm>
 
@@ -37,6 +39,50 @@ void closeVisit(qlonglong doorman)
     visit->fieldByName(QStringLiteral("ATRASO"))
         ->setAsBoolean(overdue(forecast->isNull() ? std::nullopt : std::optional(zdb::momentFrom(forecast->asDateTime())), now));
     visit->post();
+}
+
+void requireVisitRegisters()
+{
+    zdb::Table *visit = DM->dbVISITA;
+    const auto value = [visit](const char *name) { return visit->fieldByName(QString::fromLatin1(name))->value(); };
+    bool destinationGone = false;
+    const QStringList gone = goneVisitRegisters(
+        visit->connection()->driver(),
+        {value("ID_VISITANTE"), value("ID_DESTINO"), value("ID_LOCAL"), value("ZODAZADEABRIU"), value("ZODAZADEFECHOU")},
+        &destinationGone);
+    if (gone.isEmpty())
+        return;
+    const zdb::DbError refusal(goneVisitRegistersText(gone));
+    zui::messageDlg(refusal.message(), zui::MsgType::Warning, zui::MbOk);
+    refusal.markShown();
+    // A destination deleted elsewhere leaves the list, so that another is chosen.
+    if (destinationGone && DM->dbDESTINOS->active())
+        DM->dbDESTINOS->requery();
+    throw refusal;
+}
+
+void requireClosingDoorman(qlonglong doorman)
+{
+    const QStringList gone = goneVisitRegisters(DM->dbVISITA->connection()->driver(), {{}, {}, {}, {}, doorman});
+    if (gone.isEmpty())
+        return;
+    const zdb::DbError refusal(goneExitRegistersText(gone));
+    zui::messageDlg(refusal.message(), zui::MsgType::Warning, zui::MbOk);
+    refusal.markShown();
+    throw refusal;
+}
+
+bool badgeGoesBack(const QVariant &visitor)
+{
+    zdb::Driver &db = DM->dbVISITA->connection()->driver();
+    const auto key = [&](const QString &) { return visitor; };
+    if (db.inTransaction())
+        (void)db.select(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE ID_VISITANTE = :v") +
+                            rowLockClause(db, true),
+                        key);
+    const zdb::RowSet open = db.select(
+        QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = :v AND SAIDA IS NULL"), key);
+    return open.rowCount() == 0 || open.value(0, 0).toLongLong() == 0;
 }
 
 } // namespace desk

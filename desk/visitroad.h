@@ -23,4 +23,24 @@ zdb::Moment stayLength(zdb::Moment entry, zdb::Moment exit);
 // closing doorman, the length of the stay and the late flag.
 void closeVisit(qlonglong doorman);
 
+// Before the pending visit row is saved, in the unit of writes that saves
+// it: the visitor, his status, the destination, the place and the doormen
+// it names are still registered (another desk may have deleted one since
+// the visit was opened). When one is gone the save is refused, said in a
+// warning box and thrown, marked as said; the destinations list is read
+// again when the destination is among them.
+void requireVisitRegisters();
+
+// Before the current visit is closed by doorman, in the unit of writes that
+// closes it: the doorman is still registered (the lists join the closing
+// doorman). When he is gone the exit is refused, said in a warning box and
+// thrown, marked as said.
+void requireClosingDoorman(qlonglong doorman);
+
+// Whether the exit just written in the open unit of writes takes the badge
+// back from visitor: only when no other visit of his stays open, for he is
+// still inside with the badge he holds. Inside the unit the visitor's row is
+// locked first, so that no entry at another desk slips in between.
+bool badgeGoesBack(const QVariant &visitor);
+
 } // namespace desk

@@ -126,6 +126,11 @@ public:
     // A delete the database refused; the row stays where it was, and the
     // error goes on to the caller after the hook.
     std::function<void(DataSet &, const DbError &)> onDeleteError;
+    // Runs before the current row is deleted, in one unit of writes with the
+    // delete (Driver::begin), so that what it reads still holds when the row
+    // goes. It refuses the delete by throwing a DbError: the unit is rolled
+    // back, the row stays, and onDeleteError hears the refusal.
+    std::function<void(DataSet &)> beforeDelete;
     // A row that could not be put into edit (its values, held by key, could
     // not be read); the dataset stays in browse, and the error goes on to
     // the caller after the hook.
@@ -192,6 +197,7 @@ protected:
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveDelete();
+    void deleteWithRule();
     virtual QString keyFieldName() const { return {}; }
     // Puts a row read from the database after a save into the snapshot.
     std::size_t storeRow(const RowSet &one);

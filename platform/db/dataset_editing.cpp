@@ -185,7 +185,10 @@ void DataSet::remove()
         throw DbError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     cancel();
     try {
-        saveDelete();
+        if (beforeDelete)
+            deleteWithRule();
+        else
+            saveDelete();
     } catch (const DbError &e) {
         if (onDeleteError)
             onDeleteError(*this, e);
@@ -207,6 +210,25 @@ void DataSet::remove()
     moveTo(std::min(keep, recordCount() - 1));
     if (afterDelete)
         afterDelete(*this);
+}
+
+void DataSet::deleteWithRule()
+{
+    Driver &db = connection()->driver();
+    // Inside a unit the caller opened, the caller ends it.
+    const bool ownUnit = !db.inTransaction();
+    if (ownUnit)
+        db.begin();
+    try {
+        beforeDelete(*this);
+        saveDelete();
+        if (ownUnit)
+            db.commit();
+    } catch (...) {
+        if (ownUnit)
+            db.rollback();
+        throw;
+    }
 }
 
 void DataSet::checkBrowseMode()

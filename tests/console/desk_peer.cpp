@@ -4,12 +4,16 @@
 // done:
 //   IN <visitor> <badge>   checks the visitor in with that badge ("IN <visit>")
 //   OUT <visitor> <visit>  checks the visit out from "Visitantes no local" ("OUT <visit>")
+//   DEL <destination>      deletes the destination on the register window's "Destino" page,
+//                          logged in as its administrator ("DELETED <destination>", or
+//                          "KEPT <destination> <what was said>")
 // A step that does not end as asked answers "FAILED <why>".
 #include "app/program.h"
 #include "console/principal.h"
 #include "data/ado.h"
 #include "data/dms.h"
 #include "data/sharedstate.h"
+#include "registers/cadastro.h"
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 
@@ -73,6 +77,27 @@ QString checkOut(TFrmPrincipal *w, const QString &visitor, const QString &visit)
     return QStringLiteral("OUT ") + visit;
 }
 
+// The delete the administrator confirms; what the desk said is the caller's.
+QString deleteDestination(TFrmPrincipal *w, const QString &destination)
+{
+    w->CadastrarDestinodoVisitante1->trigger();
+    TFrmCadastro *c = FrmCadastro;
+    if (c->Panel1->isVisible()) {
+        c->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+        c->Edit4->setText(QStringLiteral("7095"));
+        c->suiButton1Click();
+    }
+    zdb::DataSet *rows = DM->dbDESTINO;
+    rows->requery();
+    if (!rows->locate(QStringLiteral("ID_DESTINO"), destination))
+        return QStringLiteral("FAILED no destination ") + destination;
+    c->DBNavigator8->click(zui::NavButton::Delete);
+    rows->requery();
+    const bool kept = rows->locate(QStringLiteral("ID_DESTINO"), destination);
+    c->hide();
+    return (kept ? QStringLiteral("KEPT ") : QStringLiteral("DELETED ")) + destination;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -82,6 +107,8 @@ int main(int argc, char *argv[])
     // suite hears.
     QString said;
     zui::setMessageHook([&](const zui::MessageRecord &r) {
+        if (r.text == QLatin1String("Apaga registro?"))
+            return int(zui::MbOk);
         said = r.text;
         return int(zui::MbNo);
     });
@@ -105,6 +132,11 @@ int main(int argc, char *argv[])
                 reply = checkIn(w, words[1], words[2]);
             else if (words.value(0) == QLatin1String("OUT") && words.size() == 3)
                 reply = checkOut(w, words[1], words[2]);
+            else if (words.value(0) == QLatin1String("DEL") && words.size() == 2) {
+                reply = deleteDestination(w, words[1]);
+                if (reply.startsWith(QLatin1String("KEPT ")))
+                    reply += QLatin1Char(' ') + std::exchange(said, {}).simplified();
+            }
         });
         if (!said.isEmpty() && !said.contains(QStringLiteral("30 dias")))
             reply = QStringLiteral("FAILED said: ") + said.simplified();

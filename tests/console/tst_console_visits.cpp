@@ -331,6 +331,12 @@ private slots:
     void secondEntryWhilePending();
     void checkInWithoutDestination_data();
     void checkInWithoutDestination();
+    void checkInWithARegisterGone_data();
+    void checkInWithARegisterGone();
+    void exitKeepsTheBadgeOfAVisitorStillInside_data();
+    void exitKeepsTheBadgeOfAVisitorStillInside();
+    void exitByADoormanGone_data() { engineRows(); }
+    void exitByADoormanGone();
     void busyDatabaseKeepsThePanel_data();
     void busyDatabaseKeepsThePanel();
     void lockBetweenTheSaves_data();
@@ -951,6 +957,189 @@ void TestConsoleVisits::checkInWithoutDestination()
     QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
              QStringLiteral("44"));
     QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
+}
+
+void TestConsoleVisits::checkInWithARegisterGone_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("how");  // C, P: the confirmations; E: a second entry saving the pending visit
+    QTest::addColumn<QString>("gone"); // destination: deleted at another desk while the panel is open;
+                                       // status: the visitor's status missing from the register
+    for (const QString &e : testdb::engines()) {
+        QTest::addRow("%s: Confirmar Previsão, destination deleted elsewhere", qPrintable(e)) << e << "C" << "destination";
+        QTest::addRow("%s: Sem Previsão, destination deleted elsewhere", qPrintable(e)) << e << "P" << "destination";
+        QTest::addRow("%s: second entry, destination deleted elsewhere", qPrintable(e)) << e << "E" << "destination";
+        QTest::addRow("%s: Confirmar Previsão, status missing", qPrintable(e)) << e << "C" << "status";
+        QTest::addRow("%s: Sem Previsão, status missing", qPrintable(e)) << e << "P" << "status";
+    }
+}
+
+// A visit naming a register row that is gone would be saved and never
+// listed: the confirmation is refused aloud and nothing is written. Once
+// another destination is chosen, the visit is saved, listed and closed.
+void TestConsoleVisits::checkInWithARegisterGone()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, how);
+    QFETCH(QString, gone);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    const bool destination = gone == QLatin1String("destination");
+    // JOÃO may visit 2 and 3; PEDRO's status 99 is not registered.
+    const QString visitor = destination ? QStringLiteral("1") : QStringLiteral("4");
+    const QString badgeBefore = destination ? QStringLiteral("7") : QStringLiteral("70");
+    filterByName(destination ? QStringLiteral("silva") : QStringLiteral("pedro"), visitor);
+    entry();
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    w->Edit11->setText(QStringLiteral("42"));
+    const QString chosen = w->DBEdit6->text();
+    QCOMPARE(chosen, destination ? QStringLiteral("2") : QStringLiteral("1"));
+    std::unique_ptr<OtherDesk> other;
+    if (destination) {
+        // The other gatehouse deletes destination 2: no visit names it yet.
+        other = std::make_unique<OtherDesk>(site->desk->folder);
+        QVERIFY(other->ready());
+        QCOMPARE(other->ask(QStringLiteral("DEL 2")), QStringLiteral("DELETED 2"));
+    }
+    site->boxes.clear();
+    key(how == QLatin1String("E") ? Qt::Key_E : how == QLatin1String("C") ? Qt::Key_C : Qt::Key_P);
+
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             (destination ? QStringLiteral("A entrada não foi gravada, pois o destino escolhido não está mais cadastrado!")
+                          : QStringLiteral("A entrada não foi gravada, pois o status do visitante não está mais"
+                                           " cadastrado!")) +
+                 QStringLiteral("\rNada foi gravado: corrija o cadastro ou escolha outro destino e confirme novamente."));
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = ") + visitor).text("CRACHA"),
+             badgeBefore);
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("42"));
+    if (!destination) {
+        // The destination chosen stands.
+        QCOMPARE(w->DBEdit6->text(), chosen);
+        return;
+    }
+
+    // The list was read again without the deleted destination; the one on
+    // view now is saved, listed, and the exit reaches it.
+    QCOMPARE(w->DBEdit6->text(), QStringLiteral("3"));
+    site->boxes.clear();
+    key(how == QLatin1String("P") ? Qt::Key_P : Qt::Key_C);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString visit = lastVisitId();
+    QCOMPARE(Row(QStringLiteral("SELECT ID_DESTINO FROM dbVISITA WHERE ID_VISITA = ") + visit).text("ID_DESTINO"),
+             QStringLiteral("3"));
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("42"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{visit});
+    // Now that a visit names destination 3, the other gatehouse cannot delete it.
+    QCOMPARE(other->ask(QStringLiteral("DEL 3")),
+             QStringLiteral("KEPT 3 Este destino não pode ser apagado, pois está em uso por 1 visita! Nada foi apagado."));
+    QVERIFY(Row(QStringLiteral("SELECT * FROM dbDESTINO WHERE ID_DESTINO = 3")).found());
+    QVERIFY(clickVisit(w->DBGrid4, visit));
+    QTRY_COMPARE(w->DBEdit5->text(), visit);
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + visit).value("SAIDA").isNull());
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
+    QTRY_VERIFY(listedVisits(w->DBGrid4).isEmpty());
+}
+
+void TestConsoleVisits::exitKeepsTheBadgeOfAVisitorStillInside_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("olderFirst"); // which of his two open visits is closed first
+    for (const QString &e : testdb::engines()) {
+        QTest::addRow("%s: the forgotten older visit first", qPrintable(e)) << e << true;
+        QTest::addRow("%s: the newer visit first", qPrintable(e)) << e << false;
+    }
+}
+
+// BRUNO has two open visits (the desk lets a visitor inside in again) and
+// badge 8: the first exit leaves him inside with his badge, and only the
+// exit of his last open visit takes it back.
+void TestConsoleVisits::exitKeepsTheBadgeOfAVisitorStillInside()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, olderFirst);
+    const QString open = QStringLiteral(
+        "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA,"
+        " ENTRADA) VALUES (%1, 6, 1, 1, 1, 1, '%2', '%2');");
+    start(engine, QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS, CRACHA, DATA_ALTERADO) VALUES"
+                                 " ('BRUNO', 1, 8, '%1');")
+                          .arg(sqlMoment(QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0)))) +
+                      open.arg(1).arg(sqlMoment(QDateTime(QDate::currentDate().addDays(-1), QTime(9, 0)))) +
+                      open.arg(2).arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    const auto badge = [] { return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 6")).text("CRACHA"); };
+    const auto closed = [](const QString &visit) {
+        return !Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + visit).value("SAIDA").isNull();
+    };
+    filterByName(QStringLiteral("bruno"), QStringLiteral("6"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    const QString first = olderFirst ? QStringLiteral("1") : QStringLiteral("2");
+    const QString last = olderFirst ? QStringLiteral("2") : QStringLiteral("1");
+
+    QVERIFY(clickVisit(w->DBGrid4, first));
+    QTRY_COMPARE(w->DBEdit5->text(), first);
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(closed(first));
+    QVERIFY(!closed(last));
+    QCOMPARE(badge(), QStringLiteral("8"));
+    // Badge 8 still shows as in use at the next check-in.
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{last});
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    w->Edit11->setText(QStringLiteral("8"));
+    QVERIFY(!w->Led->lit());
+    QTest::mouseClick(w->Button13, Qt::LeftButton);
+
+    filterByName(QStringLiteral("bruno"), QStringLiteral("6"));
+    QVERIFY(clickVisit(w->DBGrid4, last));
+    QTRY_COMPARE(w->DBEdit5->text(), last);
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(closed(last));
+    QCOMPARE(badge(), QString());
+    QTRY_VERIFY(listedVisits(w->DBGrid4).isEmpty());
+}
+
+// The doorman logged in here was deleted at another gatehouse (he had
+// recorded nothing yet): a visit he closed would name no doorman and drop
+// out of every list, so his exit is refused and the visitor stays listed.
+void TestConsoleVisits::exitByADoormanGone()
+{
+    QFETCH(QString, engine);
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 2, 2, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    QCOMPARE(LoggedDoormanId, QStringLiteral("1"));
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
+    QVERIFY(clickVisit(w->DBGrid4, QStringLiteral("1")));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("DELETE FROM dbZODAZADE WHERE ID_ZODAZADE = 1"));
+    EXIT_KEY();
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("A saída não foi gravada, pois o zodazade logado não está mais cadastrado!\rNada foi gravado:"
+                            " entre com um zodazade cadastrado e registre a saída novamente."));
+    QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("CRACHA"),
+             QStringLiteral("7"));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+    DM->dbNOLOCAL->requery();
+    QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{QStringLiteral("1")});
 }
 
 void TestConsoleVisits::busyDatabaseKeepsThePanel_data()

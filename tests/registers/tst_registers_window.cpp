@@ -3,8 +3,8 @@
 // logins, logout and the login's life across closing, ended by a doorman's logout;
 // a visitor typed and saved, then found at the console; the duplicate-keyword
 // panel; typed texts that do not read as their column's type; the destinations picker and the check-in offering its choice;
-// doormen and administrators added with passwords; delete's confirmation and
-// a delete the disk refuses; a save and a delete that meet a lost server
+// doormen and administrators added with passwords; delete's confirmation, a
+// register row still in use that is not deleted, and a delete the disk refuses; a save and a delete that meet a lost server
 // connection; the closing roads.
 #include "consolesite.h"
 #include "gridfit.h"
@@ -112,6 +112,8 @@ private slots:
     void deleteAsksFirst();
     void machineRefusedDelete_data();
     void machineRefusedDelete();
+    void rowInUseIsNotDeleted_data();
+    void rowInUseIsNotDeleted();
     void lostConnection_data();
     void lostConnection();
     void visitorNavigatorAfterClick();
@@ -857,6 +859,133 @@ void TestRegistersWindow::machineRefusedDelete()
     QCOMPARE(rows->recordCount(), count - 1);
     QCOMPARE(grid->model()->rowCount(), count - 1);
     QVERIFY(name->text() != kept);
+}
+
+void TestRegistersWindow::rowInUseIsNotDeleted_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("name"); // of the row, as its page's box shows it
+    QTest::addColumn<QString>("refusal"); // empty: the row is free and goes
+    QTest::addColumn<QString>("stored");
+    for (const QString &e : testdb::engines()) {
+        const auto row = [&](const char *what, int page, const char *name, const QString &refusal, const char *stored) {
+            QTest::addRow("%s: %s", qPrintable(e), what) << e << page << QString::fromUtf8(name) << refusal
+                                                         << QString::fromUtf8(stored);
+        };
+        row("status of a visitor inside", 4, "PRESTADOR",
+            QStringLiteral("Este status não pode ser apagado, pois está em uso por 1 visitante!\rNada foi apagado."),
+            "SELECT * FROM dbSTATUS WHERE STATUS = 'PRESTADOR'");
+        row("destination of his visit", 3, "SALA 9",
+            QStringLiteral("Este destino não pode ser apagado, pois está em uso por 1 visita!\rNada foi apagado."),
+            "SELECT * FROM dbDESTINO WHERE DESCRICAO = 'SALA 9'");
+        row("visitor with visits", 0, "BRUNO",
+            QStringLiteral("Este visitante não pode ser apagado, pois está em uso por 1 visita!\rNada foi apagado."),
+            "SELECT * FROM dbVISITANTE WHERE NOME = 'BRUNO'");
+        row("place of his visit", 2, "PORTARIA DOS FUNDOS",
+            QStringLiteral("Este local não pode ser apagado, pois está em uso por 1 visita!\rNada foi apagado."),
+            "SELECT * FROM dbLOCAL WHERE DESCRICAO = 'PORTARIA DOS FUNDOS'");
+        row("doorman of his visit and of a memorandum", 5, "SEGUNDO",
+            QStringLiteral(
+                "Este zodazade não pode ser apagado, pois está em uso por 1 visita e 1 memorando!\rNada foi apagado."),
+            "SELECT * FROM dbZODAZADE WHERE NOME = 'SEGUNDO'");
+        row("status nobody has", 4, "SEM USO", {}, "SELECT * FROM dbSTATUS WHERE STATUS = 'SEM USO'");
+        row("destination nobody visited", 3, "SALA 10", {}, "SELECT * FROM dbDESTINO WHERE DESCRICAO = 'SALA 10'");
+    }
+}
+
+// BRUNO is inside: his status, his visit's destination, place and doormen,
+// and he himself are in use. A delete of any of them is refused, naming what
+// uses it, and BRUNO stays listed and can still be let out; a row nobody
+// uses goes as before.
+void TestRegistersWindow::rowInUseIsNotDeleted()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    start(engine,
+          sampleVisitors() +
+              QStringLiteral(
+                  "INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('PRESTADOR', TRUE), ('SEM USO', TRUE);"
+                  "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('SALA 9', 'DR. REIS'), ('SALA 10', 'DR. REIS');"
+                  "INSERT INTO dbLOCAL (DESCRICAO) VALUES ('PORTARIA DOS FUNDOS');"
+                  "INSERT INTO dbZODAZADE (NOME, LOGIN, ATIVO, PERIODO) VALUES ('SEGUNDO', 'SEGUNDO', TRUE, 1);"
+                  "INSERT INTO dbVISITANTE (NOME, ID_STATUS, CRACHA, DATA_ALTERADO) VALUES ('BRUNO', 3, 6, '%1');"
+                  "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA)"
+                  " SELECT ID_VISITANTE, 2, 2, 2, 2, '%1', '%1' FROM dbVISITANTE WHERE NOME = 'BRUNO';"
+                  "INSERT INTO dbATA (ID_ZODAZADE, ID_ZODAZADE_C, DATA, ATA) VALUES (2, 2, '%1', 'RONDA SEM NOVIDADES');")
+                  .arg(now));
+    TFrmPrincipal *w = FrmPrincipal;
+    const QString visit = Row(QStringLiteral("SELECT ID_VISITA FROM dbVISITA")).text("ID_VISITA");
+    // The doorman selects BRUNO at the console, as he would to let him out.
+    w->Edit3->setText(QStringLiteral("bruno"));
+    QTest::keyClick(w->Edit3, Qt::Key_Return);
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("6"));
+
+    ConsoleSite::registerMenuItem(page)->trigger();
+    ConsoleSite::logInAdministrator();
+    TFrmCadastro *c = cad();
+    QVERIFY(!covered());
+    struct Page {
+        zui::DBNavigator *navigator;
+        QLineEdit *name;
+        zdb::DataSet *rows;
+    };
+    const QMap<int, Page> pages{{0, {c->DBNavigator1, c->DBEdit18, DM->dbVISITANTE}},
+                                {2, {c->DBNavigator3, c->DBEdit6, DM->dbLOCAL}},
+                                {3, {c->DBNavigator8, c->DBEdit50, DM->dbDESTINO}},
+                                {4, {c->DBNavigator6, c->DBEdit41, DM->dbSTATUS}},
+                                {5, {c->DBNavigator2, c->DBEdit11, DM->dbZODAZADE}}};
+    const Page p = pages.value(page);
+    zdb::DataSet *rows = p.rows;
+    // To the row by the navigator, as the administrator would.
+    if (page != 0) {
+        nav(p.navigator, zui::NavButton::First);
+        for (int i = 0; i < 10 && p.name->text() != name; ++i)
+            nav(p.navigator, zui::NavButton::Next);
+    }
+    QCOMPARE(p.name->text(), name);
+    const int count = rows->recordCount();
+
+    site->boxes.clear();
+    site->answer = zui::MbOk;
+    nav(p.navigator, zui::NavButton::Delete);
+    QVERIFY(!site->boxes.isEmpty());
+    QCOMPARE(site->boxes[0].text, QStringLiteral("Apaga registro?"));
+    if (refusal.isEmpty()) {
+        QCOMPARE(site->boxes.size(), 1);
+        QVERIFY(!Row(stored).found());
+        QCOMPARE(rows->recordCount(), count - 1);
+    } else {
+        QCOMPARE(site->boxes.size(), 2);
+        QCOMPARE(site->boxes[1].text, refusal);
+        QCOMPARE(site->boxes[1].type, zui::MsgType::Warning);
+        QVERIFY(Row(stored).found());
+        QCOMPARE(rows->recordCount(), count);
+        QCOMPARE(p.name->text(), name);
+        QCOMPARE(rows->state(), zdb::DataSetState::Browse);
+    }
+
+    // BRUNO is still listed inside, and the doorman lets him out.
+    QTest::mouseClick(c->Button12, Qt::LeftButton);
+    QVERIFY(!c->isVisible());
+    w->PageControl1->setCurrentIndex(1);
+    DM->dbNOLOCAL->requery();
+    QTRY_COMPARE(w->DBGrid4->dataModel()->rowCount(), 1);
+    QCOMPARE(w->DBGrid4->displayText(0, 0), visit);
+    QCOMPARE(w->DBGrid4->displayText(0, 1), QStringLiteral("BRUNO"));
+    QTest::mouseClick(w->DBGrid4->viewport(), Qt::LeftButton, {}, rowCentre(w->DBGrid4, 0));
+    QTRY_COMPARE(w->DBEdit5->text(), visit);
+    QTRY_COMPARE(w->DBEdit2->text(), visit);
+    site->boxes.clear();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + visit).value("SAIDA").isNull());
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE NOME = 'BRUNO'")).value("CRACHA").isNull());
+    QTRY_COMPARE(w->DBGrid4->dataModel()->rowCount(), 0);
 }
 
 void TestRegistersWindow::lostConnection_data()
