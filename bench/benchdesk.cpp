@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -36,6 +37,9 @@ void sqliteRun(sqlite3 *db, const char *sql)
 QByteArray moment(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss").toUtf8(); }
 
 const qint64 kFirstVisit = 1767261600LL; // 2026-01-01 10:00
+
+// The days the visits span, one memorandum each.
+int memorandumDays(int visits) { return std::max(1, visits / 1440 + 1); }
 
 void fillSqlite(const QString &file, int visitors, int visits)
 {
@@ -80,6 +84,12 @@ void fillSqlite(const QString &file, int visitors, int visits)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    const QByteArray minutes =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(memorandumDays(visits) - 1) +
+        ") INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
+        "datetime('2026-01-01 09:00:00', '+' || i || ' days'), 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
+        "datetime('2026-01-01 12:00:00', '+' || i || ' days'), CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END FROM n";
+    sqliteRun(db, minutes.constData());
     sqliteRun(db, "COMMIT; ANALYZE");
     sqlite3_close(db);
 }
@@ -172,6 +182,10 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
                           in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
                }
            });
+    pgRun(c, "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
+             "TIMESTAMP '2026-01-01 09:00:00' + i * INTERVAL '1 day', 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
+             "TIMESTAMP '2026-01-01 12:00:00' + i * INTERVAL '1 day', CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END "
+             "FROM generate_series(0, " + QByteArray::number(memorandumDays(visits) - 1) + ") AS i");
     pgRun(c, "ANALYZE");
     PQfinish(c);
 }
@@ -393,6 +407,78 @@ void RawEngine::run(const QStringList &statements)
             sqlite3_finalize(st);
         }
     }
+}
+
+QStringList RawEngine::firstRow(const QString &sql)
+{
+    QStringList cells;
+    const QByteArray text = sql.toUtf8();
+    if (m_pg) {
+        PGresult *r = PQexec(m_conn, text.constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            for (int col = 0; col < PQnfields(r); ++col)
+                cells << (PQgetisnull(r, 0, col) ? QString() : QString::fromUtf8(PQgetvalue(r, 0, col)));
+        else if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+        PQclear(r);
+        return cells;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            cells << (sqlite3_column_type(st, c) == SQLITE_NULL
+                          ? QString()
+                          : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
+    sqlite3_finalize(st);
+    return cells;
+}
+
+double RawEngine::walk(const QString &sql, qint64 &rows)
+{
+    rows = 0;
+    const QByteArray text = sql.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    if (m_pg) {
+        ok = PQsendQuery(m_conn, text.constData()) == 1 && PQsetSingleRowMode(m_conn) == 1;
+        while (PGresult *r = PQgetResult(m_conn)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_SINGLE_TUPLE) {
+                ++rows;
+                for (int col = 0; col < PQnfields(r); ++col)
+                    (void)PQgetvalue(r, 0, col);
+            } else if (status != PGRES_TUPLES_OK) {
+                std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+                ok = false;
+            }
+            PQclear(r);
+        }
+    } else {
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(m_db, text.constData(), -1, &st, nullptr) == SQLITE_OK;
+        const int n = ok ? sqlite3_column_count(st) : 0;
+        int step = SQLITE_DONE;
+        while (ok && (step = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < n; ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    (void)sqlite3_column_text(st, c);
+                else
+                    (void)sqlite3_column_int64(st, c);
+        }
+        if (!ok || step != SQLITE_DONE) {
+            std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+            ok = false;
+        }
+        sqlite3_finalize(st);
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!ok)
+        rows = -1;
+    return ms;
 }
 
 double RawEngine::timed(const QStringList &statements)
