@@ -668,6 +668,11 @@ int main(int argc, char *argv[])
             }
             if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
                 failures << QStringLiteral("%1 %2 at %3 visits").arg(engine, mode).arg(size);
+            // A desk that could not be made would only be made again, and fail again, by the next run.
+            if (!QFile::exists(QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3/ready").arg(engine).arg(visitors).arg(size)))) {
+                std::printf("FAILED desk %s: the desk of %d visits could not be made\n", qPrintable(engine), size);
+                break;
+            }
         }
         // How start and memory grow with the history: the large desk against the small one.
         for (const char *f : {"start", "rss_start"}) {

@@ -21,9 +21,14 @@ QByteArray script(const QString &rel)
     return f.readAll();
 }
 
+// The cluster a generation started, stopped if the generation fails.
+QString g_clusterStarted;
+
 [[noreturn]] void die(const std::string &what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
+    if (!g_clusterStarted.isEmpty())
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", g_clusterStarted});
     std::exit(1);
 }
 
@@ -128,15 +133,27 @@ void pgRun(PGconn *c, const QByteArray &sql)
     PQclear(r);
 }
 
-void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArray &)> &rows)
+// Rows sent a few megabytes at a time: the server takes no message of a
+// gigabyte or more, and ten million visits make more.
+void pgCopy(PGconn *c, const QByteArray &copy, int rows, const std::function<void(QByteArray &, int)> &row)
 {
     PGresult *r = PQexec(c, copy.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
         die(PQresultErrorMessage(r));
     PQclear(r);
     QByteArray buf;
-    rows(buf);
-    if (PQputCopyData(c, buf.constData(), int(buf.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+    auto send = [&] {
+        if (PQputCopyData(c, buf.constData(), int(buf.size())) != 1)
+            die(PQerrorMessage(c));
+        buf.clear();
+    };
+    for (int i = 0; i < rows; ++i) {
+        row(buf, i);
+        if (buf.size() > (8 << 20))
+            send();
+    }
+    send();
+    if (PQputCopyEnd(c, nullptr) != 1)
         die(PQerrorMessage(c));
     r = PQgetResult(c);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
@@ -156,6 +173,7 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
     const int rc = QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "start", d.pgDir});
     if (rc != 0)
         die("cannot start the PostgreSQL cluster");
+    g_clusterStarted = d.pgDir;
     const QByteArray base = pgBase(d);
     PGconn *admin = pgConnect(base + " dbname=postgres");
     pgRun(admin, "CREATE DATABASE \"ZUVEDEDU\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
@@ -166,21 +184,19 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
     pgRun(c, "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA'), ('APTO 202', 'SRA. LIMA')");
     pgCopy(c, "COPY dbVISITANTE (NOME, RG, CPF, FONEV1, EMPRESA, PLACA, DESCRICAO, ID_STATUS, DATA_ALTERADO, ID_ALTERADO, "
               "PALAVRA, AP_VISITA) FROM STDIN",
-           [&](QByteArray &buf) {
-               for (int i = 1; i <= visitors; ++i)
-                   buf += "VISITANTE NUMERO " + QByteArray::number(i) + '\t' + QByteArray::number(10000000 + i) +
-                          "\t123.456.789-00\t(11)5555-1234\tEMPRESA EXEMPLO LTDA\tABC1234\tCARRO PRATA\t1\t"
-                          "2026-01-01 08:00:00\t1\tK" + QByteArray::number(i) + "\t1, 2\n";
+           visitors, [](QByteArray &buf, int n) {
+               const int i = n + 1;
+               buf += "VISITANTE NUMERO " + QByteArray::number(i) + '\t' + QByteArray::number(10000000 + i) +
+                      "\t123.456.789-00\t(11)5555-1234\tEMPRESA EXEMPLO LTDA\tABC1234\tCARRO PRATA\t1\t"
+                      "2026-01-01 08:00:00\t1\tK" + QByteArray::number(i) + "\t1, 2\n";
            });
     pgCopy(c, "COPY dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, "
               "SAIDA_P, TEMPO_V, ATRASO) FROM STDIN",
-           [&](QByteArray &buf) {
-               for (int i = 0; i < visits; ++i) {
-                   const qint64 t = kFirstVisit + qint64(i) * 60;
-                   const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
-                   buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
-                          in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
-               }
+           visits, [visitors](QByteArray &buf, int i) {
+               const qint64 t = kFirstVisit + qint64(i) * 60;
+               const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
+               buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
+                      in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
            });
     pgRun(c, "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
              "TIMESTAMP '2026-01-01 09:00:00' + i * INTERVAL '1 day', 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
