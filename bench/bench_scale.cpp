@@ -127,6 +127,8 @@ Said g_said;
 
 // Ends the process when the desk's memory passes the limit, naming the read
 // under way; a report over millions of rows would otherwise take the machine.
+// The process ends at once, so that the desk meets nothing more to say; the
+// bench's first process stops the cluster it leaves running.
 class MemoryWatch {
 public:
     MemoryWatch(const QString &engine, long limitMiB)
@@ -516,6 +518,15 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         return failed(QStringLiteral("start") + suffix, engine, g_said.why());
     zui::setErrorDroppedHook([w] {
         ++g_said.dropped;
+        // Called while the handler's error is being handled: its text is still at hand.
+        if (const std::exception_ptr error = std::current_exception()) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                g_said.texts << QStringLiteral("(dropped) ") + QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+        }
         w->ApplicationEvents1Exception();
     });
     if (isRoad || startOnly) {
@@ -666,8 +677,11 @@ int main(int argc, char *argv[])
                 if (parts.size() == 6)
                     figures.insert(QString::fromUtf8(parts[0]), parts[2].toDouble());
             }
-            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
                 failures << QStringLiteral("%1 %2 at %3 visits").arg(engine, mode).arg(size);
+                // A process ended by the memory watch left its cluster running.
+                stopKeptBenchCluster(engine, visitors, size, cacheRoot);
+            }
             // A desk that could not be made would only be made again, and fail again, by the next run.
             if (!QFile::exists(QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3/ready").arg(engine).arg(visitors).arg(size)))) {
                 std::printf("FAILED desk %s: the desk of %d visits could not be made\n", qPrintable(engine), size);

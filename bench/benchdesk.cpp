@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -163,6 +165,11 @@ void pgCopy(PGconn *c, const QByteArray &copy, int rows, const std::function<voi
 
 void writeConnectionFile(const BenchDesk &d);
 
+QString keptFolder(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    return QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+}
+
 void fillPostgres(BenchDesk &d, int visitors, int visits)
 {
     d.pgDir = QDir(d.base).filePath("pg");
@@ -261,6 +268,13 @@ BenchDesk::~BenchDesk()
         QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pgDir});
 }
 
+void stopKeptBenchCluster(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    const QString pg = QDir(keptFolder(engine, visitors, visits, cacheRoot)).filePath(QStringLiteral("pg"));
+    if (engine == QLatin1String("postgresql") && QFileInfo::exists(pg + QStringLiteral("/data/postmaster.pid")))
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pg});
+}
+
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits)
 {
     auto d = std::make_unique<BenchDesk>();
@@ -275,7 +289,7 @@ std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, in
 {
     auto d = std::make_unique<BenchDesk>();
     d->engine = engine;
-    d->base = d->folder = QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+    d->base = d->folder = keptFolder(engine, visitors, visits, cacheRoot);
     const QString ready = QDir(d->base).filePath(QStringLiteral("ready"));
     if (!QFile::exists(ready)) {
         QDir(d->base).removeRecursively();

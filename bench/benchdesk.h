@@ -27,6 +27,11 @@ std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, in
 // measures themselves.
 std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot);
 
+// Stops the PostgreSQL cluster of the desk keptBenchDesk() keeps for these
+// arguments, left running by a process that ended without its destructors;
+// nothing when it is not running or the engine is SQLite.
+void stopKeptBenchCluster(const QString &engine, int visitors, int visits, const QString &cacheRoot);
+
 // This process's resident memory now, in KiB, not its peak (which a raw
 // read of the same rows would set); 0 when it cannot be read.
 long residentKiB();
