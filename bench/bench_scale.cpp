@@ -55,6 +55,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -139,6 +140,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_read = read.toStdString();
+        m_since = std::chrono::steady_clock::now();
     }
 
 private:
@@ -148,9 +150,12 @@ private:
             const long mib = residentKiB() / 1024;
             if (mib > m_limit) {
                 std::lock_guard lock(m_mutex);
-                std::printf("FAILED %s %s: the desk's memory reached %ld MB, over the bench's limit of %ld MB "
-                            "(ZELMORA_BENCH_MAX_MB)\n",
-                            m_read.c_str(), m_engine.c_str(), mib, m_limit);
+                // Memory still growing is rows still coming: how long the read went on without being given up.
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - m_since).count();
+                std::printf("FAILED %s %s: the desk's memory reached %ld MB after %.1f s of the read, over the "
+                            "bench's limit of %ld MB (ZELMORA_BENCH_MAX_MB)\n",
+                            m_read.c_str(), m_engine.c_str(), mib, seconds, m_limit);
                 std::fflush(stdout);
                 _exit(3);
             }
@@ -161,6 +166,7 @@ private:
     long m_limit;
     std::mutex m_mutex;
     std::string m_read = "start";
+    std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
     std::jthread m_thread;
 };
 
