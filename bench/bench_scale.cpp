@@ -234,12 +234,13 @@ int timedRead(const Run &run, const QString &figure, zdb::DataSet *ds, const std
     if (g_said.any())
         return failed(figure, run.engine, g_said.why());
     if (!ds->active())
-        return failed(figure, run.engine, QStringLiteral("the list is not open and nothing was said"));
+        return failed(figure, run.engine, QStringLiteral("its rows are not open and nothing was said"));
     const qint64 shown = ds->recordCount();
     const double rss = residentMiB();
     qint64 rows = 0;
     const QString statement = sql();
-    run.raw->walk(statement, rows); // the engine's cache warmed alike for the timed walk
+    // The second walk is timed: it finds the cache as warm as the desk's read left it.
+    run.raw->walk(statement, rows);
     const double raw = run.raw->walk(statement, rows);
     if (rows < 0)
         return failed(figure, run.engine, QStringLiteral("the engine alone could not read: ") + statement);
