@@ -79,6 +79,14 @@ int main(int argc, char *argv[])
     TFrmCadastro *w = FrmCadastro;
     w->PageControl1->setCurrentIndex(7);
     w->show();
+    // The report page is behind the administrator's lock.
+    w->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+    w->Edit4->setText(QStringLiteral("7095"));
+    w->suiButton1->click();
+    if (w->Panel1->isVisible()) {
+        std::fprintf(stderr, "the administrator's lock stayed on the report page\n");
+        return 1;
+    }
 
     // Visits one a minute from 2026-01-01 10:00: March holds 44,640 of them.
     w->CheckBox1->setChecked(false);

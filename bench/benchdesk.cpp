@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -20,9 +23,14 @@ QByteArray script(const QString &rel)
     return f.readAll();
 }
 
+// The cluster a generation started, stopped if the generation fails.
+QString g_clusterStarted;
+
 [[noreturn]] void die(const std::string &what)
 {
     std::fprintf(stderr, "%s\n", what.c_str());
+    if (!g_clusterStarted.isEmpty())
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", g_clusterStarted});
     std::exit(1);
 }
 
@@ -36,6 +44,9 @@ void sqliteRun(sqlite3 *db, const char *sql)
 QByteArray moment(qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss").toUtf8(); }
 
 const qint64 kFirstVisit = 1767261600LL; // 2026-01-01 10:00
+
+// The days the visits span, one memorandum each.
+int memorandumDays(int visits) { return std::max(1, visits / 1440 + 1); }
 
 void fillSqlite(const QString &file, int visitors, int visits)
 {
@@ -80,6 +91,12 @@ void fillSqlite(const QString &file, int visitors, int visits)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    const QByteArray minutes =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + QByteArray::number(memorandumDays(visits) - 1) +
+        ") INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
+        "datetime('2026-01-01 09:00:00', '+' || i || ' days'), 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
+        "datetime('2026-01-01 12:00:00', '+' || i || ' days'), CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END FROM n";
+    sqliteRun(db, minutes.constData());
     sqliteRun(db, "COMMIT; ANALYZE");
     sqlite3_close(db);
 }
@@ -118,15 +135,27 @@ void pgRun(PGconn *c, const QByteArray &sql)
     PQclear(r);
 }
 
-void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArray &)> &rows)
+// Rows sent a few megabytes at a time: the server takes no message of a
+// gigabyte or more, and ten million visits make more.
+void pgCopy(PGconn *c, const QByteArray &copy, int rows, const std::function<void(QByteArray &, int)> &row)
 {
     PGresult *r = PQexec(c, copy.constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
         die(PQresultErrorMessage(r));
     PQclear(r);
     QByteArray buf;
-    rows(buf);
-    if (PQputCopyData(c, buf.constData(), int(buf.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
+    auto send = [&] {
+        if (PQputCopyData(c, buf.constData(), int(buf.size())) != 1)
+            die(PQerrorMessage(c));
+        buf.clear();
+    };
+    for (int i = 0; i < rows; ++i) {
+        row(buf, i);
+        if (buf.size() > (8 << 20))
+            send();
+    }
+    send();
+    if (PQputCopyEnd(c, nullptr) != 1)
         die(PQerrorMessage(c));
     r = PQgetResult(c);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)
@@ -135,6 +164,11 @@ void pgCopy(PGconn *c, const QByteArray &copy, const std::function<void(QByteArr
 }
 
 void writeConnectionFile(const BenchDesk &d);
+
+QString keptFolder(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    return QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+}
 
 void fillPostgres(BenchDesk &d, int visitors, int visits)
 {
@@ -146,6 +180,7 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
     const int rc = QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "start", d.pgDir});
     if (rc != 0)
         die("cannot start the PostgreSQL cluster");
+    g_clusterStarted = d.pgDir;
     const QByteArray base = pgBase(d);
     PGconn *admin = pgConnect(base + " dbname=postgres");
     pgRun(admin, "CREATE DATABASE \"ZUVEDEDU\" TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C.UTF-8' LC_CTYPE 'C.UTF-8'");
@@ -156,22 +191,24 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
     pgRun(c, "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA'), ('APTO 202', 'SRA. LIMA')");
     pgCopy(c, "COPY dbVISITANTE (NOME, RG, CPF, FONEV1, EMPRESA, PLACA, DESCRICAO, ID_STATUS, DATA_ALTERADO, ID_ALTERADO, "
               "PALAVRA, AP_VISITA) FROM STDIN",
-           [&](QByteArray &buf) {
-               for (int i = 1; i <= visitors; ++i)
-                   buf += "VISITANTE NUMERO " + QByteArray::number(i) + '\t' + QByteArray::number(10000000 + i) +
-                          "\t123.456.789-00\t(11)5555-1234\tEMPRESA EXEMPLO LTDA\tABC1234\tCARRO PRATA\t1\t"
-                          "2026-01-01 08:00:00\t1\tK" + QByteArray::number(i) + "\t1, 2\n";
+           visitors, [](QByteArray &buf, int n) {
+               const int i = n + 1;
+               buf += "VISITANTE NUMERO " + QByteArray::number(i) + '\t' + QByteArray::number(10000000 + i) +
+                      "\t123.456.789-00\t(11)5555-1234\tEMPRESA EXEMPLO LTDA\tABC1234\tCARRO PRATA\t1\t"
+                      "2026-01-01 08:00:00\t1\tK" + QByteArray::number(i) + "\t1, 2\n";
            });
     pgCopy(c, "COPY dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, "
               "SAIDA_P, TEMPO_V, ATRASO) FROM STDIN",
-           [&](QByteArray &buf) {
-               for (int i = 0; i < visits; ++i) {
-                   const qint64 t = kFirstVisit + qint64(i) * 60;
-                   const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
-                   buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
-                          in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
-               }
+           visits, [visitors](QByteArray &buf, int i) {
+               const qint64 t = kFirstVisit + qint64(i) * 60;
+               const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
+               buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
+                      in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
            });
+    pgRun(c, "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
+             "TIMESTAMP '2026-01-01 09:00:00' + i * INTERVAL '1 day', 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
+             "TIMESTAMP '2026-01-01 12:00:00' + i * INTERVAL '1 day', CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END "
+             "FROM generate_series(0, " + QByteArray::number(memorandumDays(visits) - 1) + ") AS i");
     pgRun(c, "ANALYZE");
     PQfinish(c);
 }
@@ -231,6 +268,13 @@ BenchDesk::~BenchDesk()
         QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pgDir});
 }
 
+void stopKeptBenchCluster(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    const QString pg = QDir(keptFolder(engine, visitors, visits, cacheRoot)).filePath(QStringLiteral("pg"));
+    if (engine == QLatin1String("postgresql") && QFileInfo::exists(pg + QStringLiteral("/data/postmaster.pid")))
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pg});
+}
+
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits)
 {
     auto d = std::make_unique<BenchDesk>();
@@ -245,7 +289,7 @@ std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, in
 {
     auto d = std::make_unique<BenchDesk>();
     d->engine = engine;
-    d->base = d->folder = QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+    d->base = d->folder = keptFolder(engine, visitors, visits, cacheRoot);
     const QString ready = QDir(d->base).filePath(QStringLiteral("ready"));
     if (!QFile::exists(ready)) {
         QDir(d->base).removeRecursively();
@@ -393,6 +437,78 @@ void RawEngine::run(const QStringList &statements)
             sqlite3_finalize(st);
         }
     }
+}
+
+QStringList RawEngine::firstRow(const QString &sql)
+{
+    QStringList cells;
+    const QByteArray text = sql.toUtf8();
+    if (m_pg) {
+        PGresult *r = PQexec(m_conn, text.constData());
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            for (int col = 0; col < PQnfields(r); ++col)
+                cells << (PQgetisnull(r, 0, col) ? QString() : QString::fromUtf8(PQgetvalue(r, 0, col)));
+        else if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+        PQclear(r);
+        return cells;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            cells << (sqlite3_column_type(st, c) == SQLITE_NULL
+                          ? QString()
+                          : QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c))));
+    sqlite3_finalize(st);
+    return cells;
+}
+
+double RawEngine::walk(const QString &sql, qint64 &rows)
+{
+    rows = 0;
+    const QByteArray text = sql.toUtf8();
+    QElapsedTimer t;
+    t.start();
+    bool ok = true;
+    if (m_pg) {
+        ok = PQsendQuery(m_conn, text.constData()) == 1 && PQsetSingleRowMode(m_conn) == 1;
+        while (PGresult *r = PQgetResult(m_conn)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_SINGLE_TUPLE) {
+                ++rows;
+                for (int col = 0; col < PQnfields(r); ++col)
+                    (void)PQgetvalue(r, 0, col);
+            } else if (status != PGRES_TUPLES_OK) {
+                std::fprintf(stderr, "raw: %s\n", PQresultErrorMessage(r));
+                ok = false;
+            }
+            PQclear(r);
+        }
+    } else {
+        sqlite3_stmt *st = nullptr;
+        ok = sqlite3_prepare_v2(m_db, text.constData(), -1, &st, nullptr) == SQLITE_OK;
+        const int n = ok ? sqlite3_column_count(st) : 0;
+        int step = SQLITE_DONE;
+        while (ok && (step = sqlite3_step(st)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < n; ++c)
+                if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                    (void)sqlite3_column_text(st, c);
+                else
+                    (void)sqlite3_column_int64(st, c);
+        }
+        if (!ok || step != SQLITE_DONE) {
+            std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(m_db));
+            ok = false;
+        }
+        sqlite3_finalize(st);
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    if (!ok)
+        rows = -1;
+    return ms;
 }
 
 double RawEngine::timed(const QStringList &statements)

@@ -18,13 +18,19 @@ struct BenchDesk {
     ~BenchDesk();
 };
 
-// `visitors` visitors and `visits` visits, one a minute, one in a thousand still open.
+// `visitors` visitors and `visits` visits, one a minute, one in a thousand
+// still open; a memorandum a day over the same days, one in ten contested.
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits);
 
 // The same desk kept in `cacheRoot` (one folder per engine and size) and
 // reused by the next run: making a million visits takes longer than the
 // measures themselves.
 std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot);
+
+// Stops the PostgreSQL cluster of the desk keptBenchDesk() keeps for these
+// arguments, left running by a process that ended without its destructors;
+// nothing when it is not running or the engine is SQLite.
+void stopKeptBenchCluster(const QString &engine, int visitors, int visits, const QString &cacheRoot);
 
 // This process's resident memory now, in KiB, not its peak (which a raw
 // read of the same rows would set); 0 when it cannot be read.
@@ -54,6 +60,13 @@ public:
     void run(const QStringList &statements);
     // run(), and the milliseconds it took.
     double timed(const QStringList &statements);
+    // The first row's cells as text (a null cell as a null string); empty
+    // when the statement gives no row or fails.
+    QStringList firstRow(const QString &sql);
+    // Every row and cell of one statement, read as they come (PostgreSQL in
+    // single-row mode), so that a read of millions of rows holds none of
+    // them; the milliseconds it took, the rows in `rows`, -1 when it failed.
+    double walk(const QString &sql, qint64 &rows);
 
 private:
     const BenchDesk &m_desk;
