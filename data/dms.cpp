@@ -261,6 +261,7 @@ void TDM::DataModuleCreate()
             ds->open();
         }
     }
+    dbVISITANTE->fieldByName(QStringLiteral("CRACHA"))->range = kBadgeRange;
 }
 
 void TDM::dbATAAfterInsert(zdb::DataSet &ds)

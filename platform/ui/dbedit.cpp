@@ -16,10 +16,15 @@ namespace {
 // QLineEdit's own bound when the column sets none.
 constexpr int kUnbounded = 32767;
 
+QString boxName(const zdb::Field &f, const QString &caption)
+{
+    return caption.isEmpty() ? (f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel) : caption;
+}
+
 // What the user is told when a typed text does not read as the field's type.
 QString unreadableRefusal(const zdb::Field &f, const QString &caption)
 {
-    const QString box = caption.isEmpty() ? (f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel) : caption;
+    const QString box = boxName(f, caption);
     switch (f.dataType()) {
     case zdb::FieldType::Integer:
         return QStringLiteral("O número digitado em \"%1\" não é válido!\n"
@@ -83,7 +88,12 @@ void DBEdit::write(const QString &shown)
         return;
     }
     const QString value = m_mask.isEmpty() ? shown : zdb::maskedValue(m_mask, shown);
-    if (f->readsText(value))
+    const bool digits = !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
+    // A number outside the field's range is held and refused whole, never
+    // cut to one that fits: all digits, it is a number, however long.
+    if (f->range && (digits || f->readsText(value)) && !value.isEmpty() && !f->range->holds(value))
+        m_link->holdUnreadable(shown, zdb::outOfRangeRefusal(boxName(*f, caption()), *f->range));
+    else if (f->readsText(value))
         m_link->write(value);
     else
         m_link->holdUnreadable(shown, unreadableRefusal(*f, caption()));
@@ -104,8 +114,9 @@ void DBEdit::load()
     const int size = f && f->size() > 0 ? f->size() : kUnbounded;
     if (size != maxLength())
         setMaxLength(size);
-    // The dataset's refusal of a text too long for the column names the box.
-    if (f && f->size() > 0 && f->displayLabel.isEmpty())
+    // The dataset's refusal of a text too long for the column, or of a
+    // number outside its range, names the box.
+    if (f && (f->size() > 0 || f->range) && f->displayLabel.isEmpty())
         f->displayLabel = caption();
     // While the row is edited the box shows the value itself, not its display
     // format, or the text typed into it that the field could not take.
