@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -83,11 +84,20 @@ void DBEdit::write(const QString &shown)
     zdb::Field *f = m_link->field();
     if (!f)
         return;
-    if (!m_mask.isEmpty() && zdb::maskLeftBlank(m_mask, shown)) {
+    const QScopedValueRollback typing(m_typing, true);
+    const bool masked = !m_mask.isEmpty() && m_maskShown;
+    if ((masked && zdb::maskLeftBlank(m_mask, shown)) || (!m_mask.isEmpty() && shown.isEmpty())) {
         m_link->write(QVariant());
+        // Emptied, the box takes what is typed next through its mask.
+        if (!masked) {
+            m_maskShown = true;
+            m_inputMask = zdb::translateEditMask(m_mask).inputMask;
+            setInputMask(m_inputMask);
+        }
         return;
     }
-    const QString value = m_mask.isEmpty() ? shown : zdb::maskedValue(m_mask, shown);
+    // Unmasked, the box holds a stored text as it is, and what is typed into it.
+    const QString value = masked ? zdb::maskedValue(m_mask, shown) : shown;
     const bool digits = !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
     // A number outside the field's range is held and refused whole, never
     // cut to one that fits: all digits, it is a number, however long.
@@ -105,10 +115,7 @@ void DBEdit::load()
     zdb::DataSet *ds = f ? f->dataSet() : nullptr;
     const bool onRow = m_link->onRow();
     const QString mask = f ? f->editMask : QString();
-    if (mask != m_mask) {
-        m_mask = mask;
-        setInputMask(mask.isEmpty() ? QString() : zdb::translateEditMask(mask).inputMask);
-    }
+    m_mask = mask;
     // The box takes no more than the column holds, so what is typed is what
     // either engine stores. A masked box is bounded by its mask instead.
     const int size = f && f->size() > 0 ? f->size() : kUnbounded;
@@ -123,6 +130,19 @@ void DBEdit::load()
     const bool editing = ds && ds->state() != zdb::DataSetState::Browse;
     const std::optional<QString> held = editing ? ds->unreadableText(f) : std::nullopt;
     const QString text = !onRow ? QString() : held ? *held : editing ? f->asString() : f->displayText();
+    // A stored text the mask cannot show (a nine-digit mobile under an
+    // eight-digit mask) is shown as stored, without the mask, which would
+    // drop or shift its characters. While the user types the box keeps its
+    // way, so that the mask does not come and go under his keys.
+    if (!m_typing && !held) {
+        const bool stored = f && f->dataType() == zdb::FieldType::Text && onRow;
+        m_maskShown = !mask.isEmpty() && !(stored && !zdb::fitsEditMask(mask, text));
+        const QString inputMaskWanted = m_maskShown ? zdb::translateEditMask(mask).inputMask : QString();
+        if (inputMaskWanted != m_inputMask) {
+            m_inputMask = inputMaskWanted;
+            setInputMask(inputMaskWanted);
+        }
+    }
     if (text != QLineEdit::text()) {
         setText(text);
         // A row is read from its beginning: a long name shows its first

@@ -181,10 +181,14 @@ private slots:
         QVERIFY(status->locate("ID_STATUS", 2));
         QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
 
-        // A masked box stores what was typed with the mask's literals.
+        // A masked box stores what was typed with the mask's literals. The
+        // text stored (LIVRE) does not fit the mask: the box shows it as it
+        // is until it is emptied.
         status->fieldByName("STATUS")->editMask = QStringLiteral("!\\(99\\)0000-0000;1;_");
         status->refresh();
+        QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
         edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
         QTest::keyClick(&edit, Qt::Key_Home);
         QTest::keyClicks(&edit, "1133334444");
         QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("(11)3333-4444"));
