@@ -201,7 +201,8 @@ void TFrmPrincipal::Button7Click() { setForecast(24 * 3600 - 1); }
 void TFrmPrincipal::Edit11Change()
 {
     const QString text = Edit11->text();
-    if (text.isEmpty()) {
+    // No visitor can hold a number outside the badge range: it is refused at the confirmation.
+    if (text.isEmpty() || !kBadgeRange.holds(text)) {
         Led->setLit(false);
         return;
     }
@@ -252,6 +253,11 @@ bool TFrmPrincipal::destinationChosen()
 bool TFrmPrincipal::badgeQuestionSaysGoOn(bool *withoutBadge)
 {
     *withoutBadge = false;
+    if (!Edit11->text().isEmpty() && !kBadgeRange.holds(Edit11->text())) {
+        zui::messageDlg(zdb::outOfRangeRefusal(QStringLiteral("Número do Crachá"), kBadgeRange), zui::MsgType::Warning,
+                        zui::MbOk);
+        return false;
+    }
     if (Led->lit() || Edit11->text().isEmpty())
         return true;
     if (zui::messageDlg(kBadgeInUse, zui::MsgType::Confirmation, zui::MbYes | zui::MbNo) != zui::MbYes)

@@ -455,8 +455,7 @@ void TFrmPrincipal::buildForecastPanel()
     big.setPixelSize(28);
     big.setBold(true);
     Edit11->setFont(big);
-    // Badge numbers are whole numbers the database can hold.
-    Edit11->setMaxLength(9);
+    // No bound on its length: a number too long is refused whole, never cut to another.
     Led = new zui::StatusLight(Panel6);
     Led->setObjectName(QStringLiteral("Led"));
     Led->setGeometry(330, 232, 44, 44);

@@ -312,6 +312,7 @@ void TDM::DataModuleCreate()
             }
         }
     }
+    dbVISITANTE->fieldByName(QStringLiteral("CRACHA"))->range = kBadgeRange;
 }
 
 void TDM::dbATAAfterInsert(zdb::DataSet &ds)

@@ -10,6 +10,11 @@
 
 class TDMAdo;
 
+// The badge numbers a visitor can hold, the same on both engines (the
+// positive values of PostgreSQL's INTEGER): every box that takes a badge
+// refuses a number outside them.
+inline constexpr zdb::IntegerRange kBadgeRange{1, 2147483647};
+
 class TDM : public QObject {
     Q_OBJECT
 public:

@@ -10,8 +10,9 @@ namespace desk {
 namespace {
 
 const QString kHoursMinutes = QStringLiteral(" HH:nn");
-const QString kBadge = QStringLiteral("2147483647");
-const QString kSmallKey = QStringLiteral("99999");
+// The largest key or badge either engine holds (PostgreSQL's INTEGER): a
+// column narrower than it would show a long number cut, as another number.
+const QString kWholeNumber = QStringLiteral("2147483647");
 const QString kStatus = QStringLiteral("BLOQUEADO");
 
 } // namespace
@@ -21,13 +22,13 @@ QString widestMoment()
     return zdb::valueText(zdb::FieldType::DateTime, QDateTime(QDate(2028, 12, 28), QTime(20, 58, 58)));
 }
 
-QString widestKey() { return kSmallKey; }
+QString widestKey() { return kWholeNumber; }
 
 QHash<QString, QString> visitWidest()
 {
     // A stay of some weeks still shows its whole hours.
     const QString length = zdb::formatLength(kHoursMinutes, QDateTime(QDate(1899, 12, 30).addDays(41), QTime(15, 58)));
-    return {{QStringLiteral("ID_VISITA"), QStringLiteral("9999999")},
+    return {{QStringLiteral("ID_VISITA"), kWholeNumber},
             {QStringLiteral("ENTRADA"), widestMoment()},
             {QStringLiteral("SAIDA"), widestMoment()},
             {QStringLiteral("SAIDA_P"), widestMoment()},
@@ -38,8 +39,8 @@ QHash<QString, QString> visitWidest()
 QHash<QString, QString> visitorWidest()
 {
     const QString time = zdb::formatDateTime(kHoursMinutes, QDateTime(QDate(1899, 12, 30), QTime(20, 58)));
-    return {{QStringLiteral("ID_VISITANTE"), QStringLiteral("999999")},
-            {QStringLiteral("CRACHA"), kBadge},
+    return {{QStringLiteral("ID_VISITANTE"), kWholeNumber},
+            {QStringLiteral("CRACHA"), kWholeNumber},
             {QStringLiteral("RG"), QStringLiteral("99.999.999-9")},
             {QStringLiteral("CPF"), QStringLiteral("999.999.999-99")},
             {QStringLiteral("ENTRADA"), time},
@@ -51,7 +52,7 @@ QHash<QString, QString> visitorWidest()
 QHash<QString, QString> phoneListWidest(const QString &keyField)
 {
     const QString phone = QStringLiteral("(99)9999-9999");
-    return {{keyField, kSmallKey}, {QStringLiteral("FONE1"), phone}, {QStringLiteral("FONE2"), phone}};
+    return {{keyField, kWholeNumber}, {QStringLiteral("FONE1"), phone}, {QStringLiteral("FONE2"), phone}};
 }
 
 } // namespace desk

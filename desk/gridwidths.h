@@ -13,16 +13,17 @@ namespace desk {
 // are the day alone.
 QString widestMoment();
 
-// The key of a register that grows by hand (places, destinations, statuses,
-// doormen, logins, the agenda, memoranda).
+// A whole key (places, destinations, statuses, doormen, logins, the agenda,
+// memoranda, visitors, visits): the largest either engine holds, so that no
+// key shows cut, as another.
 QString widestKey();
 
-// The visit lists: ID_VISITA (a gatehouse keeps millions of visits),
+// The visit lists: ID_VISITA (a whole key),
 // ENTRADA, SAIDA, SAIDA_P, TEMPO_V (a stay of weeks), STATUS.
 QHash<QString, QString> visitWidest();
 
-// The visitor lists: ID_VISITANTE, CRACHA (any number the column holds,
-// ten digits), RG, CPF, the allowed times ENTRADA, SAIDA, PERIODO, STATUS.
+// The visitor lists: ID_VISITANTE (a whole key), CRACHA (any badge the
+// desk takes, ten digits), RG, CPF, the allowed times ENTRADA, SAIDA, PERIODO, STATUS.
 QHash<QString, QString> visitorWidest();
 
 // Lists with a telephone pair and a key, as the destinations and the agenda

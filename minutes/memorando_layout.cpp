@@ -8,6 +8,7 @@
 #include "platform/ui/events.h"
 
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -149,8 +150,12 @@ void TFrmAta::buildMemorandumPanel()
     label(QStringLiteral("ID"), Panel3, 8, 6);
     DBEdit1 = dbEdit("DBEdit1", Panel3, {8, 20, 60, 21}, "ID_ATA");
     DBEdit1->setEnabled(false);
-    label(QStringLiteral("Data do Lançamento"), Panel3, 76, 6);
-    DBEdit3 = dbEdit("DBEdit3", Panel3, {76, 20, 140, 21}, "DATA");
+    // The number shows whole, never cut to another; the moment beside it moves along.
+    DBEdit1->setWholeTextSample(key);
+    DBEdit1->resize(std::max(60, DBEdit1->minimumSizeHint().width()), 21);
+    const int moment = DBEdit1->geometry().right() + 9;
+    label(QStringLiteral("Data do Lançamento"), Panel3, moment, 6);
+    DBEdit3 = dbEdit("DBEdit3", Panel3, {moment, 20, 140, 21}, "DATA");
     DBEdit3->setEnabled(false);
     label(QStringLiteral("Zodazade que Lançou o Histórico"), Panel3, 8, 48);
     DBLookupComboBox1 = doormanBox("DBLookupComboBox1", Panel3, {8, 62, 220, 21}, "ID_ZODAZADE");

@@ -85,7 +85,8 @@ void TFrmCadastro::buildShell()
 {
     Panel20 = new QLabel(this);
     Panel20->setObjectName(QStringLiteral("Panel20"));
-    Panel20->setGeometry(560, 4, 300, 24);
+    // Wide enough for a login of the fifty characters its column holds, with its greeting.
+    Panel20->setGeometry(200, 4, 660, 24);
     Panel20->setAlignment(Qt::AlignCenter);
     Panel20->setFrameShape(QFrame::Panel);
     Panel20->setFrameShadow(QFrame::Sunken);

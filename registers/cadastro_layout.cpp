@@ -1,4 +1,5 @@
 #include "registers/cadastro_layout.h"
+#include "desk/gridwidths.h"
 #include "platform/ui/guard.h"
 
 namespace cadastro_layout {
@@ -38,6 +39,19 @@ zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *paren
     e->setDataSource(source);
     e->setDataField(QString::fromUtf8(field));
     return e;
+}
+
+void fitIdBox(zui::DBEdit *id, QWidget *beside)
+{
+    id->setWholeTextSample(desk::widestKey());
+    const int grow = id->minimumSizeHint().width() - id->width();
+    if (grow <= 0)
+        return;
+    id->resize(id->width() + grow, id->height());
+    beside->setGeometry(beside->x() + grow, beside->y(), beside->width() - grow, beside->height());
+    for (QLabel *label : beside->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+        if (label->buddy() == beside)
+            label->move(label->x() + grow, label->y());
 }
 
 zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source)
@@ -88,7 +102,7 @@ void bindLookup(zui::DBLookupComboBox *box, zdb::DataSource *listSource, zdb::Da
 const std::vector<zui::GridColumn> &visitorColumns()
 {
     // The name and company give up some room so that the whole row, with its
-    // masked numbers, ten-digit badges and captions shown whole, fits a page
+    // masked numbers, ten-digit keys and badges and captions shown whole, fits a page
     // at the window's size.
     static const std::vector<zui::GridColumn> columns = {
         {QStringLiteral("ID"), QStringLiteral("ID_VISITANTE"), 40},
@@ -96,7 +110,7 @@ const std::vector<zui::GridColumn> &visitorColumns()
         {QStringLiteral("Nome do Visitante"), QStringLiteral("NOME"), 135},
         {QStringLiteral("R.G."), QStringLiteral("RG"), 80},
         {QStringLiteral("CPF"), QStringLiteral("CPF"), 90},
-        {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 90},
+        {QStringLiteral("Empresa"), QStringLiteral("EMPRESA"), 62},
         {QStringLiteral("Ap. p/ Visita"), QStringLiteral("AP_VISITA"), 80},
         {QStringLiteral("Entrada"), QStringLiteral("ENTRADA"), 50},
         {QStringLiteral("Saída"), QStringLiteral("SAIDA"), 50},

@@ -23,6 +23,10 @@ QFrame *raisedPanel(const char *name, QWidget *parent, const QRect &geometry, co
 zui::DBEdit *dbEdit(const char *name, const QString &captionText, QWidget *parent, int x, int y, int width,
                     zdb::DataSource *source, const char *field);
 
+// Widens a page's "ID" box to show a whole key (desk::widestKey), never cut
+// to another; the box beside it, and its caption, give up the room.
+void fitIdBox(zui::DBEdit *id, QWidget *beside);
+
 zui::DBNavigator *navigator(const char *name, QWidget *parent, const QRect &geometry, zdb::DataSource *source);
 
 // Binds a look-up box, already given its list (listSource), to field of

@@ -87,7 +87,14 @@ void TFrmCadastro::suiButton1Click()
     Edit4->clear();
     AdminLoggedFlag = QStringLiteral("S");
     fitPagesToLock();
-    Panel20->setText(q->fieldByName(QStringLiteral("LOGIN"))->asString() + QStringLiteral(" Você esta logado!"));
+    // Centred, a text wider than the banner would lose both its ends: a
+    // login too long for it keeps its beginning and the greeting stays whole.
+    const QString greeting = QStringLiteral(" Você esta logado!");
+    const QFontMetrics metrics = Panel20->fontMetrics();
+    const int room = Panel20->contentsRect().width() - 2 * Panel20->margin() - metrics.horizontalAdvance(greeting) -
+                     metrics.horizontalAdvance(QLatin1Char(' '));
+    Panel20->setText(metrics.elidedText(q->fieldByName(QStringLiteral("LOGIN"))->asString(), Qt::ElideRight, room) +
+                     greeting);
     suiButton3->show();
 }
 

@@ -59,6 +59,7 @@ void TFrmCadastro::buildAgendaPage()
     zdb::DataSource *src = DM->dsAGENDA;
     DBEdit1 = dbEdit("DBEdit1", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_AGENDA");
     DBEdit2 = dbEdit("DBEdit2", QStringLiteral("Descrição"), pg, 72, 4, 400, src, "DESCRICAO");
+    fitIdBox(DBEdit1, DBEdit2);
     DBEdit3 = dbEdit("DBEdit3", QStringLiteral("Fone 1"), pg, 6, 44, 150, src, "FONE1");
     DBEdit4 = dbEdit("DBEdit4", QStringLiteral("Fone 2"), pg, 162, 44, 150, src, "FONE2");
     DBRadioGroup1 = new zui::DBRadioGroup(QString(), pg);
@@ -88,6 +89,7 @@ void TFrmCadastro::buildLocalPage()
     zdb::DataSource *src = DM->dsLOCAL;
     DBEdit5 = dbEdit("DBEdit5", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_LOCAL");
     DBEdit6 = dbEdit("DBEdit6", QStringLiteral("Descrição"), pg, 72, 4, 400, src, "DESCRICAO");
+    fitIdBox(DBEdit5, DBEdit6);
     navigatorAndGrid(this, pg, 50, src, "DBNavigator3", &DBNavigator3, "DBGrid3", &DBGrid3,
                      {col("ID", "ID_LOCAL", 50), col("Descrição", "DESCRICAO", 400)}, smallKey("ID_LOCAL"));
 }
@@ -98,6 +100,7 @@ void TFrmCadastro::buildDestinoPage()
     zdb::DataSource *src = DM->dsDESTINO;
     DBEdit49 = dbEdit("DBEdit49", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_DESTINO");
     DBEdit50 = dbEdit("DBEdit50", QStringLiteral("Descrição"), pg, 72, 4, 400, src, "DESCRICAO");
+    fitIdBox(DBEdit49, DBEdit50);
     DBEdit51 = dbEdit("DBEdit51", QStringLiteral("Fone 1"), pg, 6, 44, 150, src, "FONE1");
     DBEdit52 = dbEdit("DBEdit52", QStringLiteral("Fone 2"), pg, 162, 44, 150, src, "FONE2");
     DBEdit53 = dbEdit("DBEdit53", QStringLiteral("Responsável"), pg, 318, 44, 300, src, "RESPONSAVEL");
@@ -113,6 +116,7 @@ void TFrmCadastro::buildStatusPage()
     zdb::DataSource *src = DM->dsSTATUS;
     DBEdit40 = dbEdit("DBEdit40", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_STATUS");
     DBEdit41 = dbEdit("DBEdit41", QStringLiteral("Status"), pg, 72, 4, 300, src, "STATUS");
+    fitIdBox(DBEdit40, DBEdit41);
     DBCheckBox2 = new zui::DBCheckBox(QStringLiteral("Permitido Entrada"), pg);
     DBCheckBox2->setObjectName(QStringLiteral("DBCheckBox2"));
     DBCheckBox2->setGeometry(380, 4 + kCaptionHeight, 160, kEditHeight);
@@ -129,6 +133,7 @@ void TFrmCadastro::buildZodazadePage()
     zdb::DataSource *src = DM->dsZODAZADE;
     DBEdit10 = dbEdit("DBEdit10", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_ZODAZADE");
     DBEdit11 = dbEdit("DBEdit11", QStringLiteral("Nome do Zodazade"), pg, 72, 4, 340, src, "NOME");
+    fitIdBox(DBEdit10, DBEdit11);
     DBEdit12 = dbEdit("DBEdit12", QStringLiteral("Login"), pg, 418, 4, 150, src, "LOGIN");
     DBEdit13 = passwordBox("DBEdit13", pg, 574, 4, 150, src);
     DBEdit14 = dbEdit("DBEdit14", QStringLiteral("R.G."), pg, 6, 44, 150, src, "RG");
@@ -168,6 +173,7 @@ void TFrmCadastro::buildSenhaPage()
     zdb::DataSource *src = DM->dsSENHA;
     DBEdit7 = dbEdit("DBEdit7", QStringLiteral("ID"), pg, 6, 4, 60, src, "ID_SENHA");
     DBEdit8 = dbEdit("DBEdit8", QStringLiteral("Login"), pg, 72, 4, 200, src, "LOGIN");
+    fitIdBox(DBEdit7, DBEdit8);
     DBEdit9 = passwordBox("DBEdit9", pg, 278, 4, 200, src);
     navigatorAndGrid(this, pg, 50, src, "DBNavigator4", &DBNavigator4, "DBGrid2", &DBGrid2,
                      {col("ID", "ID_SENHA", 50), col("Login", "LOGIN", 200)}, smallKey("ID_SENHA"));

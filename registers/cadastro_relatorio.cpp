@@ -384,10 +384,10 @@ void TFrmCadastro::createRelatorioMemorando(QWidget *page)
                            {QStringLiteral("Zodazade Confirmou"), QStringLiteral("ID_ZODAZADE_C"), 110},
                            {QStringLiteral("Data Confirmação"), QStringLiteral("DATA_C"), 130}});
     DBGrid10->setDrawColumnCell([this](const zui::GridCell &cell) { DBGrid4DrawColumnCell(cell); });
-    DBGrid10->fitColumns({{QStringLiteral("ID_ATA"), QStringLiteral("99999")},
-                          {QStringLiteral("ID_ZODAZADE"), QStringLiteral("99999")},
+    DBGrid10->fitColumns({{QStringLiteral("ID_ATA"), desk::widestKey()},
+                          {QStringLiteral("ID_ZODAZADE"), desk::widestKey()},
                           {QStringLiteral("DATA"), desk::widestMoment()},
-                          {QStringLiteral("ID_ZODAZADE_C"), QStringLiteral("99999")},
+                          {QStringLiteral("ID_ZODAZADE_C"), desk::widestKey()},
                           {QStringLiteral("DATA_C"), desk::widestMoment()}});
 
     // The current memorandum and its contest, to read only.

@@ -35,6 +35,7 @@ void TFrmCadastro::buildVisitorPage()
     DBEdit17 = dbEdit("DBEdit17", QStringLiteral("ID"), pg, 6, 4, 50, src, "ID_VISITANTE");
     DBEdit17->setEnabled(false);
     DBEdit18 = dbEdit("DBEdit18", QStringLiteral("Nome do Visitante"), pg, 62, 4, 300, src, "NOME");
+    fitIdBox(DBEdit17, DBEdit18);
     DBEdit39 = dbEdit("DBEdit39", QStringLiteral("Nª do Crachá"), pg, 368, 4, 94, src, "CRACHA");
 
     DBRadioGroup3 = new zui::DBRadioGroup(QStringLiteral("Ocupação"), pg);

@@ -82,8 +82,10 @@ void TFrmImp::buildBadges()
     for (int i = 0; i < 3; ++i) {
         addText(b, QRectF(lefts[i], 48.9, 30.4, 4.5), QString::fromUtf8(captions[i]), sans(10))->frame =
             Frame::underline();
-        b.add<DataText>(QRectF(lefts[i], 53.7, 30.4, 4.5), QString::fromLatin1(fields[i]), sans(10))->mask =
-            QStringLiteral("hh:mm:ss");
+        auto *time = b.add<DataText>(QRectF(lefts[i], 53.7, 30.4, 4.5), QString::fromLatin1(fields[i]), sans(10));
+        time->mask = QStringLiteral("hh:mm:ss");
+        // A visitor without an allowed exit or stay is not shown one of midnight.
+        time->emptyMomentBlank = true;
     }
     b.beforePrint = [this](Band &band, bool &print) { QRBand7BeforePrint(band, print); };
 }

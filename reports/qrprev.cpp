@@ -256,11 +256,12 @@ void TQRStandardPreview::applyReportSettings()
 
 void TQRStandardPreview::ShowAndUpdate()
 {
-    // A desktop without a window manager does not maximize by itself.
+    // A desktop without a window manager does not maximize by itself; a
+    // window manager that does not maximize frames that geometry with its
+    // title bar above the screen, and is then placed again once it framed it.
     if ((windowState() & Qt::WindowMaximized) && screen())
         setGeometry(screen()->availableGeometry());
-    else
-        zui::placeOnScreen(this);
+    zui::placeOnScreen(this);
     show();
     UpdateStatusBar();
 }

@@ -20,8 +20,16 @@ void TQRStandardPreview::PrintClick()
 {
     // The pages on view are the ones printed, whether made here or loaded:
     // a new run of the report could print other data than the user looked at.
-    if (m_printer)
+    if (!m_printer)
+        return;
+    try {
         m_printer->print();
+    } catch (const ReportError &refused) {
+        // No printer, or one that would not take the pages: the user must
+        // know that nothing came out of it.
+        zui::messageDlg(QStringLiteral("O relatório não foi impresso!\n") + refused.text(), zui::MsgType::Warning,
+                        zui::MbOk);
+    }
 }
 
 void TQRStandardPreview::PrintSetupClick()

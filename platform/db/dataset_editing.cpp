@@ -121,16 +121,23 @@ void DataSet::post()
     // A text longer than its column is refused here, in the user's words,
     // rather than cut or refused by the database in its own: both engines
     // then keep the same rows.
+    // So is a number outside its field's range, rather than cut or stored
+    // by one engine and refused by the other.
     for (const Field *f : m_fields) {
         const std::size_t c = std::size_t(f->index());
-        if (f->size() <= 0 || !m_assigned[c] || m_buffer[c].isNull())
+        if ((f->size() <= 0 && !f->range) || !m_assigned[c] || m_buffer[c].isNull())
             continue;
-        const QString text = m_buffer[c].toString();
-        if (f->fitsText(text))
+        const QString box = f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel;
+        QString why;
+        if (f->range) {
+            if (!f->range->holds(m_buffer[c].toLongLong()))
+                why = outOfRangeRefusal(box, *f->range);
+        } else if (const QString text = m_buffer[c].toString(); !f->fitsText(text)) {
+            why = tooLongRefusal(box, textLength(text), f->size());
+        }
+        if (why.isEmpty())
             continue;
-        const DbError refusal(tooLongRefusal(f->displayLabel.isEmpty() ? f->fieldName() : f->displayLabel,
-                                             textLength(text), f->size()),
-                              DbError::Kind::Unreadable);
+        const DbError refusal(why, DbError::Kind::Unreadable);
         if (onPostError)
             onPostError(*this, refusal);
         throw refusal;

@@ -164,6 +164,52 @@ QString maskedValue(const QString &mask, const QString &shown)
     return out;
 }
 
+bool fitsEditMask(const QString &mask, const QString &value)
+{
+    if (value.isEmpty())
+        return true;
+    const QtMask m = translateEditMask(mask);
+    const QString pattern = mask.section(QLatin1Char(';'), 0, 0);
+    int vi = 0;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'))
+            continue;
+        const bool literal = c == QLatin1Char('\\') || !QStringLiteral("09#LlAaCc").contains(c);
+        if (literal) {
+            const QChar wanted = c == QLatin1Char('\\') && i + 1 < pattern.size() ? pattern[++i] : c;
+            if (!m.keepLiterals)
+                continue;
+            if (vi >= value.size() || value[vi] != wanted)
+                return false;
+            ++vi;
+            continue;
+        }
+        const bool optional = c.isLower() || c == QLatin1Char('9') || c == QLatin1Char('#');
+        if (vi >= value.size()) {
+            // Without the literals a shorter text leaves optional places out.
+            if (!m.keepLiterals && optional)
+                continue;
+            return false;
+        }
+        const QChar v = value[vi];
+        const bool blank = v == QLatin1Char(' ') || v == m.blank;
+        bool takes = false;
+        switch (c.toUpper().toLatin1()) {
+        case '0': takes = v.isDigit(); break;
+        case '9': takes = v.isDigit() || blank; break;
+        case '#': takes = v.isDigit() || v == QLatin1Char('+') || v == QLatin1Char('-') || blank; break;
+        case 'L': takes = v.isLetter() || (optional && blank); break;
+        case 'A': takes = v.isLetterOrNumber() || (optional && blank); break;
+        default: takes = true; break; // C, c: any character
+        }
+        if (!takes)
+            return false;
+        ++vi;
+    }
+    return vi == value.size();
+}
+
 bool maskLeftBlank(const QString &mask, const QString &shown)
 {
     const QString pattern = mask.section(QLatin1Char(';'), 0, 0);

@@ -24,6 +24,11 @@ struct QtMask {
 QtMask translateEditMask(const QString &mask);
 // The text to store from what the user typed in a masked box.
 QString maskedValue(const QString &mask, const QString &shown);
+// Whether a stored text is one the masked box can show as it is: every
+// character in a place of the mask that takes it, the literals where the mask
+// has them (with the literals kept), no character more or less. An empty
+// text fits.
+bool fitsEditMask(const QString &mask, const QString &value);
 // Whether a masked box shows nothing but the mask's own literal characters:
 // nothing was typed into it, so it stands for an empty value.
 bool maskLeftBlank(const QString &mask, const QString &shown);

@@ -2,6 +2,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/displayformat.h"
 
+#include <QLocale>
+
 namespace zdb {
 
 QString valueText(FieldType type, const QVariant &v)
@@ -35,6 +37,21 @@ QString tooLongRefusal(const QString &box, int length, int size)
         .arg(box)
         .arg(length)
         .arg(size);
+}
+
+bool IntegerRange::holds(const QString &text) const
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    return ok && holds(v);
+}
+
+QString outOfRangeRefusal(const QString &box, const IntegerRange &range)
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("O número digitado em \"%1\" não é válido!\n"
+                          "Digite um número de %2 a %3 e salve novamente!")
+        .arg(box, pt.toString(range.first), pt.toString(range.last));
 }
 
 bool Field::fitsText(const QString &text) const { return m_size <= 0 || textLength(text) <= m_size; }

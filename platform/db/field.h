@@ -5,9 +5,21 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace zdb {
 
 class DataSet;
+
+// The whole numbers a column takes, both ends included.
+struct IntegerRange {
+    qlonglong first = 0;
+    qlonglong last = 0;
+    bool holds(qlonglong v) const { return v >= first && v <= last; }
+    // Whether a typed text is a number of the range (a number too long to
+    // read is not).
+    bool holds(const QString &text) const;
+};
 
 // One column of a dataset, read from and written to its current row. Fields
 // outlive close and open, so display formats and edit masks set once stay.
@@ -54,6 +66,11 @@ public:
     // display format's hours are its whole hours (a stay of 25 h shows 25).
     bool lengthOfTime = false;
     QString editMask;
+    // The numbers a whole-number field takes; a value outside it is refused
+    // before the database, in the user's words, rather than stored as one
+    // engine would store it (SQLite keeps any 64-bit number, PostgreSQL's
+    // INTEGER refuses past 2147483647 in its own words).
+    std::optional<IntegerRange> range;
     // The name the user knows the field by (the caption of its box); the
     // dataset's refusals name the field by it.
     QString displayLabel;
@@ -71,6 +88,9 @@ private:
 // Text of a value as the class library printed it: moments as
 // "dd/MM/yyyy HH:mm:ss" (the date alone at midnight), booleans "True"/"False".
 QString valueText(FieldType type, const QVariant &v);
+
+// What the user is told when a number lies outside its field's range.
+QString outOfRangeRefusal(const QString &box, const IntegerRange &range);
 
 // Characters in a text as the database counts them.
 int textLength(const QString &text);

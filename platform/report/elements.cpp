@@ -116,7 +116,7 @@ QString DataText::content(const PrintContext &context) const
     if (mask.isEmpty())
         return field->displayText();
     if (isMoment(*field))
-        return zdb::formatDateTime(mask, field->asDateTime());
+        return emptyMomentBlank && field->isNull() ? QString() : zdb::formatDateTime(mask, field->asDateTime());
     if (field->isNull())
         return QString();
     if (field->dataType() == zdb::FieldType::Integer || field->dataType() == zdb::FieldType::Float)

@@ -97,6 +97,9 @@ public:
 
     QString fieldName;
     QString mask;
+    // An empty moment prints nothing instead of the mask's midnight: a time
+    // that does not exist is not shown as one.
+    bool emptyMomentBlank = false;
     // Another dataset than the report's, read at its current row.
     zdb::DataSet *dataSet;
 

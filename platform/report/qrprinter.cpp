@@ -45,8 +45,10 @@ void TQRPrinter::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     applySettings(m_settings, printer);
-    if (!printer.isValid())
-        throw ReportError(QStringLiteral("There is no printer to print on."));
+    // Without a printing system Qt falls back to a PDF file that has no name.
+    const bool noFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (!printer.isValid() || noFile)
+        throw ReportError(QStringLiteral("Não há impressora disponível para imprimir."));
     print(printer);
 }
 
@@ -60,19 +62,21 @@ void TQRPrinter::print(QPrinter &printer)
     printer.setPageLayout(QPageLayout(QPageSize(m_paper, QPageSize::Millimeter), m_orientation, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("The printer could not be started."));
+        throw ReportError(printer.outputFormat() == QPrinter::PdfFormat
+                              ? QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(printer.outputFileName())
+                              : QStringLiteral("A impressora não pôde começar a impressão."));
     for (int n = first; n <= last; ++n) {
         const ReportPage &page = m_pages.at(n - 1);
         // A loaded file may mix orientations; each sheet turns as its page does.
         if (n > first) {
             printer.setPageOrientation(page.isLandscape() ? QPageLayout::Landscape : QPageLayout::Portrait);
             if (!printer.newPage())
-                throw ReportError(QStringLiteral("The printer refused a new page."));
+                throw ReportError(QStringLiteral("A impressora recusou uma nova página."));
         }
         renderPage(painter, page, printer.paperRect(QPrinter::DevicePixel));
     }
     if (!painter.end())
-        throw ReportError(QStringLiteral("The printer could not finish the job."));
+        throw ReportError(QStringLiteral("A impressora não pôde terminar a impressão."));
 }
 
 void TQRPrinter::save(const QString &path) const

@@ -4,6 +4,7 @@
 #include "platform/ui/guard.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -16,10 +17,15 @@ namespace {
 // QLineEdit's own bound when the column sets none.
 constexpr int kUnbounded = 32767;
 
+QString boxName(const zdb::Field &f, const QString &caption)
+{
+    return caption.isEmpty() ? (f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel) : caption;
+}
+
 // What the user is told when a typed text does not read as the field's type.
 QString unreadableRefusal(const zdb::Field &f, const QString &caption)
 {
-    const QString box = caption.isEmpty() ? (f.displayLabel.isEmpty() ? f.fieldName() : f.displayLabel) : caption;
+    const QString box = boxName(f, caption);
     switch (f.dataType()) {
     case zdb::FieldType::Integer:
         return QStringLiteral("O número digitado em \"%1\" não é válido!\n"
@@ -78,12 +84,26 @@ void DBEdit::write(const QString &shown)
     zdb::Field *f = m_link->field();
     if (!f)
         return;
-    if (!m_mask.isEmpty() && zdb::maskLeftBlank(m_mask, shown)) {
+    const QScopedValueRollback typing(m_typing, true);
+    const bool masked = !m_mask.isEmpty() && m_maskShown;
+    if ((masked && zdb::maskLeftBlank(m_mask, shown)) || (!m_mask.isEmpty() && shown.isEmpty())) {
         m_link->write(QVariant());
+        // Emptied, the box takes what is typed next through its mask.
+        if (!masked) {
+            m_maskShown = true;
+            m_inputMask = zdb::translateEditMask(m_mask).inputMask;
+            setInputMask(m_inputMask);
+        }
         return;
     }
-    const QString value = m_mask.isEmpty() ? shown : zdb::maskedValue(m_mask, shown);
-    if (f->readsText(value))
+    // Unmasked, the box holds a stored text as it is, and what is typed into it.
+    const QString value = masked ? zdb::maskedValue(m_mask, shown) : shown;
+    const bool digits = !value.isEmpty() && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.isDigit(); });
+    // A number outside the field's range is held and refused whole, never
+    // cut to one that fits: all digits, it is a number, however long.
+    if (f->range && (digits || f->readsText(value)) && !value.isEmpty() && !f->range->holds(value))
+        m_link->holdUnreadable(shown, zdb::outOfRangeRefusal(boxName(*f, caption()), *f->range));
+    else if (f->readsText(value))
         m_link->write(value);
     else
         m_link->holdUnreadable(shown, unreadableRefusal(*f, caption()));
@@ -95,23 +115,34 @@ void DBEdit::load()
     zdb::DataSet *ds = f ? f->dataSet() : nullptr;
     const bool onRow = m_link->onRow();
     const QString mask = f ? f->editMask : QString();
-    if (mask != m_mask) {
-        m_mask = mask;
-        setInputMask(mask.isEmpty() ? QString() : zdb::translateEditMask(mask).inputMask);
-    }
+    m_mask = mask;
     // The box takes no more than the column holds, so what is typed is what
     // either engine stores. A masked box is bounded by its mask instead.
     const int size = f && f->size() > 0 ? f->size() : kUnbounded;
     if (size != maxLength())
         setMaxLength(size);
-    // The dataset's refusal of a text too long for the column names the box.
-    if (f && f->size() > 0 && f->displayLabel.isEmpty())
+    // The dataset's refusal of a text too long for the column, or of a
+    // number outside its range, names the box.
+    if (f && (f->size() > 0 || f->range) && f->displayLabel.isEmpty())
         f->displayLabel = caption();
     // While the row is edited the box shows the value itself, not its display
     // format, or the text typed into it that the field could not take.
     const bool editing = ds && ds->state() != zdb::DataSetState::Browse;
     const std::optional<QString> held = editing ? ds->unreadableText(f) : std::nullopt;
     const QString text = !onRow ? QString() : held ? *held : editing ? f->asString() : f->displayText();
+    // A stored text the mask cannot show (a nine-digit mobile under an
+    // eight-digit mask) is shown as stored, without the mask, which would
+    // drop or shift its characters. While the user types the box keeps its
+    // way, so that the mask does not come and go under his keys.
+    if (!m_typing && !held) {
+        const bool stored = f && f->dataType() == zdb::FieldType::Text && onRow;
+        m_maskShown = !mask.isEmpty() && !(stored && !zdb::fitsEditMask(mask, text));
+        const QString inputMaskWanted = m_maskShown ? zdb::translateEditMask(mask).inputMask : QString();
+        if (inputMaskWanted != m_inputMask) {
+            m_inputMask = inputMaskWanted;
+            setInputMask(inputMaskWanted);
+        }
+    }
     if (text != QLineEdit::text()) {
         setText(text);
         // A row is read from its beginning: a long name shows its first

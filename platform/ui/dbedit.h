@@ -17,7 +17,9 @@ class FieldLink;
 // A text that does not read as the field's type (letters for a number, 25:99
 // for a time) is not written: the box keeps it and the row refuses its post
 // with a message naming the box by its caption, the label whose buddy it is.
-// A masked box left blank writes null. The box takes no more characters
+// A masked box left blank writes null; a text stored that the mask cannot
+// show (more digits than its places) is shown as stored, without the mask,
+// and kept unless typed over. The box takes no more characters
 // than the field's column holds. Whenever the dataset puts a value in it,
 // the box shows the value's beginning.
 class DBEdit : public QLineEdit {
@@ -48,6 +50,11 @@ private:
     void write(const QString &shown);
     FieldLink *m_link;
     QString m_mask;
+    // Whether the field's mask is on the box; off while it shows a stored
+    // text the mask cannot show.
+    bool m_maskShown = false;
+    QString m_inputMask; // the Qt input mask on the box
+    bool m_typing = false;
     QString m_wholeSample;
 };
 

@@ -61,13 +61,17 @@ public:
     void place()
     {
         QWidget *w = m_window;
-        if (m_placing || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (m_placing || (w->windowState() & Qt::WindowFullScreen))
             return;
         QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
         if (!screen)
             return;
         QMargins margins = frameMargins(w);
         const bool framed = hasFrame(w);
+        if (w->windowState() & Qt::WindowMaximized) {
+            placeMaximized(screen->availableGeometry(), framed ? margins : QMargins());
+            return;
+        }
         // Until the window manager has framed the window its place is a guess:
         // it is centred again with its true frame.
         const bool frameKnown = !framed || !margins.isNull();
@@ -93,6 +97,21 @@ public:
     }
 
 protected:
+    // A window manager that maximizes places a maximized window itself, its
+    // frame on the available area. A plain one leaves it where it was asked
+    // to be, the whole area as its client and its title bar above the
+    // screen: once its frame is known it is brought inside, frame and all.
+    void placeMaximized(const QRect &available, const QMargins &margins)
+    {
+        QWidget *w = m_window;
+        m_margins = margins;
+        if (margins.isNull() || available.contains(w->geometry().marginsAdded(margins)))
+            return;
+        m_placing = true;
+        w->setGeometry(available.marginsRemoved(margins));
+        m_placing = false;
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_window) {

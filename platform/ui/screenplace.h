@@ -25,7 +25,9 @@ QRect fitFrame(const QRect &frame, const QRect &available, const QSize &minimum)
 
 // Places the top-level window on its screen's available area by fitFrame(),
 // counting its frame: centred the first time, where it stands afterwards. A
-// maximised or full-screen window is the window system's to place. The first
+// full-screen window is the window system's to place, and so is a maximised
+// one, unless its window manager leaves its frame past the available area (a
+// plain one, which does not maximize): it is then fitted there. The first
 // call keeps watching the window: it is placed again each time it is shown,
 // and once more when the window manager's frame comes (its size is known only
 // then).

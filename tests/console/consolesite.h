@@ -87,12 +87,13 @@ struct Row {
 QString sampleVisitors();
 
 // Rows as wide as the desk's grids meet them, seen on 12/12/2026 at 14:00:00
-// (hardRowsSeenAt): visitor 11999 with a name of 100 characters, badge
-// 12345678, CPF "123.456.789-09", R.G. "12.345.678-9", a blocked status and
-// allowed times; visitor 12000 with badge 2147483647; visits 1234567 (open
-// since 100 hours), 1234568 (a stay of 100:21), 1234569 (open, today) and
-// 1234570 (closed today), moments to the second; two destinations with both
-// telephones; a doorman, a place and a memorandum with long names and
-// five-digit keys.
+// (hardRowsSeenAt), every key as long as either engine holds: visitor
+// 2147483646 with a name of 100 characters, badge 12345678, CPF
+// "123.456.789-09", R.G. "12.345.678-9", a blocked status and allowed times;
+// visitor 2147483647 with badge 2147483647; visits 2147483644 (open since 100
+// hours), 2147483645 (a stay of 100:21), 2147483646 (open, today) and
+// 2147483647 (closed today), moments to the second; two destinations with
+// both telephones; a doorman, a place and a memorandum with long names and
+// keys of 2147483647.
 QString hardRows();
 extern const QDateTime hardRowsSeenAt;

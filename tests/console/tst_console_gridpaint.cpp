@@ -272,21 +272,21 @@ private slots:
         TFrmPrincipal *w = FrmPrincipal;
         QCOMPARE(w->suiForm1->width(), 1024);
         QVERIFY(w->height() <= 768);
-        const QStringList visits{"1234567", "1234568", "1234569", "1234570"};
+        const QStringList visits{"2147483644", "2147483645", "2147483646", "2147483647"};
         struct Shown {
             zui::DBGrid *grid;
             int page; // of the lists' page control; -1: not on it
             QStringList texts;
         };
         const QList<Shown> grids{
-            {w->DBGrid1, -1, {"11999", "12000", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45",
+            {w->DBGrid1, -1, {"2147483646", "2147483647", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45",
                               " 20:30", " 12:00", "BLOQUEADO"}},
             {w->DBGrid2, 0, visits + QStringList{"08/12/2026 10:00:00", "12/12/2026 13:59:38", "13/12/2026 07:45:38",
                                                  " 100:21", " 05:50", "BLOQUEADO"}},
-            {w->DBGrid4, 1, {"1234567", "1234569", "08/12/2026 10:00:00", "08/12/2026 18:00:00", "13/12/2026 07:45:38"}},
-            {w->DBGrid5, 2, {"1234569", "1234570", "12/12/2026 07:45:38", "12/12/2026 13:58:58", "12/12/2026 16:08:08",
+            {w->DBGrid4, 1, {"2147483644", "2147483646", "08/12/2026 10:00:00", "08/12/2026 18:00:00", "13/12/2026 07:45:38"}},
+            {w->DBGrid5, 2, {"2147483646", "2147483647", "12/12/2026 07:45:38", "12/12/2026 13:58:58", "12/12/2026 16:08:08",
                              " 05:50"}},
-            {w->DBGrid11, -1, {"12345", "(11)3333-4444", "(21)9876-5432", "(88)8888-8888", "(99)9999-9999"}}};
+            {w->DBGrid11, -1, {"2147483647", "(11)3333-4444", "(21)9876-5432", "(88)8888-8888", "(99)9999-9999"}}};
         for (const Shown &s : grids) {
             if (s.page >= 0)
                 w->PageControl1->setCurrentIndex(s.page);
@@ -316,7 +316,7 @@ private slots:
         site = std::make_unique<ConsoleSite>(engine, hardRows());
         QVERIFY(ConsoleSite::showMain());
         zui::DBGrid *g = zui::makeGrid("narrow", FrmPrincipal, QRect(0, 0, 300, 200), DM->dsFILTRO,
-                                       {{"Crachá", "CRACHA", 40}, {"ID", "ID_VISITANTE", 100}});
+                                       {{"Crachá", "CRACHA", 40}, {"ID", "ID_VISITANTE", 200}});
         g->setDrawColumnCell([](const zui::GridCell &cell) { desk::commonPaint(cell); });
         g->show();
         int row = -1;

@@ -321,6 +321,8 @@ private slots:
     void forecastText();
     void badge_data();
     void badge();
+    void badgeRange_data();
+    void badgeRange();
     void destinations_data();
     void destinations();
     void hotKeys_data();
@@ -695,6 +697,69 @@ void TestConsoleVisits::badge()
     QCOMPARE(who.text("CRACHA"), badge);
     QCOMPARE(who.moment("DATA_ALTERADO"), stamped ? t0.addSecs(30) : before);
     QCOMPARE(w->DBEdit1->text(), QStringLiteral("1"));
+}
+
+// The badge box takes any number of digits and never cuts them: a number
+// outside the badges both engines hold is refused at the confirmation,
+// naming the box, and nothing is written; the light stays out for it.
+void TestConsoleVisits::badgeRange_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("withForecast");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    const struct {
+        const char *name, *typed;
+        bool taken;
+    } cases[] = {
+        {"ten digits", "1000000000", true},
+        {"the last badge", "2147483647", true},
+        {"one past the last", "2147483648", false},
+        {"ten nines", "9999999999", false},
+        {"fourteen digits", "21474836470123", false},
+        {"zero", "0", false},
+    };
+    for (const QString &e : testdb::engines())
+        for (bool f : {true, false})
+            for (const auto &c : cases)
+                QTest::addRow("%s, %s, %s", qPrintable(e), f ? "with forecast" : "without forecast", c.name)
+                    << e << f << QString::fromLatin1(c.typed) << c.taken;
+}
+
+void TestConsoleVisits::badgeRange()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, withForecast);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    entry();
+    w->Edit11->setFocus();
+    QTest::keyClicks(w->Edit11, typed);
+    QCOMPARE(w->Edit11->text(), typed);
+    QCOMPARE(w->Led->lit(), taken);
+    QTest::mouseClick(withForecast ? w->Button6 : w->Button12, Qt::LeftButton);
+
+    Row who(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1"));
+    if (taken) {
+        QVERIFY(site->boxes.isEmpty());
+        QCOMPARE(who.text("CRACHA"), typed);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
+        QVERIFY(!w->Panel6->isVisibleTo(w));
+        return;
+    }
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, QStringLiteral("O número digitado em \"Número do Crachá\" não é válido!\n"
+                                                 "Digite um número de 1 a 2.147.483.647 e salve novamente!"));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Warning);
+    QCOMPARE(who.text("CRACHA"), QStringLiteral("7"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    // The panel waits with the number as typed, to be mended.
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QCOMPARE(w->Edit11->text(), typed);
 }
 
 void TestConsoleVisits::destinations_data()

@@ -10,8 +10,13 @@
 #include "data/dms.h"
 #include "minutes/memorando.h"
 #include "registers/cadastro.h"
+#include "reports/imp.h"
+#include "reports/qrprev.h"
 
 #include <QGroupBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -46,7 +51,7 @@ QString cut(QWidget *control)
     return {};
 }
 
-enum class Window { Console, RegisterVisitor, RegisterDoormen, RegisterSettings, Minutes };
+enum class Window { Console, RegisterVisitor, RegisterDoormen, RegisterSettings, Minutes, Preview };
 
 } // namespace
 
@@ -55,6 +60,7 @@ Q_DECLARE_METATYPE(Window)
 class TestDeskOnScreen : public QObject {
     Q_OBJECT
     std::unique_ptr<ConsoleSite> site;
+    static inline QPointer<TQRStandardPreview> preview;
 
     // Opens the window the row names, on its page, and gives what must be
     // whole on the screen.
@@ -87,6 +93,13 @@ class TestDeskOnScreen : public QObject {
             *needed = {FrmAta->DBGrid1, FrmAta->DBMemo1, FrmAta->DBNavigator1, FrmAta->DBMemo2, FrmAta->Panel5,
                        FrmAta->DBMemo3};
             return FrmAta;
+        case Window::Preview: {
+            // Maximized, as every report of the desk opens it.
+            preview = new TQRStandardPreview(nullptr, FrmImp->preparePages(QStringLiteral("QuickRep1")));
+            preview->ShowAndUpdate();
+            *needed = {static_cast<QWidget *>(preview->ToolBar1), preview->StatusBar};
+            return preview;
+        }
         }
         return nullptr;
     }
@@ -104,7 +117,11 @@ private slots:
         site->login();
         QVERIFY(!FrmPrincipal->suiImagePanel2->isVisible());
     }
-    void cleanup() { site.reset(); }
+    void cleanup()
+    {
+        delete preview.data();
+        site.reset();
+    }
 
     void windowsOnTheScreen_data()
     {
@@ -114,6 +131,7 @@ private slots:
         QTest::newRow("register window, Zodazade") << Window::RegisterDoormen;
         QTest::newRow("register window, Configuração") << Window::RegisterSettings;
         QTest::newRow("minutes window") << Window::Minutes;
+        QTest::newRow("print preview") << Window::Preview;
     }
     void windowsOnTheScreen()
     {

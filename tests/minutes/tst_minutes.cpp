@@ -342,18 +342,23 @@ private slots:
         verifyButtons(false, false);
     }
 
-    // The list of memoranda shows its titles, five-digit numbers and moments
-    // to the second whole, beside the panels at the window's own size.
+    // The list of memoranda shows its titles, whole keys and moments to the
+    // second whole, beside the panels at the window's own size.
     void gridShowsWhole_data() { testdb::engineRows(); }
     void gridShowsWhole()
     {
         start(hardRows());
         QTRY_VERIFY(gridfit::shownIn(w->DBGrid1).contains(
-            QSet<QString>{"12345", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}));
+            QSet<QString>{"2147483647", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}));
         const QStringList cut = gridfit::cutInGrid(w->DBGrid1);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
         QCOMPARE(w->DBGrid1->visibleRegion().boundingRect(), w->DBGrid1->rect());
         QVERIFY(w->DBGrid1->geometry().right() < w->Panel3->geometry().left());
+        // So does the number box of the memorandum on view.
+        QVERIFY(DM->dbATA->locate(QStringLiteral("ID_ATA"), qlonglong(2147483647)));
+        QTRY_COMPARE(w->DBEdit1->text(), QStringLiteral("2147483647"));
+        const QString box = gridfit::cutInBox(w->DBEdit1);
+        QVERIFY2(box.isEmpty(), qPrintable(box));
     }
 
     void captions_data()

@@ -3,6 +3,7 @@
 // look-up list, unbound and bound to a record.
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/db/displayformat.h"
 #include "platform/ui/dbcontrols.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
@@ -181,10 +182,14 @@ private slots:
         QVERIFY(status->locate("ID_STATUS", 2));
         QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
 
-        // A masked box stores what was typed with the mask's literals.
+        // A masked box stores what was typed with the mask's literals. The
+        // text stored (LIVRE) does not fit the mask: the box shows it as it
+        // is until it is emptied.
         status->fieldByName("STATUS")->editMask = QStringLiteral("!\\(99\\)0000-0000;1;_");
         status->refresh();
+        QCOMPARE(edit.text(), QStringLiteral("LIVRE"));
         edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Delete);
         QTest::keyClick(&edit, Qt::Key_Home);
         QTest::keyClicks(&edit, "1133334444");
         QCOMPARE(status->fieldByName("STATUS")->asString(), QStringLiteral("(11)3333-4444"));
@@ -196,6 +201,33 @@ private slots:
         QCOMPARE(probe.text(), QString());
         status->close();
         QCOMPARE(edit.text(), QString());
+    }
+
+    // Which stored texts a masked box can show as they are; the others it
+    // shows without its mask.
+    void storedTextFitsMask_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("fits");
+        const QString phone = QStringLiteral("!\\(99\\)0000-0000;1;_");
+        const QString cpf = QStringLiteral("999.999.999-99;1;_");
+        QTest::newRow("phone") << phone << "(11)3333-4444" << true;
+        QTest::newRow("phone without area code digits") << phone << "(  )3333-4444" << true;
+        QTest::newRow("nine-digit mobile") << phone << "(11)98765-4321" << false;
+        QTest::newRow("phone a digit short") << phone << "(11)3333-444" << false;
+        QTest::newRow("phone without its literals") << phone << "1133334444" << false;
+        QTest::newRow("letters in a phone") << phone << "(11)CASA-4444" << false;
+        QTest::newRow("nothing stored") << phone << "" << true;
+        QTest::newRow("CPF") << cpf << "123.456.789-09" << true;
+        QTest::newRow("CPF of bare digits") << cpf << "12345678909" << false;
+    }
+    void storedTextFitsMask()
+    {
+        QFETCH(QString, mask);
+        QFETCH(QString, stored);
+        QFETCH(bool, fits);
+        QCOMPARE(zdb::fitsEditMask(mask, stored), fits);
     }
 
     // A text typed into a box that does not read as its column's type stops

@@ -60,7 +60,6 @@ void chooseStatus(int index)
 
 QPoint rowCentre(zui::DBGrid *g, int row) { return g->cellRect(row, 1).center(); }
 
-
 } // namespace
 
 class TestRegistersWindow : public QObject {
@@ -98,13 +97,15 @@ private slots:
     void duplicateKeywordPanel();
     void typedTextOnVisitorPage_data();
     void typedTextOnVisitorPage();
+    void phoneOutsideItsMask_data();
+    void phoneOutsideItsMask();
     void typedTextOnAgendaPage_data() { testdb::engineRows(); }
     void typedTextOnAgendaPage();
     void pickerWritesDestinationsForCheckIn_data() { testdb::engineRows(); }
     void pickerWritesDestinationsForCheckIn();
     void doormanAddedLogsInAtConsole_data() { testdb::engineRows(); }
     void doormanAddedLogsInAtConsole();
-    void administratorAddedOpensLock_data() { testdb::engineRows(); }
+    void administratorAddedOpensLock_data();
     void administratorAddedOpensLock();
     void typedPasswordSavedOnLeavingRow_data();
     void typedPasswordSavedOnLeavingRow();
@@ -453,12 +454,22 @@ void TestRegistersWindow::typedTextOnVisitorPage_data()
                                          "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!");
     const QString exit = QStringLiteral("A hora digitada em \"Saída Permitida até\" não é válida!\n"
                                         "Digite a hora como HH:MM, de 00:00 a 23:59, e salve novamente!");
+    // The badges both engines hold, whatever the number of digits typed.
+    const QString badgeRange = QStringLiteral("O número digitado em \"Nª do Crachá\" não é válido!\n"
+                                              "Digite um número de 1 a 2.147.483.647 e salve novamente!");
     const struct {
         const char *name, *box, *typed;
         QString refusal;
         const char *column, *stored;
     } cases[] = {
         {"badge with letters", "DBEdit39", "12AB", badge, "CRACHA", "7"},
+        {"badge past the range", "DBEdit39", "2147483648", badgeRange, "CRACHA", "7"},
+        {"badge of ten nines", "DBEdit39", "9999999999", badgeRange, "CRACHA", "7"},
+        {"badge of fourteen digits", "DBEdit39", "21474836470123", badgeRange, "CRACHA", "7"},
+        {"badge of twenty-five digits", "DBEdit39", "1234567890123456789012345", badgeRange, "CRACHA", "7"},
+        {"badge zero", "DBEdit39", "0", badgeRange, "CRACHA", "7"},
+        {"badge at the top of the range", "DBEdit39", "2147483647", {}, "CRACHA", "2147483647"},
+        {"badge of ten digits", "DBEdit39", "1000000000", {}, "CRACHA", "1000000000"},
         {"entry at 25:99", "DBEdit30", "25:99", entry, "ENTRADA", "08:00:00"},
         {"exit of one digit", "DBEdit31", "9", exit, "SAIDA", "18:00:00"},
         {"badge number", "DBEdit39", "123", {}, "CRACHA", "123"},
@@ -497,6 +508,8 @@ void TestRegistersWindow::typedTextOnVisitorPage()
     QTest::keyClick(edit, Qt::Key_Home);
     QTest::keyClicks(edit, typed);
     const QString shown = edit->text();
+    if (column == QLatin1String("CRACHA"))
+        QCOMPARE(shown, typed); // never cut to another number
     nav(c->DBNavigator1, zui::NavButton::Post);
 
     QVERIFY(site->boxes.isEmpty());
@@ -514,6 +527,77 @@ void TestRegistersWindow::typedTextOnVisitorPage()
     QCOMPARE(edit->text(), shown);
     QCOMPARE(storedVisitor(1), before);
     QCOMPARE(Row(QStringLiteral("SELECT * FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text(qPrintable(column)), stored);
+}
+
+// A nine-digit mobile stored where the mask has eight places: the box shows
+// it as stored, a save that did not touch it keeps it, and typed over, the
+// box takes the mask's number again.
+void TestRegistersWindow::phoneOutsideItsMask_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("agenda");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("other"); // a box typed in before the save
+    const struct {
+        const char *name;
+        bool agenda;
+        const char *box, *column, *other;
+    } cases[] = {
+        {"Fone 2 do Visitante", false, "DBEdit23", "FONEV2", "DBEdit18"},
+        {"company's Fone 2", false, "DBEdit27", "FONEE2", "DBEdit18"},
+        {"agenda's Fone 2", true, "DBEdit4", "FONE2", "DBEdit2"},
+    };
+    for (const QString &e : testdb::engines())
+        for (const auto &c : cases)
+            QTest::addRow("%s: %s", qPrintable(e), c.name)
+                << e << c.agenda << QString::fromLatin1(c.box) << QString::fromLatin1(c.column)
+                << QString::fromLatin1(c.other);
+}
+
+void TestRegistersWindow::phoneOutsideItsMask()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, agenda);
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, other);
+    const QString mobile = QStringLiteral("(11)98765-4321");
+    start(engine, QStringLiteral("INSERT INTO dbVISITANTE (NOME, FONEV1, FONEV2, FONEE2, PALAVRA, ID_STATUS) VALUES"
+                                 " ('LUCAS TEIXEIRA', '(11)3333-4444', '%1', '%1', 'CINZA', 1);"
+                                 "INSERT INTO dbAGENDA (DESCRICAO, TIPO, FONE1, FONE2) VALUES"
+                                 " ('ZELADORIA', 6, '(11)3333-4444', '%1');")
+                      .arg(mobile));
+    const QString table = agenda ? QStringLiteral("dbAGENDA") : QStringLiteral("dbVISITANTE");
+    zui::DBNavigator *navigator = agenda ? cad()->DBNavigator5 : cad()->DBNavigator1;
+    (agenda ? FrmPrincipal->CadastrarAgenda1 : FrmPrincipal->Visitante1)->trigger();
+    TFrmCadastro *c = cad();
+    auto *phone = c->findChild<zui::DBEdit *>(box);
+    auto *typedIn = c->findChild<zui::DBEdit *>(other);
+    QVERIFY(phone && typedIn);
+    QTRY_COMPARE(phone->text(), mobile);
+    auto stored = [&] { return Row(QStringLiteral("SELECT %1 FROM %2").arg(column, table)).text(qPrintable(column)); };
+
+    // Another box typed in and saved: the mobile stays as stored, and shown.
+    typedIn->setFocus();
+    QTest::keyClick(typedIn, Qt::Key_End);
+    QTest::keyClicks(typedIn, QStringLiteral(" JR"));
+    QCOMPARE(phone->text(), mobile);
+    nav(navigator, zui::NavButton::Post);
+    QVERIFY(site->boxes.isEmpty());
+    QCOMPARE(stored(), mobile);
+    QTRY_COMPARE(phone->text(), mobile);
+
+    // Emptied and typed over, the box writes through its mask again.
+    phone->setFocus();
+    phone->selectAll();
+    QTest::keyClick(phone, Qt::Key_Delete);
+    QTest::keyClick(phone, Qt::Key_Home);
+    QTest::keyClicks(phone, QStringLiteral("2133334444"));
+    QCOMPARE(phone->text(), QStringLiteral("(21)3333-4444"));
+    nav(navigator, zui::NavButton::Post);
+    QVERIFY(site->boxes.isEmpty());
+    QCOMPARE(stored(), QStringLiteral("(21)3333-4444"));
 }
 
 // Away from the visitor page, whose panel is not in sight, the refusal is a warning box.
@@ -645,27 +729,54 @@ void TestRegistersWindow::doormanAddedLogsInAtConsole()
     QCOMPARE(site->boxes[0].text, kRefused);
 }
 
+void TestRegistersWindow::administratorAddedOpensLock_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("login");
+    for (const QString &e : testdb::engines()) {
+        QTest::addRow("%s: short login", qPrintable(e)) << e << QStringLiteral("SINDICO");
+        // As long as the column holds, in the widest capitals.
+        QTest::addRow("%s: login of 50 characters", qPrintable(e)) << e << QStringLiteral("W").repeated(50);
+    }
+}
+
 void TestRegistersWindow::administratorAddedOpensLock()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, login);
     start(engine);
     FrmPrincipal->CadastrarSenhasdeAdministrador1->trigger();
     logInAdmin(QStringLiteral("ZUVEDEDU"), QStringLiteral("7095"));
     TFrmCadastro *c = cad();
     nav(c->DBNavigator4, zui::NavButton::Insert);
-    type(c->DBEdit8, QStringLiteral("SINDICO"));
+    type(c->DBEdit8, login);
     type(c->DBEdit9, QStringLiteral("chave-do-predio"));
     nav(c->DBNavigator4, zui::NavButton::Post);
-    QVERIFY(passwords::verify(Row(QStringLiteral("SELECT SENHA FROM dbSENHA WHERE LOGIN = 'SINDICO'")).text("SENHA"),
-                              QStringLiteral("chave-do-predio")));
+    QVERIFY(passwords::verify(
+        Row(QStringLiteral("SELECT SENHA FROM dbSENHA WHERE LOGIN = '%1'").arg(login)).text("SENHA"),
+        QStringLiteral("chave-do-predio")));
     // The grid lists logins only.
     QCOMPARE(c->DBGrid2->model()->columnCount(), 2);
 
     QTest::mouseClick(c->suiButton3, Qt::LeftButton);
     QVERIFY(covered());
-    logInAdmin(QStringLiteral("sindico"), QStringLiteral("chave-do-predio"));
+    logInAdmin(login.toLower(), QStringLiteral("chave-do-predio"));
     QVERIFY(!covered());
-    QCOMPARE(c->Panel20->text(), QStringLiteral("SINDICO Você esta logado!"));
+    // The banner shows the login from its beginning and its greeting whole,
+    // inside the banner: nothing is cut at either end.
+    const QString banner = c->Panel20->text();
+    const QString greeting = QStringLiteral(" Você esta logado!");
+    QVERIFY2(banner.endsWith(greeting), qPrintable(banner));
+    const QString shownLogin = banner.chopped(greeting.size());
+    if (login.size() < 10)
+        QCOMPARE(shownLogin, login);
+    else // what does not fit ends in "…" after the login's beginning
+        QVERIFY2(shownLogin.size() > 20 && (shownLogin == login || (shownLogin.endsWith(QChar(0x2026)) &&
+                                                                     login.startsWith(shownLogin.chopped(1)))),
+                 qPrintable(shownLogin));
+    const int room = c->Panel20->contentsRect().width() - 2 * c->Panel20->margin();
+    QVERIFY2(c->Panel20->fontMetrics().horizontalAdvance(banner) <= room,
+             qPrintable(QStringLiteral("%1 > %2").arg(c->Panel20->fontMetrics().horizontalAdvance(banner)).arg(room)));
 }
 
 void TestRegistersWindow::typedPasswordSavedOnLeavingRow_data()
@@ -1156,7 +1267,7 @@ void TestRegistersWindow::gridsShowWhole()
     ConsoleSite::logInAdministrator();
     QVERIFY(!covered());
     const QSet<QString> freeText{"NOME", "NOME_1", "NOME_2", "EMPRESA", "AP_VISITA", "DESCRICAO", "RESPONSAVEL", "LOGIN"};
-    const QStringList visitor{"11999", "12000", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45"};
+    const QStringList visitor{"2147483646", "2147483647", "12345678", "2147483647", "123.456.789-09", "12.345.678-9", " 08:45"};
     struct Shown {
         int page, inner; // inner: the report page's own page, -1 elsewhere
         zui::DBGrid *grid;
@@ -1166,22 +1277,22 @@ void TestRegistersWindow::gridsShowWhole()
     TFrmCadastro *w = cad();
     const QList<Shown> grids{
         {0, -1, w->DBGrid1, {}, visitor},
-        {0, -1, w->DBGrid12, [w] { w->Button2->click(); }, {"1", "12345", "(11)3333-4444", "(99)9999-9999"}},
-        {1, -1, w->DBGrid4, {}, {"12345", "(11)3333-4444", "(21)9876-5432"}},
-        {2, -1, w->DBGrid3, {}, {"12345"}},
-        {3, -1, w->DBGrid11, {}, {"12345", "(88)8888-8888", "(99)9999-9999"}},
-        {4, -1, w->DBGrid6, {}, {"12345", "BLOQUEADO"}},
-        {5, -1, w->DBGrid5, {}, {"12345", "12.345.678-9", "12345678901", "08/12/2026"}},
-        {6, -1, w->DBGrid2, {}, {"12345"}},
+        {0, -1, w->DBGrid12, [w] { w->Button2->click(); }, {"1", "2147483647", "(11)3333-4444", "(99)9999-9999"}},
+        {1, -1, w->DBGrid4, {}, {"2147483647", "(11)3333-4444", "(21)9876-5432"}},
+        {2, -1, w->DBGrid3, {}, {"2147483647"}},
+        {3, -1, w->DBGrid11, {}, {"2147483647", "(88)8888-8888", "(99)9999-9999"}},
+        {4, -1, w->DBGrid6, {}, {"2147483647", "BLOQUEADO"}},
+        {5, -1, w->DBGrid5, {}, {"2147483647", "12.345.678-9", "12345678901", "08/12/2026"}},
+        {6, -1, w->DBGrid2, {}, {"2147483647"}},
         {7, 0, w->DBGrid7, [w] { w->suiButton2->click(); }, visitor},
         {7, 0, w->DBGrid8,
          [w] {
              w->CheckBox1->setChecked(false);
              w->Button6->click();
          },
-         {"1234567", "1234568", "08/12/2026 10:00:00", "12/12/2026 13:59:38", "13/12/2026 07:45:38", " 100:21"}},
+         {"2147483644", "2147483645", "08/12/2026 10:00:00", "12/12/2026 13:59:38", "13/12/2026 07:45:38", " 100:21"}},
         {7, 1, w->DBGrid9, [w] { w->Button7->click(); }, visitor},
-        {7, 2, w->DBGrid10, [w] { w->Button11->click(); }, {"12345", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}}};
+        {7, 2, w->DBGrid10, [w] { w->Button11->click(); }, {"2147483647", "12/12/2026 08:08:08", "12/12/2026 13:58:58"}}};
     for (const Shown &s : grids) {
         const QString name = s.grid->objectName();
         w->PageControl1->setCurrentIndex(s.page);
@@ -1194,6 +1305,21 @@ void TestRegistersWindow::gridsShowWhole()
         const QStringList cut = gridfit::cutInGrid(s.grid, freeText);
         QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut.join(QStringLiteral(" | "))));
         QCOMPARE(s.grid->visibleRegion().boundingRect(), s.grid->rect());
+    }
+    // Each page's "ID" box shows a whole key, on the row that holds one.
+    const struct {
+        int page;
+        zui::DBEdit *box;
+        zdb::DataSet *rows;
+    } ids[] = {{0, w->DBEdit17, DM->dbVISITANTE}, {1, w->DBEdit1, DM->dbAGENDA}, {2, w->DBEdit5, DM->dbLOCAL},
+               {3, w->DBEdit49, DM->dbDESTINO},   {4, w->DBEdit40, DM->dbSTATUS}, {5, w->DBEdit10, DM->dbZODAZADE},
+               {6, w->DBEdit7, DM->dbSENHA}};
+    for (const auto &id : ids) {
+        w->PageControl1->setCurrentIndex(id.page);
+        QVERIFY(id.rows->locate(id.rows->fields().front()->fieldName(), qlonglong(2147483647)));
+        QTRY_COMPARE(id.box->text(), QStringLiteral("2147483647"));
+        const QString cut = gridfit::cutInBox(id.box);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 }
 

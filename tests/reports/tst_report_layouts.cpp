@@ -274,13 +274,13 @@ private slots:
     void badges()
     {
         QFETCH(QString, engine);
-        // Occupations: 6 then 9 (unknown), then none; exit time empty for visitor 4.
+        // Occupations: 6 then 9 (unknown), then none; no exit time or stay for visitor 4.
         const QString sql = visitors(10, [](int n) {
                                 return n == 1 ? QStringLiteral("6") : n == 2 ? QStringLiteral("9")
                                                                   : n == 3 ? QStringLiteral("NULL")
                                                                            : QStringLiteral("2");
                             })
-                            + QStringLiteral("UPDATE dbVISITANTE SET SAIDA = NULL WHERE ID_VISITANTE = 4;");
+                            + QStringLiteral("UPDATE dbVISITANTE SET SAIDA = NULL, PERIODO = NULL WHERE ID_VISITANTE = 4;");
         ReportSite site(engine, sql);
         ReportSite::savePicture(site.photos + QStringLiteral("/1.jpg"), Qt::red);
         searchVisitors();
@@ -313,7 +313,10 @@ private slots:
         QCOMPARE(times(0, 2.6), QStringLiteral("08:00:00"));
         QCOMPARE(times(0, 33.3), QStringLiteral("18:30:00"));
         QCOMPARE(times(0, 64.3), QStringLiteral("10:00:00"));
-        QCOMPARE(times(3, 33.3), QStringLiteral("00:00:00"));
+        // No allowed exit or stay: nothing under them, not a time of midnight.
+        QCOMPARE(times(3, 2.6), QStringLiteral("08:00:00"));
+        QCOMPARE(times(3, 33.3), QString());
+        QCOMPARE(times(3, 64.3), QString());
         QCOMPARE(textAt(pages[0], badgeCorner(4).x() + 41.5, badgeCorner(4).y() + 23.3), QStringLiteral("105"));
         QCOMPARE(textAt(pages[0], badgeCorner(4).x() + 56.1, badgeCorner(4).y() + 34.7), QStringLiteral("101, 102"));
 

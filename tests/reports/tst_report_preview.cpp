@@ -703,6 +703,42 @@ private slots:
         QVERIFY(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("VISITANTE 3")));
     }
 
+    // "Imprimir" that prints nothing says so: no printer at all (no printing
+    // system, as on this machine), a printer that is not there, or a PDF file
+    // that cannot be written.
+    void printThatDidNotPrintIsSaid_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no printer") << QString() << QString() << "Não há impressora disponível para imprimir.";
+        QTest::newRow("a printer not there") << "IMPRESSORA_DO_SINDICO" << QString()
+                                             << "Não há impressora disponível para imprimir.";
+        QTest::newRow("file in a missing folder") << QString() << "nada/impresso.pdf"
+                                                  << "Não foi possível gravar o arquivo \"%1\".";
+    }
+    void printThatDidNotPrintIsSaid()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        auto visits = visitSample();
+        TQRStandardPreview *w = preview(*visits);
+        QTRY_VERIFY(w->Print->isEnabled());
+        PrinterSettings &settings = visits->report.qrPrinter()->printerSettings();
+        settings.printerName = printer;
+        settings.outputFileName = file.isEmpty() ? QString() : home.filePath(file);
+        // As in the running desk, where errors that reach the application are dropped.
+        zui::setDropErrors(true);
+        QTest::mouseClick(w->Print, Qt::LeftButton);
+        zui::setDropErrors(false);
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.at(0).text, QStringLiteral("O relatório não foi impresso!\n") + reason.arg(settings.outputFileName));
+        QCOMPARE(boxes.at(0).type, zui::MsgType::Warning);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->Print->isEnabled());
+    }
+
     // A save the disk refuses is said, naming the file and why; nothing is
     // left where it was to go and the pages stay on view. Once the fault is
     // mended the same save writes a file that loads.
