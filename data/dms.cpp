@@ -351,11 +351,18 @@ void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std
 
 void TDM::forgetUnconfirmed()
 {
-    for (zdb::DataSet *ds : m_components)
-        if (ds->connection() == dbVISITA->connection())
-            ds->forgetRows();
     if (unconfirmedSaveHook)
         unconfirmedSaveHook();
+    for (zdb::DataSet *ds : m_components) {
+        if (ds->connection() != dbVISITA->connection())
+            continue;
+        // A view that cannot read the rows now reads them at its next look;
+        // what is said about the save must still be said.
+        try {
+            ds->forgetRows();
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)

@@ -81,17 +81,18 @@ void DataSet::forgetRowsBackAt(const QVariant &key)
     m_current = -1;
     m_eof = m_bof = true;
     m_relocate = key;
-    emit dataChanged();
-    emit currentChanged();
-    // What shows the current row looked at it while the database could not
-    // be asked: it looks again once the action is over.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
+    // What shows the rows looks at them now, while the database cannot be
+    // asked, and once more when the action is over; a look that fails shows
+    // nothing and is met again by the next one.
+    const auto tell = [this] {
+        try {
             emit dataChanged();
             emit currentChanged();
-        },
-        Qt::QueuedConnection);
+        } catch (const std::exception &) {
+        }
+    };
+    tell();
+    QMetaObject::invokeMethod(this, tell, Qt::QueuedConnection);
 }
 
 } // namespace zdb

@@ -1384,19 +1384,22 @@ void TestConsoleVisits::commitAnswerLost_data()
 {
     QTest::addColumn<QString>("action"); // "in": Confirmar Previsão, "out": Saída do Visitante
     QTest::addColumn<int>("then");
-    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("outcome");
     using Then = testdb::ServerRoad::Then;
-    QTest::newRow("check-in, its answer lost") << "in" << int(Then::LoseAnswer) << true;
-    QTest::newRow("check-in, the commit lost") << "in" << int(Then::LoseIt) << false;
-    QTest::newRow("exit, its answer lost") << "out" << int(Then::LoseAnswer) << true;
-    QTest::newRow("exit, the commit lost") << "out" << int(Then::LoseIt) << false;
+    QTest::newRow("check-in, its answer lost") << "in" << int(Then::LoseAnswer) << "saved";
+    QTest::newRow("check-in, the commit lost") << "in" << int(Then::LoseIt) << "not saved";
+    QTest::newRow("exit, its answer lost") << "out" << int(Then::LoseAnswer) << "saved";
+    QTest::newRow("exit, the commit lost") << "out" << int(Then::LoseIt) << "not saved";
+    // Made, and the server out of reach until after the desk has spoken.
+    QTest::newRow("check-in, the road cut after the commit") << "in" << int(Then::CutAfter) << "unknown";
 }
 
 void TestConsoleVisits::commitAnswerLost()
 {
     QFETCH(QString, action);
     QFETCH(int, then);
-    QFETCH(bool, saved);
+    QFETCH(QString, outcome);
+    const bool saved = outcome == QLatin1String("saved");
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
     const testdb::AnswerWait answerWait(3);
@@ -1435,6 +1438,19 @@ void TestConsoleVisits::commitAnswerLost()
         } else {
             QTRY_VERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
         }
+    } else if (outcome == QLatin1String("unknown")) {
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não pôde confirmar se gravou porque a conexão com o servidor se perdeu"
+                                " durante a gravação. Para não gravar duas vezes, o que foi digitado saiu da tela e as"
+                                " listas serão lidas de novo: quando o servidor voltar, confira nas listas se foi gravado"
+                                " antes de repetir.\r\rMensagem do banco de dados: A conexão com o servidor se perdeu"
+                                " enquanto ele confirmava a gravação, e o servidor não pôde ser consultado depois."));
+        // Nothing left that would save it a second time.
+        QVERIFY(!w->Panel6->isVisibleTo(w));
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+        road.mend();
+        QCoreApplication::processEvents();
     } else {
         QCOMPARE(site->boxes.size(), 1);
         QCOMPARE(site->boxes[0].text, kNoAnswerSave + QStringLiteral("O servidor não respondeu em 3 s; nada foi gravado."));
