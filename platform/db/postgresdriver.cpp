@@ -244,9 +244,17 @@ void PostgresDriver::reconnectIfLost()
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     unitLost();
+    // A server that could not be reached a moment ago is not tried again at
+    // once: every view that looks at its rows would wait for it in turn.
+    if (!m_unreachableText.isEmpty() && !m_tryAgainAt.hasExpired())
+        throw DbError(m_unreachableText, DbError::Kind::Connection);
     PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        m_unreachableText = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_tryAgainAt.setRemainingTime(std::chrono::seconds(serverAnswerSeconds()));
+        throw DbError(m_unreachableText, DbError::Kind::Connection);
+    }
+    m_unreachableText.clear();
     setUpSession();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/db/driver.h"
 #include "platform/db/qtsqllink.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QPair>
 #include <memory>
@@ -102,6 +103,9 @@ private:
     // once rather than connecting again and waiting once more.
     std::shared_ptr<bool> m_givenUp = std::make_shared<bool>(false);
     QString m_givenUpText;
+    // The last connection made again that failed, and when to try again.
+    QString m_unreachableText;
+    QDeadlineTimer m_tryAgainAt;
 
     QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
     QtSqlLink m_link;

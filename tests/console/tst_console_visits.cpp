@@ -1472,7 +1472,8 @@ void TestConsoleVisits::commitAnswerLost()
         savedOnceWithBadge42(true, forecast);
         // Its entry is listed once among the visitors inside.
         w->PageControl1->setCurrentIndex(1);
-        QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList{lastVisitId()});
+        const QString visit = QString::number(serverCount(desk, QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA")));
+        QTRY_COMPARE_WITH_TIMEOUT(listedVisits(w->DBGrid4), QStringList{visit}, 20000);
     } else {
         QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NULL")), 0);
         QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE ID_VISITANTE = 1 AND CRACHA IS NOT NULL")), 0);
