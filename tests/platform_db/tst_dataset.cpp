@@ -1793,10 +1793,10 @@ private slots:
         QCOMPARE(heard.size(), std::size_t(1));
     }
 
-    // A server process that stops answering (stopped, or the road to it cut
-    // without a reset) holds a statement no longer than the time the desk
-    // waits for an answer: the statement is given up, the connection
-    // dropped, and the next statement connects again.
+    // A server process that stops answering while its server still says it
+    // is at work holds a statement no longer than the server lets one run
+    // and the time the desk waits for an answer: the statement is given up,
+    // the connection dropped, and the next statement connects again.
     void serverStopsAnswering_data()
     {
         QTest::addColumn<bool>("write");
