@@ -111,6 +111,12 @@ void TFrmPrincipal::connectCheckIn()
     });
     zui::connectGuarded(Edit11, &QLineEdit::textChanged, this, &TFrmPrincipal::Edit11Change);
     zui::connectGuarded(DBEdit6, &QLineEdit::textChanged, this, &TFrmPrincipal::DBEdit6Change);
+    // A confirmation the server could not confirm or deny has dropped its
+    // pending visit: the panel goes with it, so that nothing saves it twice.
+    DM->unconfirmedSaveHook = [self = QPointer<TFrmPrincipal>(this)] {
+        if (self)
+            self->Panel6->hide();
+    };
 }
 
 void TFrmPrincipal::suiButton9Click()

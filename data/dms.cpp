@@ -58,6 +58,19 @@ QString failureText(const zdb::DbError &error, const QString &failed, const QStr
     case Kind::NoAnswer: return noAnswerText(failed, network, error.message());
     case Kind::Busy:
         return busyText(failed, kept + QStringLiteral(": aguarde um instante e ") + again, error.message());
+    case Kind::TooLong:
+        return databaseFailureText(
+            failed,
+            QStringLiteral("porque o servidor interrompeu a operação, que passou de %1 minutos")
+                .arg(zdb::serverStatementSeconds() / 60),
+            kept + QStringLiteral(": ") + again, error.message());
+    case Kind::OutcomeUnknown:
+        return databaseFailureText(
+            QStringLiteral("não pôde confirmar se gravou"),
+            QStringLiteral("porque a conexão com o servidor se perdeu durante a gravação"),
+            QStringLiteral("Para não gravar duas vezes, o que foi digitado saiu da tela e as listas serão lidas de novo:"
+                           " quando o servidor voltar, confira nas listas se foi gravado antes de repetir."),
+            error.message());
     case Kind::ChangedElsewhere: // its window says what became of the row
     case Kind::Other:
     case Kind::UniqueViolation:
@@ -279,7 +292,17 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
     for (zdb::DataSet *ds : m_components) {
         if (!ds->onPostError)
             ds->onPostError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
-        ds->onDeleteError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedDelete(e); };
+        // Said by the rule above; then nothing is left to save it again.
+        ds->onPostError = [this, said = ds->onPostError](zdb::DataSet &d, const zdb::DbError &e) {
+            said(d, e);
+            if (e.kind() == zdb::DbError::Kind::OutcomeUnknown)
+                forgetUnconfirmed();
+        };
+        ds->onDeleteError = [this](zdb::DataSet &, const zdb::DbError &e) {
+            showRefusedDelete(e);
+            if (e.kind() == zdb::DbError::Kind::OutcomeUnknown)
+                forgetUnconfirmed();
+        };
         // A row is put into edit to be saved: when its values cannot be read
         // for it (the connection lost), the save is what did not happen.
         ds->onEditError = [](zdb::DataSet &, const zdb::DbError &e) { showRefusedSave(e); };
@@ -360,15 +383,8 @@ void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std
         db.rollback();
         m_afterCommit.clear();
         std::size_t i = 0;
-        for (zdb::DataSet *ds : datasets) {
-            // What cannot be read back now is read at the next requery; the
-            // refusal is what the user must hear.
-            try {
-                ds->restore(marks[i]);
-            } catch (const std::exception &) {
-            }
-            ++i;
-        }
+        for (zdb::DataSet *ds : datasets)
+            ds->restore(marks[i++]);
     };
     // The start and the end of the unit are no save of a dataset: no save
     // rule has said their refusal.
@@ -382,7 +398,12 @@ void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std
         writes();
         db.commit();
     } catch (const zdb::DbError &e) {
-        undo();
+        if (e.kind() == zdb::DbError::Kind::OutcomeUnknown) {
+            m_afterCommit.clear();
+            forgetUnconfirmed();
+        } else {
+            undo();
+        }
         if (!e.shown())
             showRefusedSave(e);
         throw;
@@ -392,6 +413,22 @@ void TDM::saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std
     }
     for (const auto &work : std::exchange(m_afterCommit, {}))
         work();
+}
+
+void TDM::forgetUnconfirmed()
+{
+    if (unconfirmedSaveHook)
+        unconfirmedSaveHook();
+    for (zdb::DataSet *ds : m_components) {
+        if (ds->connection() != dbVISITA->connection())
+            continue;
+        // A view that cannot read the rows now reads them at its next look;
+        // what is said about the save must still be said.
+        try {
+            ds->forgetRows();
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 void TDM::dbVISITANTEBeforePost(zdb::DataSet &ds)

@@ -38,11 +38,17 @@ public:
     // panel, which sets this hook when it is created. It says whether the
     // panel is on view; a refusal it cannot show is said in a box.
     std::function<bool(const QString &text)> visitorSaveErrorHook;
+    // What the console does when the server could not say whether a save
+    // was made: it keeps nothing on screen that would save it a second time.
+    std::function<void()> unconfirmedSaveHook;
 
     // The writes of `writes` on the desk's database as one unit: all saved
     // or none. A refused unit is rolled back, said (unless a save rule said
     // it already), and `datasets` are put back as they were before it; the
-    // error then goes on to the caller.
+    // error then goes on to the caller. A unit whose commit the server could
+    // not confirm or deny leaves every dataset to be read again (see
+    // forgetUnconfirmed).
+
     void saveTogether(std::initializer_list<zdb::DataSet *> datasets, const std::function<void()> &writes);
 
     // Component order.
@@ -63,6 +69,10 @@ public:
     zdb::DataSet *failedAtStart() const { return m_failedAtStart; }
 
 private:
+    // After a write the server could not confirm or deny: every dataset
+    // holds no row until it is read again from the database, and nothing
+    // is left in editing that would write it a second time.
+    void forgetUnconfirmed();
     zdb::Table *table(const char *name, const char *tableName, zdb::Connection *c);
     zdb::Query *query(const char *name, const QStringList &sql, zdb::Connection *c);
     zdb::DataSource *source(const char *name, zdb::DataSet *ds);

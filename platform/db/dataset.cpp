@@ -72,6 +72,8 @@ void DataSet::readNow()
     m_current = count > 0 ? 0 : -1;
     m_bof = true;
     m_eof = count == 0;
+    if (const QVariant back = std::exchange(m_relocate, {}); !back.isNull() && !keyFieldName().isEmpty())
+        locate(keyFieldName(), back);
     emit rowsArrived();
 }
 
@@ -79,6 +81,11 @@ void DataSet::lookAtCurrent() const
 {
     if (!m_unread || m_headRead || m_state != DataSetState::Browse)
         return;
+    // The row to come back to is not the first.
+    if (!m_relocate.isNull()) {
+        look();
+        return;
+    }
     auto *self = const_cast<DataSet *>(this);
     // A filter applied to the rows held needs them all.
     RowSet head;
@@ -198,6 +205,7 @@ void DataSet::close()
         return;
     m_unread = false;
     m_headRead = false;
+    m_relocate = QVariant();
     replaceRows(RowSet());
     m_order.clear();
     m_useOrder = false;

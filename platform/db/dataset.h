@@ -86,8 +86,14 @@ public:
     // the database has them, the dataset goes back to the row it was on,
     // a row it left in editing is dropped, and a row that was pending (and
     // may have been saved in the unit) is pending again. A row still
-    // pending keeps the values given to it since. No event runs.
+    // pending keeps the values given to it since. No event runs. When the
+    // database cannot be asked now, no row is held until the next look,
+    // which reads them and comes back to the same row.
     void restore(const Checkpoint &mark);
+    // Leaves any editing and holds no row until the next look reads them
+    // again, on the row it stood on: for rows that may no longer be the
+    // database's while the database cannot be asked.
+    void forgetRows();
 
     // The only form used is "FIELD = integer"; empty means no filter.
     void setFilter(const QString &text);
@@ -282,6 +288,9 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_unread = false;
+    // The key of the row the next read of forgotten rows comes back to.
+    QVariant m_relocate;
+    void forgetRowsBackAt(const QVariant &key);
     bool m_headRead = false; // m_rows holds the first row alone
     // Rows held by key: m_rows fills the key column and those read with it
     // (m_inRows); the rows reached live whole in m_cache (m_cacheRow: 1 +

@@ -262,6 +262,7 @@ void DataSet::saveDelete() { throw DbError(QStringLiteral("%1: Cannot modify a r
 
 std::size_t DataSet::storeRow(const RowSet &one)
 {
+    m_relocate = QVariant(); // it stands on the row saved
     std::vector<QVariant> values(m_rows.columns.size());
     for (std::size_t c = 0; c < values.size() && c < one.columns.size(); ++c)
         values[c] = one.rowCount() ? one.value(0, int(c)) : QVariant();

@@ -23,6 +23,10 @@ public:
     // work goes through once they are let go.
     // NoAnswer: the server took the statement and gave no answer in time; the
     // program gave the statement up and dropped the connection.
+    // OutcomeUnknown: a commit was sent and neither its answer nor the
+    // server could be had afterwards: the writes may or may not be saved.
+    // TooLong: the server ended a statement that ran past its own bound for
+    // one statement; nothing of it was saved.
     enum class Kind {
         Other,
         UniqueViolation,
@@ -33,6 +37,8 @@ public:
         ChangedElsewhere,
         Busy,
         NoAnswer,
+        OutcomeUnknown,
+        TooLong,
     };
 
     explicit DbError(const QString &message, Kind kind = Kind::Other, const QString &nativeCode = {},

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QSqlDatabase>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <libpq-fe.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -79,6 +81,87 @@ bool parseTimestamp(const char *s, int n, Moment &out)
 
 constexpr int kAnswerSeconds = 15;
 constexpr int kAnswerSecondsAtMost = 30;
+// A report over every year of a large gatehouse, read whole, runs for
+// minutes on a loaded server; nothing the desk asks runs longer.
+constexpr int kStatementSeconds = 900;
+// Asking the server about a silent session: to connect, and for the answer.
+constexpr int kAskSeconds = 3;
+
+// A short connection of its own to the desk's server, made as the desk's was,
+// to ask about the desk's session while that one is silent. Nothing on it
+// waits longer than its bound.
+class SideConnection {
+public:
+    SideConnection(PGconn *like, int seconds) : m_seconds(seconds)
+    {
+        PQconninfoOption *options = PQconninfo(like);
+        if (!options)
+            return;
+        std::vector<QByteArray> keys, values;
+        for (const PQconninfoOption *o = options; o->keyword; ++o) {
+            if (!o->val || !*o->val || qstrcmp(o->keyword, "connect_timeout") == 0)
+                continue;
+            keys.emplace_back(o->keyword);
+            values.emplace_back(o->val);
+        }
+        PQconninfoFree(options);
+        keys.emplace_back("connect_timeout");
+        values.push_back(QByteArray::number(seconds));
+        std::vector<const char *> k, v;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            k.push_back(keys[i].constData());
+            v.push_back(values[i].constData());
+        }
+        k.push_back(nullptr);
+        v.push_back(nullptr);
+        m_conn = PQconnectdbParams(k.data(), v.data(), 0);
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            return;
+        }
+        // A session that ended before it was asked to end is no news.
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    }
+    ~SideConnection()
+    {
+        if (m_conn)
+            PQfinish(m_conn);
+    }
+    SideConnection(const SideConnection &) = delete;
+    SideConnection &operator=(const SideConnection &) = delete;
+
+    // The first value of the answer, empty for no row or NULL; none when no
+    // answer came in time or the statement failed.
+    std::optional<QByteArray> ask(const QByteArray &sql)
+    {
+        if (!m_conn || !PQsendQuery(m_conn, sql.constData()))
+            return std::nullopt;
+        const QDeadlineTimer limit{std::chrono::seconds(m_seconds)};
+        while (PQisBusy(m_conn)) {
+            pollfd watch{PQsocket(m_conn), POLLIN, 0};
+            const int ready = ::poll(&watch, 1, int(std::max<qint64>(0, limit.remainingTime())));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0 || !PQconsumeInput(m_conn)) {
+                PQfinish(m_conn);
+                m_conn = nullptr;
+                return std::nullopt;
+            }
+        }
+        std::optional<QByteArray> value;
+        while (PGresult *r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) == PGRES_TUPLES_OK)
+                value = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+            PQclear(r);
+        }
+        return value;
+    }
+
+private:
+    PGconn *m_conn = nullptr;
+    int m_seconds;
+};
 
 } // namespace
 
@@ -89,6 +172,13 @@ int serverAnswerSeconds()
     bool ok = false;
     const int set = qEnvironmentVariableIntValue("ZELMORA_DB_ANSWER_SECONDS", &ok);
     return ok && set > 0 ? std::min(set, kAnswerSecondsAtMost) : kAnswerSeconds;
+}
+
+int serverStatementSeconds()
+{
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("ZELMORA_DB_STATEMENT_SECONDS", &ok);
+    return ok && set > 0 ? std::min(set, kStatementSeconds) : kStatementSeconds;
 }
 
 PostgresDriver::PostgresDriver() = default;
@@ -139,6 +229,10 @@ void PostgresDriver::setUpSession()
     PQclear(r);
     if (!ok)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
+    m_backendPid = PQbackendPID(m_conn);
+    // The server ends a statement that runs too long itself: a server that is
+    // seen working is waited for, never beyond this.
+    simple(QStringLiteral("SET statement_timeout = %1").arg(serverStatementSeconds() * 1000).toUtf8().constData());
 }
 
 void PostgresDriver::reconnectIfLost()
@@ -150,41 +244,82 @@ void PostgresDriver::reconnectIfLost()
     if (PQstatus(m_conn) == CONNECTION_OK)
         return;
     unitLost();
+    // A server that could not be reached a moment ago is not tried again at
+    // once: every view that looks at its rows would wait for it in turn.
+    if (!m_unreachableText.isEmpty() && !m_tryAgainAt.hasExpired())
+        throw DbError(m_unreachableText, DbError::Kind::Connection);
     PQreset(m_conn);
-    if (PQstatus(m_conn) != CONNECTION_OK)
-        throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        m_unreachableText = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        m_tryAgainAt.setRemainingTime(std::chrono::seconds(serverAnswerSeconds()));
+        throw DbError(m_unreachableText, DbError::Kind::Connection);
+    }
+    m_unreachableText.clear();
     setUpSession();
 }
 
 void PostgresDriver::awaitAnswer()
 {
-    const int seconds = serverAnswerSeconds();
-    const auto bound = std::chrono::seconds(seconds);
+    if (!answerCame(true))
+        giveUp();
+}
+
+bool PostgresDriver::answerCame(bool mayWork)
+{
+    const auto bound = std::chrono::seconds(serverAnswerSeconds());
+    // A server seen working on the statement is waited for as long as it
+    // lets a statement run, and no longer: one that keeps saying so past its
+    // own bound is not working.
+    const qint64 workingAtMost = (qint64(serverStatementSeconds()) + serverAnswerSeconds()) * 1000;
     QDeadlineTimer silence(bound);
+    QElapsedTimer quiet;
+    quiet.start();
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed < 0)
-            return; // the connection failed: PQgetResult says how
+            return true; // the connection failed: PQgetResult says how
         // Rows already read from the socket come first: reading more for
         // every row of a large result would move the whole buffer each time.
         if (flushed == 0 && (!PQisBusy(m_conn) || !PQconsumeInput(m_conn) || !PQisBusy(m_conn)))
-            return;
+            return true;
         pollfd watch{PQsocket(m_conn), short(POLLIN | (flushed ? POLLOUT : 0)), 0};
         if (watch.fd < 0)
-            return;
+            return true;
         const int ready = ::poll(&watch, 1, int(std::max<qint64>(0, silence.remainingTime())));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready > 0) {
             // A long read that keeps sending rows is a server that answers.
-            if (watch.revents & POLLIN)
+            if (watch.revents & POLLIN) {
                 silence.setRemainingTime(bound);
+                quiet.restart();
+            }
             if (flushed && (watch.revents & POLLIN))
                 PQconsumeInput(m_conn);
             continue;
         }
-        break;
+        // A server computing a long statement sends nothing until it is
+        // done, as a stopped one does: a connection of its own tells them
+        // apart.
+        if (ready == 0 && mayWork && quiet.elapsed() < workingAtMost && askAboutSession() == Session::Working) {
+            silence.setRemainingTime(bound);
+            continue;
+        }
+        return false;
     }
+}
+
+PostgresDriver::Session PostgresDriver::askAboutSession()
+{
+    SideConnection side(m_conn, kAskSeconds);
+    const auto state = side.ask("SELECT state FROM pg_stat_activity WHERE pid = " + QByteArray::number(m_backendPid));
+    if (!state)
+        return Session::Unreachable;
+    return *state == "active" ? Session::Working : Session::AnswerLost;
+}
+
+void PostgresDriver::dropConnection()
+{
     // A stopped server process ignores a cancel request while its kernel
     // still acknowledges what is sent: only ending the connection on this
     // side frees the desk. The next statement connects again.
@@ -192,7 +327,11 @@ void PostgresDriver::awaitAnswer()
     PQconsumeInput(m_conn);
     while (PGresult *r = PQgetResult(m_conn))
         PQclear(r);
-    m_givenUpText = QStringLiteral("O servidor não respondeu em %1 s; a conexão foi desfeita.").arg(seconds);
+}
+
+void PostgresDriver::holdOffUntilIdle(const QString &text)
+{
+    m_givenUpText = text;
     // The next action connects again; this one, which may read on quietly
     // (a grid, a probe), is not held again by a server that may still be
     // unreachable.
@@ -201,7 +340,93 @@ void PostgresDriver::awaitAnswer()
         QMetaObject::invokeMethod(
             app, [flag = m_givenUp] { *flag = false; }, Qt::QueuedConnection);
     }
+}
+
+void PostgresDriver::giveUp()
+{
+    dropConnection();
+    holdOffUntilIdle(QStringLiteral("O servidor não respondeu em %1 s; a conexão foi desfeita.").arg(serverAnswerSeconds()));
     throw DbError(m_givenUpText, DbError::Kind::NoAnswer);
+}
+
+void PostgresDriver::commitTransaction()
+{
+    // A commit whose answer does not come may have been made: it is never
+    // taken as refused until the server has said what became of it.
+    std::optional<DbError> failure;
+    bool ended = false; // the commit's answer was had
+    QByteArray tag;
+    if (PQsendQuery(m_conn, "COMMIT")) {
+        while (answerCame(false)) {
+            PGresult *r = PQgetResult(m_conn);
+            if (!r) {
+                ended = true;
+                break;
+            }
+            if (PQresultStatus(r) == PGRES_COMMAND_OK)
+                tag = PQcmdStatus(r);
+            else if (!failure)
+                failure = error(r);
+            PQclear(r);
+        }
+    } else {
+        failure = error(nullptr);
+    }
+    const bool lost = !ended || PQstatus(m_conn) != CONNECTION_OK;
+    if (!lost) {
+        if (failure)
+            throw *failure;
+        // The server answers COMMIT of a transaction a refusal had already
+        // ended with ROLLBACK, and calls it done.
+        if (tag != "COMMIT")
+            throw DbError(QStringLiteral("O servidor desfez a transação em vez de confirmá-la; nada foi gravado."));
+        return;
+    }
+    dropConnection();
+    switch (learnOutcome()) {
+    case Outcome::Committed: return;
+    case Outcome::RolledBack:
+        if (failure && failure->kind() == DbError::Kind::Connection)
+            throw *failure;
+        throw DbError(QStringLiteral("O servidor não respondeu em %1 s; nada foi gravado.").arg(serverAnswerSeconds()),
+                      DbError::Kind::NoAnswer);
+    case Outcome::Unknown: break;
+    }
+    holdOffUntilIdle(QStringLiteral("A conexão com o servidor se perdeu enquanto ele confirmava a gravação, e o servidor "
+                                    "não pôde ser consultado depois."));
+    throw DbError(m_givenUpText, DbError::Kind::OutcomeUnknown);
+}
+
+PostgresDriver::Outcome PostgresDriver::learnOutcome()
+{
+    if (m_xid == 0)
+        return Outcome::RolledBack; // nothing was written
+    SideConnection side(m_conn, kAskSeconds);
+    const QByteArray status = "SELECT txid_status(" + QByteArray::number(m_xid) + ")";
+    const QByteArray end = "SELECT pg_terminate_backend(" + QByteArray::number(m_backendPid) + ")";
+    auto answer = side.ask(status);
+    // Still in progress: the old session holds it, its COMMIT not yet read
+    // or still on its way. Ended, the session takes it along, unless the
+    // commit is made by then.
+    QDeadlineTimer settled(std::chrono::seconds(2 * kAskSeconds));
+    bool ending = false;
+    while (answer && *answer == "in progress" && !settled.hasExpired()) {
+        if (!ending && !side.ask(end))
+            return Outcome::Unknown;
+        ending = true;
+        QThread::msleep(50);
+        answer = side.ask(status);
+    }
+    if (!answer)
+        return Outcome::Unknown;
+    if (*answer == "committed") {
+        // A commit made while its session waits on (a synchronous standby
+        // that does not confirm it) is made: the session is of no more use.
+        if (!ending)
+            side.ask(end);
+        return Outcome::Committed;
+    }
+    return *answer == "aborted" ? Outcome::RolledBack : Outcome::Unknown;
 }
 
 PGresult *PostgresDriver::takeResult()
@@ -281,6 +506,10 @@ DbError PostgresDriver::error(const PGresult *res) const
     else if (code.startsWith(QLatin1String("53")) || code.startsWith(QLatin1String("58")) ||
              code == QLatin1String("25006"))
         kind = DbError::Kind::Storage;
+    // The desk cancels nothing: a cancelled statement is one that ran past
+    // the session's statement_timeout.
+    else if (code == QLatin1String("57014"))
+        kind = DbError::Kind::TooLong;
     auto field = [&](int f) {
         const char *v = res ? PQresultErrorField(res, f) : nullptr;
         return QString::fromUtf8(v ? v : "").toUpper();
@@ -452,8 +681,8 @@ void PostgresDriver::simple(const char *sql) { commandDone(exec(sql)); }
 
 void PostgresDriver::noteOwnTransaction()
 {
-    m_ownXids.insert(
-        quint64(runStatement(QStringLiteral("SELECT txid_current()"), [](const QString &) { return QVariant(); })));
+    m_xid = quint64(runStatement(QStringLiteral("SELECT txid_current()"), [](const QString &) { return QVariant(); }));
+    m_ownXids.insert(m_xid);
 }
 
 qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value)
@@ -472,12 +701,14 @@ qint64 PostgresDriver::runWrite(const QString &sql, const std::function<QVariant
         }
     }
     // Each write is its own transaction whose id we keep: a requery can then
-    // tell our own commits from other desks'.
+    // tell our own commits from other desks', and a commit whose answer is
+    // lost can be looked up.
     simple("BEGIN");
+    m_xid = 0;
     try {
         const qint64 n = runStatement(sql, value);
         noteOwnTransaction();
-        simple("COMMIT");
+        commitTransaction();
         return n;
     } catch (...) {
         // A connection already lost or given up has no transaction left.
@@ -490,13 +721,15 @@ void PostgresDriver::runBegin()
 {
     reconnectIfLost();
     simple("BEGIN");
+    m_xid = 0;
 }
 
-void PostgresDriver::runCommit() { simple("COMMIT"); }
+void PostgresDriver::runCommit() { commitTransaction(); }
 
 void PostgresDriver::runRollback()
 {
-    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+    // A transaction the server has already ended has nothing to roll back.
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE)
         return;
     try {
         PQclear(exec("ROLLBACK"));

@@ -2,6 +2,7 @@
 #include "platform/db/driver.h"
 #include "platform/db/qtsqllink.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QPair>
 #include <memory>
@@ -16,6 +17,10 @@ namespace zdb {
 // and the connection dropped, in seconds. The environment variable
 // ZELMORA_DB_ANSWER_SECONDS may set it shorter, never beyond 30.
 int serverAnswerSeconds();
+// How long the server lets one statement of the desk run before it ends the
+// statement itself, in seconds: long enough for a report over years. The
+// environment variable ZELMORA_DB_STATEMENT_SECONDS may set it shorter.
+int serverStatementSeconds();
 
 class PostgresDriver : public Driver {
 public:
@@ -50,9 +55,28 @@ private:
     qint64 runStatement(const QString &sql, const std::function<QVariant(const QString &)> &value);
     void simple(const char *sql);
     // Waits until the server's answer can be taken without blocking; a
-    // server silent past serverAnswerSeconds() has its connection dropped
-    // and a NoAnswer error is thrown.
+    // server silent past serverAnswerSeconds() that is not seen working on
+    // the statement has its connection dropped and a NoAnswer error is thrown.
     void awaitAnswer();
+    // The same wait; false instead of the error.
+    // mayWork: a server seen working on the statement is waited for.
+    bool answerCame(bool mayWork);
+    // Makes the rest of the action fail at once with `text`, until the desk
+    // goes back to its event loop.
+    void holdOffUntilIdle(const QString &text);
+    // What the server says of this desk's session, asked on a connection of
+    // its own: working on the statement, done with it (its answer lost on
+    // the way), or nothing at all.
+    enum class Session { Working, AnswerLost, Unreachable };
+    Session askAboutSession();
+    // Ends the connection on this side; the next statement connects again.
+    void dropConnection();
+    [[noreturn]] void giveUp();
+    // Sends COMMIT and learns whether it committed, also when its answer
+    // does not come or the connection drops under it.
+    void commitTransaction();
+    enum class Outcome { Committed, RolledBack, Unknown };
+    Outcome learnOutcome();
     // What PQexec, PQprepare and PQdescribePrepared give, waited for as above.
     PGresult *takeResult();
     PGresult *exec(const char *sql);
@@ -66,6 +90,11 @@ private:
     void reconnectIfLost();
     void setUpSession();
     std::unordered_set<quint64> m_ownXids;
+    // The transaction the writes since BEGIN ran in (0: none yet), and the
+    // server process of the session: what a commit whose answer is lost is
+    // looked up by.
+    quint64 m_xid = 0;
+    int m_backendPid = 0;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
 
@@ -74,6 +103,9 @@ private:
     // once rather than connecting again and waiting once more.
     std::shared_ptr<bool> m_givenUp = std::make_shared<bool>(false);
     QString m_givenUpText;
+    // The last connection made again that failed, and when to try again.
+    QString m_unreachableText;
+    QDeadlineTimer m_tryAgainAt;
 
     QHash<QPair<quint32, int>, QPair<QString, QString>> m_origins;
     QtSqlLink m_link;

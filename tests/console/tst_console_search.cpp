@@ -185,6 +185,9 @@ private slots:
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
         const testdb::AnswerWait answerWait(3);
+        // A stopped server process looks to its server like one at work: it is
+        // waited for as long as the server lets a statement run.
+        const testdb::StatementWait statementWait(3);
         start("postgresql");
 
         bool failed = false;

@@ -2,6 +2,7 @@
 // with its forecast panel and the check-out, walked in the real window with
 // synthetic cameras running, on both engines.
 #include "consolesite.h"
+#include "serverroad.h"
 #include "smalldisk.h"
 
 #include "console/principal.h"
@@ -36,6 +37,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <libpq-fe.h>
+#include <thread>
+#include "platform/db/connectionstring.h"
 
 namespace {
 
@@ -354,6 +358,11 @@ private slots:
     void machineRefusalKeepsThePanel();
     void lostConnectionKeepsThePanel_data();
     void lostConnectionKeepsThePanel();
+    void commitAnswerLost_data();
+    void commitAnswerLost();
+    void secondWriteGivenUp_data();
+    void secondWriteGivenUp();
+    void startWhileTheIndexesAreMade();
     void refusedShotsLeaveNoFile_data();
     void refusedShotsLeaveNoFile();
     void killedDeskKeepsWholeVisits_data() { engineRows(); }
@@ -1560,6 +1569,9 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     if (!testdb::pgAvailable())
         QSKIP("PostgreSQL is not available");
     const testdb::AnswerWait answerWait(3);
+    // A stopped server process looks to its server like one at work: it is
+    // waited for as long as the server lets a statement run.
+    const testdb::StatementWait statementWait(3);
     start(QStringLiteral("postgresql"));
     const QString forecast = typeCheckIn();
 
@@ -1592,6 +1604,253 @@ void TestConsoleVisits::lostConnectionKeepsThePanel()
     // visit once: a next action, after the desk went back to its event loop.
     QCoreApplication::processEvents();
     retrySavesOnce(withForecast, forecast);
+}
+
+// A number read from the desk's database on a connection of the test's own,
+// straight to the server.
+int serverCount(const testdb::Desk &desk, const QString &sql)
+{
+    zdb::Connection other;
+    other.setConnectionString(desk.connectionString);
+    zdb::Query q(&other);
+    q.sql() << sql;
+    q.open();
+    return int(q.fieldByName(QStringLiteral("N"))->asInteger());
+}
+
+const QString kNoAnswerSave = QStringLiteral(
+    "O banco de dados não conseguiu gravar porque o servidor não respondeu dentro de 3 segundos. O que foi digitado"
+    " continua na tela: verifique a rede e o servidor e salve novamente.\r\rMensagem do banco de dados: ");
+
+// A visit of visitor 1 open since 08:00, badge 42 in his hand.
+QString openVisitWithBadge42()
+{
+    return QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA,"
+                          " ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1'); UPDATE dbVISITANTE SET CRACHA = 42 WHERE"
+                          " ID_VISITANTE = 1;")
+        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0))));
+}
+
+// The commit of a check-in or an exit reaches the server and its answer is
+// lost on the way back, or the commit itself is lost: the desk says what the
+// server did, and the doorman who does what it says ends with one visit.
+void TestConsoleVisits::commitAnswerLost_data()
+{
+    QTest::addColumn<QString>("action"); // "in": Confirmar Previsão, "out": Saída do Visitante
+    QTest::addColumn<int>("then");
+    QTest::addColumn<QString>("outcome");
+    using Then = testdb::ServerRoad::Then;
+    QTest::newRow("check-in, its answer lost") << "in" << int(Then::LoseAnswer) << "saved";
+    QTest::newRow("check-in, the commit lost") << "in" << int(Then::LoseIt) << "not saved";
+    QTest::newRow("exit, its answer lost") << "out" << int(Then::LoseAnswer) << "saved";
+    QTest::newRow("exit, the commit lost") << "out" << int(Then::LoseIt) << "not saved";
+    // Made, and the server out of reach until after the desk has spoken.
+    QTest::newRow("check-in, the road cut after the commit") << "in" << int(Then::CutAfter) << "unknown";
+}
+
+void TestConsoleVisits::commitAnswerLost()
+{
+    QFETCH(QString, action);
+    QFETCH(int, then);
+    QFETCH(QString, outcome);
+    const bool saved = outcome == QLatin1String("saved");
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    testdb::ServerRoad road;
+    QVERIFY(road.listening());
+    beforeStart = [&road](testdb::Desk &d) { road.route(d); };
+    const bool in = action == QLatin1String("in");
+    start(QStringLiteral("postgresql"), in ? QString() : openVisitWithBadge42());
+    TFrmPrincipal *w = FrmPrincipal;
+    const testdb::Desk &desk = *site->desk;
+    QString forecast;
+    if (in) {
+        forecast = typeCheckIn();
+    } else {
+        filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+        w->PageControl1->setCurrentIndex(1);
+        QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+        QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    }
+    // What the desk says, and the doorman doing what it says.
+    const auto doorman = [&] {
+        site->boxes.clear();
+        if (in)
+            key(Qt::Key_C);
+        else
+            EXIT_KEY();
+    };
+    road.when("COMMIT", testdb::ServerRoad::Then(then));
+    doorman();
+    QVERIFY(road.met());
+    if (saved) {
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+        if (in) {
+            QVERIFY(!w->Panel6->isVisibleTo(w));
+            QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+        } else {
+            QTRY_VERIFY(!w->suiButton10->isVisibleTo(w->Panel5));
+        }
+    } else if (outcome == QLatin1String("unknown")) {
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não pôde confirmar se gravou porque a conexão com o servidor se perdeu"
+                                " durante a gravação. Para não gravar duas vezes, o que foi digitado saiu da tela e as"
+                                " listas serão lidas de novo: quando o servidor voltar, confira nas listas se foi gravado"
+                                " antes de repetir.\r\rMensagem do banco de dados: A conexão com o servidor se perdeu"
+                                " enquanto ele confirmava a gravação, e o servidor não pôde ser consultado depois."));
+        // Nothing left that would save it a second time.
+        QVERIFY(!w->Panel6->isVisibleTo(w));
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Browse);
+        road.mend();
+        QCoreApplication::processEvents();
+    } else {
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text, kNoAnswerSave + QStringLiteral("O servidor não respondeu em 3 s; nada foi gravado."));
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NOT NULL")), 0);
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE CRACHA = 42")),
+                 in ? 0 : 1);
+        // The same action saves, at once.
+        if (in) {
+            keptForTheRetry(forecast);
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+        }
+        doorman();
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    }
+    if (in) {
+        savedOnceWithBadge42(true, forecast);
+        // Its entry is listed once among the visitors inside.
+        w->PageControl1->setCurrentIndex(1);
+        const QString visit = QString::number(serverCount(desk, QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA")));
+        QTRY_COMPARE_WITH_TIMEOUT(listedVisits(w->DBGrid4), QStringList{visit}, 20000);
+    } else {
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NULL")), 0);
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE ID_VISITANTE = 1 AND CRACHA IS NOT NULL")), 0);
+        QTRY_COMPARE(listedVisits(w->DBGrid4), QStringList());
+    }
+}
+
+// The unit's second write meets a road that stopped: the desk gives it up,
+// and once the road is back the desk holds what the database holds and the
+// same action saves at once.
+void TestConsoleVisits::secondWriteGivenUp_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("check-in: the visit after the badge") << "in" << QByteArray("INSERT INTO dbVISITA (");
+    QTest::newRow("exit: the badge after the visit") << "out" << QByteArray("UPDATE dbVISITANTE ");
+}
+
+void TestConsoleVisits::secondWriteGivenUp()
+{
+    QFETCH(QString, action);
+    QFETCH(QByteArray, second);
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    testdb::ServerRoad road;
+    QVERIFY(road.listening());
+    beforeStart = [&road](testdb::Desk &d) { road.route(d); };
+    const bool in = action == QLatin1String("in");
+    start(QStringLiteral("postgresql"), in ? QString() : openVisitWithBadge42());
+    TFrmPrincipal *w = FrmPrincipal;
+    const testdb::Desk &desk = *site->desk;
+    QString forecast;
+    if (in) {
+        forecast = typeCheckIn();
+    } else {
+        filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+        w->PageControl1->setCurrentIndex(1);
+        QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+        QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    }
+    road.when(second, testdb::ServerRoad::Then::CutBefore);
+    site->boxes.clear();
+    if (in)
+        key(Qt::Key_C);
+    else
+        EXIT_KEY();
+    QVERIFY(road.met());
+    QCOMPARE(site->boxes.size(), 1);
+    QVERIFY2(site->boxes[0].text.startsWith(kNoAnswerSave), qPrintable(site->boxes[0].text));
+    road.mend();
+    QCoreApplication::processEvents();
+
+    // What the database holds: no visit written, badge 42 where it was.
+    QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NULL")), in ? 0 : 1);
+    QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE CRACHA = 42")), in ? 0 : 1);
+    // ... and what the desk holds.
+    QTRY_COMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asString(), QStringLiteral("1"));
+    QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("CRACHA"))->asInteger(),
+             serverCount(desk, QStringLiteral("SELECT CRACHA AS N FROM dbVISITANTE WHERE ID_VISITANTE = 1")));
+    site->boxes.clear();
+    if (in) {
+        keptForTheRetry(forecast);
+        if (QTest::currentTestFailed())
+            return;
+        key(Qt::Key_C);
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+        savedOnceWithBadge42(true, forecast);
+    } else {
+        QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+        QVERIFY(DM->dbVISITA->fieldByName(QStringLiteral("SAIDA"))->isNull());
+        EXIT_KEY();
+        QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NULL")), 0);
+        QCOMPARE(serverCount(desk, QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE ID_VISITANTE = 1 AND CRACHA IS NOT NULL")), 0);
+    }
+}
+
+// A database made by an older table script, whose visit indexes the desk
+// makes at start while the server takes longer than the answer bound over
+// them: the desk waits for a server at work, starts and logs in.
+void TestConsoleVisits::startWhileTheIndexesAreMade()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(2);
+    // Another session holds the visit table against a new index for longer
+    // than the bound: the server works on the creation all that time.
+    struct TableHeld {
+        PGconn *conn = nullptr;
+        std::thread release;
+        ~TableHeld()
+        {
+            if (release.joinable())
+                release.join();
+        }
+    } held;
+    beforeStart = [&held](testdb::Desk &d) {
+        testdb::exec(d, QStringLiteral("DROP INDEX IX_dbVISITA_VISITANTE_SAIDA; DROP INDEX IX_dbVISITA_ENTRADA;"
+                                       " DROP INDEX IX_dbVISITA_SAIDA;"));
+        const auto items = zdb::parseConnectionString(d.connectionString);
+        const zdb::HostPort server = zdb::splitHostPort(items.value(QStringLiteral("DATA SOURCE")));
+        const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=%3 password=%4 dbname=%5")
+                                        .arg(server.host)
+                                        .arg(server.port)
+                                        .arg(items.value(QStringLiteral("USER ID")), items.value(QStringLiteral("PASSWORD")),
+                                             items.value(QStringLiteral("INITIAL CATALOG")))
+                                        .toUtf8();
+        held.conn = PQconnectdb(conninfo.constData());
+        PQclear(PQexec(held.conn, "BEGIN; LOCK TABLE dbVISITA IN ROW EXCLUSIVE MODE"));
+        held.release = std::thread([conn = held.conn] {
+            std::this_thread::sleep_for(std::chrono::seconds(6));
+            PQclear(PQexec(conn, "COMMIT"));
+            PQfinish(conn);
+        });
+    };
+    start(QStringLiteral("postgresql"));
+    QVERIFY(!LoggedDoormanId.isEmpty());
+    const QString forecast = typeCheckIn();
+    site->boxes.clear();
+    key(Qt::Key_C);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    savedOnceWithBadge42(true, forecast);
 }
 
 void TestConsoleVisits::refusedShotsLeaveNoFile_data()

@@ -5,6 +5,7 @@
 #include "platform/db/sqlitedriver.h"
 #include "platform/db/sqltext.h"
 #include "data/designtexts.h"
+#include "serverroad.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -1792,10 +1793,10 @@ private slots:
         QCOMPARE(heard.size(), std::size_t(1));
     }
 
-    // A server process that stops answering (stopped, or the road to it cut
-    // without a reset) holds a statement no longer than the time the desk
-    // waits for an answer: the statement is given up, the connection
-    // dropped, and the next statement connects again.
+    // A server process that stops answering while its server still says it
+    // is at work holds a statement no longer than the server lets one run
+    // and the time the desk waits for an answer: the statement is given up,
+    // the connection dropped, and the next statement connects again.
     void serverStopsAnswering_data()
     {
         QTest::addColumn<bool>("write");
@@ -1808,6 +1809,9 @@ private slots:
         if (!testdb::pgAvailable())
             QSKIP("PostgreSQL is not available");
         const testdb::AnswerWait answerWait(2);
+        // A process that stopped looks to the server like one working on its
+        // statement: it is waited for as long as the server lets one run.
+        const testdb::StatementWait statementWait(2);
         const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
         fillDiary(*desk, 3);
         const auto none = [](const QString &) { return QVariant(); };
@@ -1858,6 +1862,169 @@ private slots:
                      .value(0, 0)
                      .toInt(),
                  write ? 1 : 0);
+    }
+
+    // A commit whose answer does not come may have been made: what it is
+    // said to have done is what the server did, learnt before anything is
+    // said, on a connection of its own.
+    void commitAnswerLost_data()
+    {
+        using Then = testdb::ServerRoad::Then;
+        QTest::addColumn<bool>("unit");
+        QTest::addColumn<int>("then");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("unit, its answer lost") << true << int(Then::LoseAnswer) << "saved";
+        QTest::newRow("single write, its answer lost") << false << int(Then::LoseAnswer) << "saved";
+        QTest::newRow("unit, the commit lost") << true << int(Then::LoseIt) << "not saved";
+        QTest::newRow("single write, the commit lost") << false << int(Then::LoseIt) << "not saved";
+        // Made, and nobody to ask.
+        QTest::newRow("unit, the road cut after the commit") << true << int(Then::CutAfter) << "unknown";
+    }
+    void commitAnswerLost()
+    {
+        QFETCH(bool, unit);
+        QFETCH(int, then);
+        QFETCH(QString, outcome);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const testdb::AnswerWait answerWait(2);
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        testdb::ServerRoad road;
+        QVERIFY(road.listening());
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c, other;
+        c.setConnectionString(road.routed(desk->connectionString));
+        other.setConnectionString(desk->connectionString);
+        c.open();
+        other.open();
+        const auto saved = [&] {
+            return other.driver()
+                .select(QStringLiteral("SELECT COUNT(*) FROM dbAGENDA WHERE OBS = 'depois'"), none)
+                .value(0, 0)
+                .toInt();
+        };
+        road.when("COMMIT", testdb::ServerRoad::Then(then));
+        std::optional<DbError> failure;
+        try {
+            const QString update = QStringLiteral("UPDATE dbAGENDA SET OBS = 'depois' WHERE DESCRICAO = '%1'");
+            if (unit) {
+                c.driver().begin();
+                c.driver().execute(update.arg(QLatin1String("D0001")), none);
+                c.driver().execute(update.arg(QLatin1String("D0002")), none);
+                c.driver().commit();
+            } else {
+                c.driver().execute(update.arg(QLatin1String("D0001")), none);
+            }
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        QVERIFY(road.met());
+        const int written = unit ? 2 : 1;
+        if (outcome == QLatin1String("saved")) {
+            QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+            QCOMPARE(saved(), written);
+        } else if (outcome == QLatin1String("not saved")) {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), DbError::Kind::NoAnswer);
+            QCOMPARE(failure->message(), QStringLiteral("O servidor não respondeu em 2 s; nada foi gravado."));
+            QCOMPARE(saved(), 0);
+        } else {
+            QVERIFY(failure);
+            QCOMPARE(failure->kind(), DbError::Kind::OutcomeUnknown);
+            QCOMPARE(failure->message(), QStringLiteral("A conexão com o servidor se perdeu enquanto ele confirmava a"
+                                                        " gravação, e o servidor não pôde ser consultado depois."));
+            road.mend();
+            QTRY_COMPARE_WITH_TIMEOUT(saved(), written, 20000);
+            // The rest of the action does not wait for the server again.
+            QVERIFY_THROWS_EXCEPTION(DbError, c.driver().select(QStringLiteral("SELECT 1"), none));
+            QCoreApplication::processEvents();
+        }
+        // The same connection goes on, on a session of its own, and the
+        // old one holds nothing.
+        c.driver().execute(QStringLiteral("UPDATE dbAGENDA SET OBS = 'mais' WHERE DESCRICAO = 'D0003'"), none);
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT OBS FROM dbAGENDA WHERE DESCRICAO = 'D0003'"), none)
+                     .value(0, 0)
+                     .toString(),
+                 QStringLiteral("mais"));
+    }
+
+    // A unit whose transaction a caught refusal ended is answered by the
+    // server's COMMIT with ROLLBACK: it is not taken as saved.
+    void commitOfAnEndedUnitFails()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c;
+        c.setConnectionString(desk->connectionString);
+        c.driver().begin();
+        c.driver().execute(QStringLiteral("UPDATE dbAGENDA SET OBS = 'depois' WHERE DESCRICAO = 'D0001'"), none);
+        QVERIFY_THROWS_EXCEPTION(DbError, c.driver().select(QStringLiteral("SELECT 1 / (TIPO - TIPO) FROM dbAGENDA"), none));
+        std::optional<DbError> failure;
+        try {
+            c.driver().commit();
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), QStringLiteral("O servidor desfez a transação em vez de confirmá-la; nada foi gravado."));
+        QCOMPARE(c.driver().select(QStringLiteral("SELECT COUNT(*) FROM dbAGENDA WHERE OBS = 'depois'"), none).value(0, 0).toInt(), 0);
+        QVERIFY(!c.driver().inTransaction());
+    }
+
+    // The bound on silence tells a server working on a long statement from
+    // one that stopped: the first is waited for, up to its own bound for a
+    // statement, which it says; the second is given up.
+    void longStatementIsWaitedFor_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("said"); // empty: answered
+        QTest::newRow("working past the bound") << "open" << "SELECT pg_sleep(5), COUNT(*) FROM dbAGENDA" << "";
+        QTest::newRow("working past its own bound")
+            << "open" << "SELECT pg_sleep(30), COUNT(*) FROM dbAGENDA" << "canceling statement due to statement timeout";
+        QTest::newRow("the whole road stopped")
+            << "cut" << "SELECT COUNT(*) FROM dbAGENDA" << "O servidor não respondeu em 2 s; a conexão foi desfeita.";
+    }
+    void longStatementIsWaitedFor()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, sql);
+        QFETCH(QString, said);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const testdb::AnswerWait answerWait(2);
+        const testdb::StatementWait statementWait(8);
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        testdb::ServerRoad between;
+        QVERIFY(between.listening());
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c;
+        c.setConnectionString(between.routed(desk->connectionString));
+        c.open();
+        if (road == QLatin1String("cut"))
+            between.cut();
+        std::optional<DbError> failure;
+        QElapsedTimer took;
+        took.start();
+        try {
+            QCOMPARE(c.driver().select(sql, none).value(0, sql.contains(QLatin1String("sleep")) ? 1 : 0).toInt(), 3);
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        if (said.isEmpty()) {
+            QVERIFY2(!failure, failure ? qPrintable(failure->message()) : "");
+            return;
+        }
+        QVERIFY(failure);
+        QVERIFY2(failure->message().contains(said), qPrintable(failure->message()));
+        QCOMPARE(failure->kind(), road == QLatin1String("cut") ? DbError::Kind::NoAnswer : DbError::Kind::TooLong);
+        QVERIFY2(took.elapsed() < 20000, qPrintable(QString::number(took.elapsed())));
     }
 
     // A server that went away while the desk sat idle, or that stops

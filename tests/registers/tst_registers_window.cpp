@@ -7,6 +7,7 @@
 // register row still in use that is not deleted, and a delete the disk refuses; a save and a delete that meet a lost server
 // connection; the closing roads.
 #include "consolesite.h"
+#include "serverroad.h"
 #include "gridfit.h"
 #include "smalldisk.h"
 
@@ -117,6 +118,8 @@ private slots:
     void rowInUseIsNotDeleted();
     void lostConnection_data();
     void lostConnection();
+    void commitAnswerLost_data();
+    void commitAnswerLost();
     void visitorNavigatorAfterClick();
     void closingRoads();
     void gridsShowWhole_data() { testdb::engineRows(); }
@@ -1179,6 +1182,66 @@ void TestRegistersWindow::lostConnection()
     QCOMPARE(site->boxes.size(), save ? 0 : 1);
     QVERIFY(!c->Panel6->isVisibleTo(c));
     QCOMPARE(storedRows(), save ? 1 : 0);
+}
+
+// The commit of a new visitor reaches the server and its answer is lost, or
+// the commit itself is lost: the window says what the server did, and the
+// doorman who does what it says ends with the visitor saved once.
+void TestRegistersWindow::commitAnswerLost_data()
+{
+    QTest::addColumn<int>("then");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("its answer lost") << int(testdb::ServerRoad::Then::LoseAnswer) << true;
+    QTest::newRow("the commit lost") << int(testdb::ServerRoad::Then::LoseIt) << false;
+}
+
+void TestRegistersWindow::commitAnswerLost()
+{
+    QFETCH(int, then);
+    QFETCH(bool, saved);
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    testdb::ServerRoad road;
+    QVERIFY(road.listening());
+    site = std::make_unique<ConsoleSite>(QStringLiteral("postgresql"), sampleVisitors(), true, QString(), QString(),
+                                         [&road](testdb::Desk &d) { road.route(d); });
+    QVERIFY(ConsoleSite::showMain());
+    site->login();
+    TFrmCadastro *c = cad();
+    FrmPrincipal->Visitante1->trigger();
+    nav(c->DBNavigator1, zui::NavButton::Insert);
+    type(c->DBEdit18, QStringLiteral("Carlos Pereira"));
+    chooseStatus(0);
+    const auto stored = [&] {
+        zdb::Connection other;
+        other.setConnectionString(site->desk->connectionString);
+        zdb::Query q(&other);
+        q.sql() << QStringLiteral("SELECT * FROM dbVISITANTE WHERE NOME = 'Carlos Pereira'");
+        q.open();
+        return q.recordCount();
+    };
+    road.when("COMMIT", testdb::ServerRoad::Then(then));
+    site->boxes.clear();
+    c->DBNavigator1->button(zui::NavButton::Post)->click();
+    QVERIFY(road.met());
+    if (!saved) {
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O banco de dados não conseguiu gravar porque o servidor não respondeu dentro de 3"
+                                " segundos. O que foi digitado continua na tela: verifique a rede e o servidor e salve"
+                                " novamente.\r\rMensagem do banco de dados: O servidor não respondeu em 3 s; nada foi"
+                                " gravado."));
+        QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+        QCOMPARE(c->DBEdit18->text(), QStringLiteral("Carlos Pereira"));
+        QCOMPARE(stored(), 0);
+        site->boxes.clear();
+        c->DBNavigator1->button(zui::NavButton::Post)->click();
+    }
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    QVERIFY(!c->Panel6->isVisibleTo(c));
+    QCOMPARE(stored(), 1);
 }
 
 void TestRegistersWindow::visitorNavigatorAfterClick()
