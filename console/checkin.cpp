@@ -119,6 +119,8 @@ void TFrmPrincipal::suiButton9Click()
     // lists, which join both, would never show it.
     if (LoggedDoormanId.isEmpty() || CurrentLocationId.isEmpty())
         return;
+    if (!visitorRowFree())
+        return;
     zdb::Query *filtro = DM->dbFILTRO;
     const bool selected = !DBEdit1->text().isEmpty();
     bool stale = true;
@@ -275,6 +277,8 @@ void TFrmPrincipal::backToVisitor(const QVariant &visitorId)
 
 void TFrmPrincipal::Button6Click()
 {
+    if (!visitorRowFree())
+        return;
     if (!destinationChosen())
         return;
     bool withoutBadge = false;
@@ -300,6 +304,8 @@ void TFrmPrincipal::Button6Click()
 
 void TFrmPrincipal::Button12Click()
 {
+    if (!visitorRowFree())
+        return;
     if (!destinationChosen())
         return;
     bool withoutBadge = false;

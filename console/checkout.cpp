@@ -31,10 +31,16 @@ void TFrmPrincipal::connectCheckOut()
 
 void TFrmPrincipal::suiButton10Click()
 {
-    if (DBEdit2->text().isEmpty())
-        return;
     // A visit closed without a closing doorman would drop out of every list.
     if (LoggedDoormanId.isEmpty())
+        return;
+    // "Visitas" lists the visits of the visitor selected in the search grid
+    // only once it has followed him: until then it shows another visitor's.
+    if (PageControl1->currentIndex() == 0 && DBEdit1->text() != LastSelectedVisitorId) {
+        Timer2Timer();
+        return;
+    }
+    if (!visitorRowFree())
         return;
     zdb::Table *visit = DM->dbVISITA;
     // The visit being entered belongs to the check-in.

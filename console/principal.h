@@ -257,6 +257,17 @@ private:
     void connectCheckIn();
     void connectCheckOut();
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    // Moves the visitor table to the visitor `id` selected in the search
+    // grid; false when the row the register window has in editing could not
+    // be saved first, the selection then put back where it was.
+    bool followVisitorRow(const QString &id);
+    // A selection the grid could not be put back from: not tried again while
+    // the register window's row stays in editing.
+    QString m_refusedFollow;
+    // False, after saying so, while the register window holds a visitor row
+    // typed and not saved: the console's writes to the visitor table would
+    // save it or drop it.
+    bool visitorRowFree();
     // Rebuilds and opens the period list from the period box.
     void periodSearch(zdb::Query *q);
     // The id of the visit selected in the list on view; empty when that list is empty.
