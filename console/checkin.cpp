@@ -324,6 +324,7 @@ void TFrmPrincipal::Button12Click()
     Panel6->hide();
     for (zdb::DataSet *ds : std::initializer_list<zdb::DataSet *>{DM->dbVISITA, DM->dbVISITAS, DM->dbNOLOCAL})
         ds->requery();
+    readPeriodListAgain({});
     Edit11->clear();
 }
 

@@ -99,9 +99,11 @@ void TFrmPrincipal::suiButton10Click()
 void TFrmPrincipal::readListsAfterExit()
 {
     const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    const QString visit = selectedVisitId();
     for (zdb::DataSet *ds :
          std::initializer_list<zdb::DataSet *>{DM->dbFILTRO, DM->dbVISITAS, DM->dbNOLOCAL, DM->dbVISITA})
         ds->requery();
+    readPeriodListAgain(visit);
     backToVisitor(selected);
 }
 

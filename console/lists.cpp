@@ -137,13 +137,27 @@ bool TFrmPrincipal::visitorRowFree()
     return true;
 }
 
+void TFrmPrincipal::readPeriodListAgain(const QString &visit)
+{
+    zdb::Query *period = DM->dbULTIMAS;
+    if (!period->active())
+        return;
+    period->requery();
+    if (PageControl1->currentIndex() == 2 && !visit.isEmpty())
+        period->locate(QStringLiteral("ID_VISITA"), visit);
+}
+
 void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list)
 {
     if (PageControl1->currentIndex() != page)
         return;
-    const QString current = DBEdit5->text();
-    if (current.isEmpty())
+    // A new visit being entered (or one being written) keeps the visit table
+    // to itself. An empty probe otherwise only says that the table holds no
+    // row yet: a desk started on an empty table still reaches the visits
+    // other desks open.
+    if (DM->dbVISITA->state() != zdb::DataSetState::Browse)
         return;
+    const QString current = DBEdit5->text();
     const QString selected = probe->text();
     if (selected.isEmpty() || selected == current)
         return;

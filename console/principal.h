@@ -268,6 +268,9 @@ private:
     // typed and not saved: the console's writes to the visitor table would
     // save it or drop it.
     bool visitorRowFree();
+    // The period list read again, on the visit `visit` where it still lists
+    // it and the list is on view.
+    void readPeriodListAgain(const QString &visit);
     // Rebuilds and opens the period list from the period box.
     void periodSearch(zdb::Query *q);
     // The id of the visit selected in the list on view; empty when that list is empty.

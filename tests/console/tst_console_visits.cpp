@@ -406,6 +406,8 @@ private slots:
     void refusedRegisterRowKeepsTheConsoleFollowing();
     void registerRowTypedOutOfSight_data();
     void registerRowTypedOutOfSight();
+    void exitOfVisitsOpenedAtAnotherDesk_data() { engineRows(); }
+    void exitOfVisitsOpenedAtAnotherDesk();
 };
 
 void TestConsoleVisits::listsFollowTheSelection()
@@ -2200,4 +2202,62 @@ void TestConsoleVisits::registerRowTypedOutOfSight()
     key(Qt::Key_S);
     QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
     QCOMPARE(site->boxes.size(), 2);
+}
+
+// A desk started on an empty visit table, the other desk (a process of its
+// own) lets Ana and José in: this desk closes either from the lists, and
+// the period list shows an exit at once on the row chosen, and a check-in.
+void TestConsoleVisits::exitOfVisitsOpenedAtAnotherDesk()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    QVERIFY(w->DBEdit5->text().isEmpty());
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    auto badgeOf = [](const char *visitor) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = ") + QLatin1String(visitor))
+            .text("CRACHA");
+    };
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    const QString anaIn = other.ask(QStringLiteral("IN 3 12"));
+    QVERIFY2(anaIn.startsWith(QLatin1String("IN ")), qPrintable(anaIn));
+    const QString joseIn = other.ask(QStringLiteral("IN 5 13"));
+    QVERIFY2(joseIn.startsWith(QLatin1String("IN ")), qPrintable(joseIn));
+    const QString ana = anaIn.section(QLatin1Char(' '), 1), jose = joseIn.section(QLatin1Char(' '), 1);
+
+    // João, selected in the search grid, has no visit: José's is closed from "Visitantes no local".
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, jose));
+    QTRY_COMPARE(w->DBEdit5->text(), jose);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!visit(jose).value("SAIDA").isNull());
+    QCOMPARE(badgeOf("5"), QString());
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{ana});
+
+    // Ana's from "Últimas Visitas (Período)": her row shows the exit, still chosen.
+    w->PageControl1->setCurrentIndex(2);
+    QTRY_COMPARE(listedVisits(w->DBGrid5).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid5, ana));
+    QTRY_COMPARE(w->DBEdit5->text(), ana);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    const Row closed = visit(ana);
+    QVERIFY(!closed.value("SAIDA").isNull());
+    QCOMPARE(badgeOf("3"), QString());
+    QCOMPARE(w->DBEdit4->text(), ana);
+    const int row = int(listedVisits(w->DBGrid5).indexOf(ana));
+    QCOMPARE(w->DBGrid5->displayText(row, 4), zdb::dateTimeText(closed.moment("SAIDA")));
+
+    // João let in here without a forecast (Ctrl+P): the period list on view shows his visit.
+    entry();
+    w->Edit11->setText(QStringLiteral("14"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QVERIFY(listedVisits(w->DBGrid5).contains(lastVisitId()));
 }
