@@ -41,6 +41,9 @@ void TFrmPrincipal::connectLists()
     zui::onShow(TabSheet2, [this] { TabSheet2Show(); });
     zui::onShow(TabSheet3, [this] { TabSheet3Show(); });
     zui::connectGuarded(suiButton2, &QPushButton::clicked, this, &TFrmPrincipal::suiButton2Click);
+    // The visitor table read again (the register window's save, cancel or
+    // refresh) stands on its first row, whatever visitor is selected.
+    connect(DM->dsVISITANTE, &zdb::DataSource::dataChanged, this, [this] { m_visitorRowsChanged = true; });
 }
 
 void TFrmPrincipal::Timer2Timer()
@@ -56,8 +59,13 @@ void TFrmPrincipal::Timer2Timer()
         }
     }
     const QString id = DBEdit1->text();
-    if (id == LastSelectedVisitorId)
+    if (id == LastSelectedVisitorId) {
+        if (std::exchange(m_visitorRowsChanged, false) && !id.isEmpty() &&
+            DM->dbVISITANTE->state() == zdb::DataSetState::Browse &&
+            DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asString() != id)
+            followVisitorRow(id);
         return;
+    }
     // A refusal met by this tick must not leave the desk without its
     // follower: the next selection would no longer reach the lists, the
     // portrait or the register window's boxes.

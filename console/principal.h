@@ -264,6 +264,9 @@ private:
     // A selection the grid could not be put back from: not tried again while
     // the register window's row stays in editing.
     QString m_refusedFollow;
+    // The visitor table's rows changed since the last tick: its current row
+    // may no longer be the visitor selected.
+    bool m_visitorRowsChanged = false;
     // False, after saying so, while the register window holds a visitor row
     // typed and not saved: the console's writes to the visitor table would
     // save it or drop it.
