@@ -147,11 +147,12 @@ bool TFrmPrincipal::visitorRowFree()
 
 void TFrmPrincipal::readPeriodListAgain(const QString &visit)
 {
+    // Off view it is searched again when its page comes on view.
     zdb::Query *period = DM->dbULTIMAS;
-    if (!period->active())
+    if (PageControl1->currentIndex() != 2 || !period->active())
         return;
     period->requery();
-    if (PageControl1->currentIndex() == 2 && !visit.isEmpty())
+    if (!visit.isEmpty())
         period->locate(QStringLiteral("ID_VISITA"), visit);
 }
 

@@ -271,8 +271,8 @@ private:
     // typed and not saved: the console's writes to the visitor table would
     // save it or drop it.
     bool visitorRowFree();
-    // The period list read again, on the visit `visit` where it still lists
-    // it and the list is on view.
+    // The period list, when on view, read again and kept on the visit
+    // `visit` where it still lists it.
     void readPeriodListAgain(const QString &visit);
     // Rebuilds and opens the period list from the period box.
     void periodSearch(zdb::Query *q);
