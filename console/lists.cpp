@@ -101,37 +101,48 @@ bool TFrmPrincipal::followVisitorRow(const QString &id)
     zdb::Table *visitor = DM->dbVISITANTE;
     if (id.isEmpty() || filtro->recordCount() == 0)
         return true;
-    // Moving the visitor table saves the row the register window has in
-    // editing, as any move does. When that save is refused the move does not
-    // happen, and neither does the change of visitor: the search grid goes
-    // back to the visitor whose boxes are on view.
-    if (!m_refusedFollow.isEmpty() && m_refusedFollow == id && visitor->state() != zdb::DataSetState::Browse)
+    if (!m_refusedFollow.isEmpty() && m_refusedFollow == id &&
+        (!m_followWaitsForRow || visitor->state() != zdb::DataSetState::Browse))
         return false;
     m_refusedFollow.clear();
-    // A click at the console is answered at the console: the register
-    // window's panel may lie behind it.
-    const bool here = QApplication::activeWindow() == this;
-    auto panel = here ? std::exchange(DM->visitorSaveErrorHook, nullptr) : nullptr;
-    const auto givePanelBack = qScopeGuard([&] {
-        if (here)
-            DM->visitorSaveErrorHook = std::move(panel);
-    });
+    // Moving the visitor table saves the row the register window has in
+    // editing, as any move does. When that save is refused, or the row
+    // cannot be read, the move does not happen and neither does the change
+    // of visitor: the search grid goes back to the visitor whose boxes are
+    // on view.
+    const auto stayOnView = [&](bool waitForRow) {
+        if (!filtro->locate(QStringLiteral("ID_VISITANTE"), LastSelectedVisitorId)) {
+            // A filter no longer lists that visitor: the lists keep him, and
+            // the failure, said once, is not met again at every tick.
+            m_refusedFollow = id;
+            m_followWaitsForRow = waitForRow;
+        }
+        return false;
+    };
+    {
+        // A click at the console is answered at the console: the register
+        // window's panel may lie behind it.
+        const bool here = QApplication::activeWindow() == this;
+        auto panel = here ? std::exchange(DM->visitorSaveErrorHook, nullptr) : nullptr;
+        const auto givePanelBack = qScopeGuard([&] {
+            if (here)
+                DM->visitorSaveErrorHook = std::move(panel);
+        });
+        try {
+            visitor->checkBrowseMode();
+        } catch (const zdb::DbError &) {
+            return stayOnView(true);
+        }
+    }
     try {
         // The visitor may have been registered at another desk since the
         // visitor table was read.
-        visitor->readAndLocate(filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->asString());
-        return true;
+        const QString key = filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->asString();
+        readForUser(*visitor, [&] { visitor->readAndLocate(key); });
     } catch (const zdb::DbError &) {
-        if (visitor->state() == zdb::DataSetState::Browse)
-            throw; // not the row in editing: a read that failed
+        return stayOnView(false);
     }
-    if (filtro->locate(QStringLiteral("ID_VISITANTE"), LastSelectedVisitorId))
-        return false;
-    // A filter no longer lists that visitor: the lists keep him until the
-    // row in editing is saved or dropped, and the refusal, said once, is
-    // not said again at every tick.
-    m_refusedFollow = id;
-    return false;
+    return true;
 }
 
 bool TFrmPrincipal::visitorRowFree()

@@ -259,11 +259,14 @@ private:
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
     // Moves the visitor table to the visitor `id` selected in the search
     // grid; false when the row the register window has in editing could not
-    // be saved first, the selection then put back where it was.
+    // be saved first or the visitor's row not read, the selection then put
+    // back where it was.
     bool followVisitorRow(const QString &id);
     // A selection the grid could not be put back from: not tried again while
-    // the register window's row stays in editing.
+    // the register window's row stays in editing (or at all, after a read
+    // that failed).
     QString m_refusedFollow;
+    bool m_followWaitsForRow = false;
     // The visitor table's rows changed since the last tick: its current row
     // may no longer be the visitor selected.
     bool m_visitorRowsChanged = false;

@@ -402,6 +402,7 @@ private slots:
     void staysOfADayAndMore();
     void restoringKeepsThePeriod();
     void listAfterTheServerEndedTheSession();
+    void followerOutlivesAReadNotAnswered();
     void refusedRegisterRowKeepsTheConsoleFollowing_data();
     void refusedRegisterRowKeepsTheConsoleFollowing();
     void registerRowTypedOutOfSight_data();
@@ -2032,6 +2033,52 @@ void TestConsoleVisits::listAfterTheServerEndedTheSession()
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
     QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
     QCOMPARE(DM->dbNOLOCAL->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("MARIA D'ÁVILA"));
+}
+
+// The server stops answering while the console follows a new selection, a
+// visitor registered at another desk whose row it must read: the read is
+// said, the selection stays on the visitor on view, and the console follows
+// the next selection once the server answers again.
+void TestConsoleVisits::followerOutlivesAReadNotAnswered()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    start(QStringLiteral("postgresql"));
+    TFrmPrincipal *w = FrmPrincipal;
+    w->PageControl1->setCurrentIndex(0);
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS, DATA_ALTERADO)"
+                                             " VALUES (40, 'RITA DA OUTRA PORTARIA', 1, '%1');"
+                                             "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (40, 1, 1, 1, 1, '%1', '%1');")
+                                  .arg(sqlMoment(t0)));
+    const QString visit = Row(QStringLiteral("SELECT ID_VISITA FROM dbVISITA WHERE ID_VISITANTE = 40")).text("ID_VISITA");
+    // "Retirar Filtro" lists her.
+    QTest::mouseClick(w->suiButton1, Qt::LeftButton);
+    QVERIFY(listedVisits(w->DBGrid1).contains(QStringLiteral("40")));
+    QTRY_COMPARE(LastSelectedVisitorId, w->DBEdit1->text());
+    const QString onView = LastSelectedVisitorId;
+    {
+        bool failed = false;
+        const auto stop = site->failServerSession(true, &failed);
+        QVERIFY(failed);
+        site->boxes.clear();
+        QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("40")));
+        QTRY_VERIFY_WITH_TIMEOUT(!site->boxes.isEmpty(), 30000);
+        QVERIFY2(site->boxes[0].text.startsWith(QStringLiteral("O banco de dados não conseguiu ler os dados pedidos")),
+                 qPrintable(site->boxes[0].text));
+        QTRY_COMPARE(w->DBEdit1->text(), onView);
+        QCOMPARE(LastSelectedVisitorId, onView);
+        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asString(), onView);
+        QVERIFY(w->Timer2->isActive());
+    }
+    // The server answers again.
+    QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("40")));
+    QTRY_COMPARE_WITH_TIMEOUT(LastSelectedVisitorId, QStringLiteral("40"), 30000);
+    QCOMPARE(w->DBEdit2->text(), visit);
+    QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("RITA DA OUTRA PORTARIA"));
+    QCOMPARE(site->boxes.size(), 1);
 }
 
 // A visitor row typed in the register window that cannot be saved, the
