@@ -34,14 +34,14 @@ void TFrmPrincipal::suiButton10Click()
     // A visit closed without a closing doorman would drop out of every list.
     if (LoggedDoormanId.isEmpty())
         return;
+    if (!visitorRowFree())
+        return;
     // "Visitas" lists the visits of the visitor selected in the search grid
     // only once it has followed him: until then it shows another visitor's.
     if (PageControl1->currentIndex() == 0 && DBEdit1->text() != LastSelectedVisitorId) {
         Timer2Timer();
         return;
     }
-    if (!visitorRowFree())
-        return;
     zdb::Table *visit = DM->dbVISITA;
     // The visit being entered belongs to the check-in.
     if (visit->state() != zdb::DataSetState::Browse)
