@@ -125,6 +125,8 @@ void TFrmPrincipal::suiButton9Click()
     // lists, which join both, would never show it.
     if (LoggedDoormanId.isEmpty() || CurrentLocationId.isEmpty())
         return;
+    if (!visitorRowFree())
+        return;
     zdb::Query *filtro = DM->dbFILTRO;
     const bool selected = !DBEdit1->text().isEmpty();
     bool stale = true;
@@ -291,6 +293,8 @@ void TFrmPrincipal::backToVisitor(const QVariant &visitorId)
 
 void TFrmPrincipal::Button6Click()
 {
+    if (!visitorRowFree())
+        return;
     if (!destinationChosen())
         return;
     bool withoutBadge = false;
@@ -317,6 +321,8 @@ void TFrmPrincipal::Button6Click()
 
 void TFrmPrincipal::Button12Click()
 {
+    if (!visitorRowFree())
+        return;
     if (!destinationChosen())
         return;
     bool withoutBadge = false;
@@ -336,6 +342,7 @@ void TFrmPrincipal::Button12Click()
     Panel6->hide();
     for (zdb::DataSet *ds : std::initializer_list<zdb::DataSet *>{DM->dbVISITA, DM->dbVISITAS, DM->dbNOLOCAL})
         ds->requery();
+    readPeriodListAgain({});
     Edit11->clear();
 }
 

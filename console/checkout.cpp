@@ -31,11 +31,17 @@ void TFrmPrincipal::connectCheckOut()
 
 void TFrmPrincipal::suiButton10Click()
 {
-    if (DBEdit2->text().isEmpty())
-        return;
     // A visit closed without a closing doorman would drop out of every list.
     if (LoggedDoormanId.isEmpty())
         return;
+    if (!visitorRowFree())
+        return;
+    // "Visitas" lists the visits of the visitor selected in the search grid
+    // only once it has followed him: until then it shows another visitor's.
+    if (PageControl1->currentIndex() == 0 && DBEdit1->text() != LastSelectedVisitorId) {
+        Timer2Timer();
+        return;
+    }
     zdb::Table *visit = DM->dbVISITA;
     // The visit being entered belongs to the check-in.
     if (visit->state() != zdb::DataSetState::Browse)
@@ -97,9 +103,11 @@ void TFrmPrincipal::suiButton10Click()
 void TFrmPrincipal::readListsAfterExit()
 {
     const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
+    const QString visit = selectedVisitId();
     for (zdb::DataSet *ds :
          std::initializer_list<zdb::DataSet *>{DM->dbFILTRO, DM->dbVISITAS, DM->dbNOLOCAL, DM->dbVISITA})
         ds->requery();
+    readPeriodListAgain(visit);
     backToVisitor(selected);
 }
 

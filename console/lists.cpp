@@ -10,18 +10,24 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/events.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QImageReader>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace {
 
 const QString kPortraitSuffix = QStringLiteral(" - IMAGEM DO FILTRO DE VISITANTE");
+const QString kVisitorRowPending =
+    QStringLiteral("Há um cadastro de visitante digitado e ainda não salvo na janela \"Cadastro\" (Ctrl+Enter).\r"
+                   "O que foi digitado continua lá: salve ou cancele esse cadastro e tente novamente.");
 
 } // namespace
 
@@ -35,6 +41,9 @@ void TFrmPrincipal::connectLists()
     zui::onShow(TabSheet2, [this] { TabSheet2Show(); });
     zui::onShow(TabSheet3, [this] { TabSheet3Show(); });
     zui::connectGuarded(suiButton2, &QPushButton::clicked, this, &TFrmPrincipal::suiButton2Click);
+    // The visitor table read again (the register window's save, cancel or
+    // refresh) stands on its first row, whatever visitor is selected.
+    connect(DM->dsVISITANTE, &zdb::DataSource::dataChanged, this, [this] { m_visitorRowsChanged = true; });
 }
 
 void TFrmPrincipal::Timer2Timer()
@@ -50,39 +59,125 @@ void TFrmPrincipal::Timer2Timer()
         }
     }
     const QString id = DBEdit1->text();
-    if (id == LastSelectedVisitorId)
+    if (id == LastSelectedVisitorId) {
+        if (std::exchange(m_visitorRowsChanged, false) && !id.isEmpty() &&
+            DM->dbVISITANTE->state() == zdb::DataSetState::Browse &&
+            DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asString() != id)
+            followVisitorRow(id);
         return;
+    }
+    // A refusal met by this tick must not leave the desk without its
+    // follower: the next selection would no longer reach the lists, the
+    // portrait or the register window's boxes.
     Timer2->stop();
+    const auto restart = qScopeGuard([this] { Timer2->start(); });
+    if (!followVisitorRow(id))
+        return;
     // The filter carries only the whole number read from the probe.
     bool ok = false;
     const qlonglong key = id.toLongLong(&ok);
     zdb::Query *visits = DM->dbVISITAS;
     visits->setFilter(QStringLiteral("ID_VISITANTE = ") + (ok ? QString::number(key) : QStringLiteral("-1")));
     visits->close();
-    visits->open();
+    try {
+        // A list that cannot be read stays empty, said, rather than showing
+        // the visits of the visitor selected before.
+        readForUser(*visits, [visits] { visits->open(); });
+    } catch (const zdb::DbError &) {
+    }
     const QString current = DM->dbFILTRO->active() && !DM->dbFILTRO->isEmpty()
                                 ? DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString()
                                 : QString();
-    if (!id.isEmpty()) {
+    if (!id.isEmpty())
         desk::showPictureFile(suiImagePanel1, photoFile(current));
-        // The visitor may have been registered at another desk since the
-        // visitor table was read.
-        if (DM->dbFILTRO->recordCount() > 0)
-            DM->dbVISITANTE->readAndLocate(current);
-    }
     Label11->setText(current + kPortraitSuffix);
     Label11->adjustSize();
     LastSelectedVisitorId = id;
-    Timer2->start();
+}
+
+bool TFrmPrincipal::followVisitorRow(const QString &id)
+{
+    zdb::Query *filtro = DM->dbFILTRO;
+    zdb::Table *visitor = DM->dbVISITANTE;
+    if (id.isEmpty() || filtro->recordCount() == 0)
+        return true;
+    if (!m_refusedFollow.isEmpty() && m_refusedFollow == id &&
+        (!m_followWaitsForRow || visitor->state() != zdb::DataSetState::Browse))
+        return false;
+    m_refusedFollow.clear();
+    // Moving the visitor table saves the row the register window has in
+    // editing, as any move does. When that save is refused, or the row
+    // cannot be read, the move does not happen and neither does the change
+    // of visitor: the search grid goes back to the visitor whose boxes are
+    // on view.
+    const auto stayOnView = [&](bool waitForRow) {
+        if (!filtro->locate(QStringLiteral("ID_VISITANTE"), LastSelectedVisitorId)) {
+            // A filter no longer lists that visitor: the lists keep him, and
+            // the failure, said once, is not met again at every tick.
+            m_refusedFollow = id;
+            m_followWaitsForRow = waitForRow;
+        }
+        return false;
+    };
+    {
+        // A click at the console is answered at the console: the register
+        // window's panel may lie behind it.
+        const bool here = QApplication::activeWindow() == this;
+        auto panel = here ? std::exchange(DM->visitorSaveErrorHook, nullptr) : nullptr;
+        const auto givePanelBack = qScopeGuard([&] {
+            if (here)
+                DM->visitorSaveErrorHook = std::move(panel);
+        });
+        try {
+            visitor->checkBrowseMode();
+        } catch (const zdb::DbError &) {
+            return stayOnView(true);
+        }
+    }
+    try {
+        // The visitor may have been registered at another desk since the
+        // visitor table was read.
+        const QString key = filtro->fieldByName(QStringLiteral("ID_VISITANTE"))->asString();
+        readForUser(*visitor, [&] { visitor->readAndLocate(key); });
+    } catch (const zdb::DbError &) {
+        return stayOnView(false);
+    }
+    return true;
+}
+
+bool TFrmPrincipal::visitorRowFree()
+{
+    zdb::Table *visitor = DM->dbVISITANTE;
+    const zdb::DataSetState state = visitor->state();
+    if (state == zdb::DataSetState::Insert || (state == zdb::DataSetState::Edit && visitor->modified())) {
+        zui::messageDlg(kVisitorRowPending, zui::MsgType::Warning, zui::MbOk);
+        return false;
+    }
+    return true;
+}
+
+void TFrmPrincipal::readPeriodListAgain(const QString &visit)
+{
+    // Off view it is searched again when its page comes on view.
+    zdb::Query *period = DM->dbULTIMAS;
+    if (PageControl1->currentIndex() != 2 || !period->active())
+        return;
+    period->requery();
+    if (!visit.isEmpty())
+        period->locate(QStringLiteral("ID_VISITA"), visit);
 }
 
 void TFrmPrincipal::listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list)
 {
     if (PageControl1->currentIndex() != page)
         return;
-    const QString current = DBEdit5->text();
-    if (current.isEmpty())
+    // A new visit being entered (or one being written) keeps the visit table
+    // to itself. An empty probe otherwise only says that the table holds no
+    // row yet: a desk started on an empty table still reaches the visits
+    // other desks open.
+    if (DM->dbVISITA->state() != zdb::DataSetState::Browse)
         return;
+    const QString current = DBEdit5->text();
     const QString selected = probe->text();
     if (selected.isEmpty() || selected == current)
         return;

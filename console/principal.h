@@ -260,6 +260,26 @@ private:
     void connectCheckIn();
     void connectCheckOut();
     void listTimerTick(int page, zui::DBEdit *probe, zdb::Query *list);
+    // Moves the visitor table to the visitor `id` selected in the search
+    // grid; false when the row the register window has in editing could not
+    // be saved first or the visitor's row not read, the selection then put
+    // back where it was.
+    bool followVisitorRow(const QString &id);
+    // A selection the grid could not be put back from: not tried again while
+    // the register window's row stays in editing (or at all, after a read
+    // that failed).
+    QString m_refusedFollow;
+    bool m_followWaitsForRow = false;
+    // The visitor table's rows changed since the last tick: its current row
+    // may no longer be the visitor selected.
+    bool m_visitorRowsChanged = false;
+    // False, after saying so, while the register window holds a visitor row
+    // typed and not saved: the console's writes to the visitor table would
+    // save it or drop it.
+    bool visitorRowFree();
+    // The period list, when on view, read again and kept on the visit
+    // `visit` where it still lists it.
+    void readPeriodListAgain(const QString &visit);
     // Rebuilds and opens the period list from the period box.
     void periodSearch(zdb::Query *q);
     // The id of the visit selected in the list on view; empty when that list is empty.

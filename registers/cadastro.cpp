@@ -133,8 +133,9 @@ void TFrmCadastro::connectShell()
     // The data module explains refused visitor saves on this window's error panel.
     if (DM)
         DM->visitorSaveErrorHook = [self = QPointer<TFrmCadastro>(this)](const QString &text) {
-            // Only a panel the doorman sees explains anything.
-            if (!self || !self->Panel6->parentWidget()->isVisible())
+            // Only a panel the doorman sees explains anything: not one on a
+            // page or window hidden, or minimised (isVisible() says yes to that).
+            if (!self || !self->Panel6->parentWidget()->isVisible() || self->isMinimized())
                 return false;
             self->Label46->setText(text);
             self->Panel6->setVisible(true);

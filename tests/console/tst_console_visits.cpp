@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include "platform/ui/dbcontrols.h"
 #include "platform/ui/guard.h"
 #include <QProcess>
 #include <QRandomGenerator>
@@ -131,6 +132,30 @@ private:
     QProcess m_process;
     bool m_ready = false;
 };
+
+// Where the register window with a row typed in it lies out of the doorman's sight.
+enum class OutOfSight { Minimised, Covered };
+
+// The register window out of sight: minimised, or behind the console, which
+// holds the keyboard.
+void putOutOfSight(OutOfSight how)
+{
+    if (how == OutOfSight::Minimised) {
+        FrmCadastro->showMinimized();
+        QTRY_VERIFY(FrmCadastro->isMinimized());
+        return;
+    }
+    FrmPrincipal->raise();
+    FrmPrincipal->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(FrmPrincipal));
+    QVERIFY(FrmCadastro->isVisible());
+}
+
+void registerNav(zui::NavButton b) { QTest::mouseClick(FrmCadastro->DBNavigator1->button(b), Qt::LeftButton); }
+
+const QString kRegisterRowPending = QStringLiteral(
+    "Há um cadastro de visitante digitado e ainda não salvo na janela \"Cadastro\" (Ctrl+Enter).\r"
+    "O que foi digitado continua lá: salve ou cancele esse cadastro e tente novamente.");
 
 // The desk waits ten seconds for a database another program holds: the
 // suites give up sooner, on the desk's own connection.
@@ -394,6 +419,13 @@ private slots:
     void staysOfADayAndMore();
     void restoringKeepsThePeriod();
     void listAfterTheServerEndedTheSession();
+    void followerOutlivesAReadNotAnswered();
+    void refusedRegisterRowKeepsTheConsoleFollowing_data();
+    void refusedRegisterRowKeepsTheConsoleFollowing();
+    void registerRowTypedOutOfSight_data();
+    void registerRowTypedOutOfSight();
+    void exitOfVisitsOpenedAtAnotherDesk_data() { engineRows(); }
+    void exitOfVisitsOpenedAtAnotherDesk();
 };
 
 void TestConsoleVisits::listsFollowTheSelection()
@@ -483,10 +515,13 @@ void TestConsoleVisits::exitNeedsTheVisitorsOwnVisit()
                                                    " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
                                         .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
     TFrmPrincipal *w = FrmPrincipal;
-    // Visitor 2 selected, who has no visit; visitor 1's open visit current from "Visitantes no local".
+    // Visitor 2 selected, who has no visit; visitor 1's open visit, made
+    // current from "Visitantes no local", is no visit of "Visitas" on view.
     filterByName(QStringLiteral("ávila"), QStringLiteral("2"));
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(0);
+    QVERIFY(w->DBEdit2->text().isEmpty());
     QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
     w->suiButton10Click();
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
@@ -2511,4 +2546,278 @@ void TestConsoleVisits::listAfterTheServerEndedTheSession()
     QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
     QCOMPARE(DM->dbNOLOCAL->recordCount(), 1);
     QCOMPARE(DM->dbNOLOCAL->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("MARIA D'ÁVILA"));
+}
+
+// The server stops answering while the console follows a new selection, a
+// visitor registered at another desk whose row it must read: the read is
+// said, the selection stays on the visitor on view, and the console follows
+// the next selection once the server answers again.
+void TestConsoleVisits::followerOutlivesAReadNotAnswered()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    start(QStringLiteral("postgresql"));
+    TFrmPrincipal *w = FrmPrincipal;
+    w->PageControl1->setCurrentIndex(0);
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    testdb::exec(*site->desk, QStringLiteral("INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS, DATA_ALTERADO)"
+                                             " VALUES (40, 'RITA DA OUTRA PORTARIA', 1, '%1');"
+                                             "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                             " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (40, 1, 1, 1, 1, '%1', '%1');")
+                                  .arg(sqlMoment(t0)));
+    const QString visit = Row(QStringLiteral("SELECT ID_VISITA FROM dbVISITA WHERE ID_VISITANTE = 40")).text("ID_VISITA");
+    // "Retirar Filtro" lists her.
+    QTest::mouseClick(w->suiButton1, Qt::LeftButton);
+    QVERIFY(listedVisits(w->DBGrid1).contains(QStringLiteral("40")));
+    QTRY_COMPARE(LastSelectedVisitorId, w->DBEdit1->text());
+    const QString onView = LastSelectedVisitorId;
+    {
+        bool failed = false;
+        const auto stop = site->failServerSession(true, &failed);
+        QVERIFY(failed);
+        site->boxes.clear();
+        QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("40")));
+        QTRY_VERIFY_WITH_TIMEOUT(!site->boxes.isEmpty(), 30000);
+        QVERIFY2(site->boxes[0].text.startsWith(QStringLiteral("O banco de dados não conseguiu ler os dados pedidos")),
+                 qPrintable(site->boxes[0].text));
+        QTRY_COMPARE(w->DBEdit1->text(), onView);
+        QCOMPARE(LastSelectedVisitorId, onView);
+        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asString(), onView);
+        QVERIFY(w->Timer2->isActive());
+    }
+    // The server answers again.
+    QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("40")));
+    QTRY_COMPARE_WITH_TIMEOUT(LastSelectedVisitorId, QStringLiteral("40"), 30000);
+    QCOMPARE(w->DBEdit2->text(), visit);
+    QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("RITA DA OUTRA PORTARIA"));
+    QCOMPARE(site->boxes.size(), 1);
+}
+
+// A visitor row typed in the register window that cannot be saved, the
+// window out of sight: a click on another visitor at the console is said
+// there and undone, and the console goes on following the selection once
+// that row is dropped; an exit closes only a visit of the visitor on view.
+void TestConsoleVisits::refusedRegisterRowKeepsTheConsoleFollowing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("register window minimised") << int(OutOfSight::Minimised);
+    QTest::newRow("register window behind the console") << int(OutOfSight::Covered);
+}
+
+void TestConsoleVisits::refusedRegisterRowKeepsTheConsoleFollowing()
+{
+    QFETCH(int, how);
+    // João (1, badge 7) and Ana (3, badge 9) are inside, visits 1 and 2.
+    const QString open = QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                        " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (%1, %2, 1, 1, 1, 1, '%3', '%3');");
+    const QDateTime morning(QDate::currentDate(), QTime(8, 0));
+    start(QStringLiteral("sqlite"), open.arg(1).arg(1).arg(sqlMoment(morning)) +
+                                        open.arg(2).arg(3).arg(sqlMoment(morning.addSecs(1800))) +
+                                        QStringLiteral("UPDATE dbVISITANTE SET CRACHA = 9 WHERE ID_VISITANTE = 3;"));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto exitOf = [](const char *visit) {
+        return Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = ") + QLatin1String(visit)).value("SAIDA");
+    };
+    auto badgeOf = [](const char *visitor) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = ") + QLatin1String(visitor))
+            .text("CRACHA");
+    };
+    w->PageControl1->setCurrentIndex(0);
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    QTRY_COMPARE(w->DBEdit2->text(), QStringLiteral("1"));
+
+    // A new visitor typed without a status, left out of sight.
+    w->Visitante1->trigger();
+    registerNav(zui::NavButton::Insert);
+    FrmCadastro->DBEdit18->setFocus();
+    QTest::keyClicks(FrmCadastro->DBEdit18, QStringLiteral("NOVO SEM STATUS"));
+    putOutOfSight(OutOfSight(how));
+
+    // A click on Ana: the row cannot be saved, the console says so, and
+    // nothing moves: grid, list and boxes stay on João, the row typed stays.
+    site->boxes.clear();
+    QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("3")));
+    QTRY_COMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("O Status do Visitante não foi cadastrado!\nPor favor escolha um Status e salve novamente!"));
+    QVERIFY(!FrmCadastro->Panel6->isVisibleTo(FrmCadastro));
+    QTRY_COMPARE(w->DBEdit1->text(), QStringLiteral("1"));
+    QCOMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    QCOMPARE(w->DBEdit2->text(), QStringLiteral("1"));
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+    QCOMPARE(FrmCadastro->DBEdit18->text(), QStringLiteral("NOVO SEM STATUS"));
+    QVERIFY(w->Timer2->isActive());
+    // Ctrl+S neither saves nor drops that row: it says why it waits.
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QCOMPARE(site->boxes.size(), 2);
+    QCOMPARE(site->boxes[1].text, kRegisterRowPending);
+    QVERIFY(exitOf("1").isNull());
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Insert);
+
+    // The row dropped in the register window: Ana is followed by the list,
+    // the portrait's caption and the register window's boxes.
+    registerNav(zui::NavButton::Cancel);
+    QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("3")));
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("3"));
+    QCOMPARE(w->DBEdit2->text(), QStringLiteral("2"));
+    QCOMPARE(w->Label11->text(), QStringLiteral("3 - IMAGEM DO FILTRO DE VISITANTE"));
+    QCOMPARE(FrmCadastro->DBEdit17->text(), QStringLiteral("3"));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("2"));
+
+    // João chosen before the list followed him (its tick not come yet):
+    // Ctrl+S closes nobody's visit and the list catches up; then it closes his.
+    w->Timer2->stop();
+    QVERIFY(clickVisit(w->DBGrid1, QStringLiteral("1")));
+    QCOMPARE(w->DBEdit2->text(), QStringLiteral("2"));
+    QVERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY(exitOf("2").isNull());
+    QVERIFY(exitOf("1").isNull());
+    QCOMPARE(w->DBEdit2->text(), QStringLiteral("1"));
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    key(Qt::Key_S);
+    QVERIFY(!exitOf("1").isNull());
+    QCOMPARE(badgeOf("1"), QString());
+    QVERIFY(exitOf("2").isNull());
+    QCOMPARE(badgeOf("3"), QStringLiteral("9"));
+    QCOMPARE(site->boxes.size(), 2);
+}
+
+// A visitor row typed in the register window, left unsaved out of sight
+// (minimised or behind the console): the console's confirmation and exit
+// neither save it nor drop it; they say why they wait, and go through once
+// that row is saved or dropped there. Nothing typed is lost.
+void TestConsoleVisits::registerRowTypedOutOfSight_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("newVisitor"); // else Ana's R.G. typed
+    for (const bool newVisitor : {true, false}) {
+        const char *what = newVisitor ? "new visitor" : "R.G. typed";
+        QTest::addRow("%s, minimised", what) << int(OutOfSight::Minimised) << newVisitor;
+        QTest::addRow("%s, behind the console", what) << int(OutOfSight::Covered) << newVisitor;
+    }
+}
+
+void TestConsoleVisits::registerRowTypedOutOfSight()
+{
+    QFETCH(int, how);
+    QFETCH(bool, newVisitor);
+    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    TFrmPrincipal *w = FrmPrincipal;
+    // Ana's entry typed up to its confirmation.
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    w->Edit11->setText(QStringLiteral("9"));
+    QVERIFY(w->Panel6->isVisibleTo(w));
+
+    w->Visitante1->trigger();
+    QCOMPARE(FrmCadastro->DBEdit17->text(), QStringLiteral("3"));
+    QLineEdit *typed = newVisitor ? static_cast<QLineEdit *>(FrmCadastro->DBEdit18) : FrmCadastro->DBEdit19;
+    const QString text = newVisitor ? QStringLiteral("NOVO SEM STATUS") : QStringLiteral("55.555");
+    const zdb::DataSetState pending = newVisitor ? zdb::DataSetState::Insert : zdb::DataSetState::Edit;
+    if (newVisitor)
+        registerNav(zui::NavButton::Insert);
+    typed->setFocus();
+    typed->selectAll();
+    QTest::keyClicks(typed, text);
+    QCOMPARE(DM->dbVISITANTE->state(), pending);
+    putOutOfSight(OutOfSight(how));
+
+    site->boxes.clear();
+    key(Qt::Key_C);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kRegisterRowPending);
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+    QVERIFY(!Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITANTE = 3")).found());
+    QCOMPARE(DM->dbVISITANTE->state(), pending);
+    QCOMPARE(typed->text(), text);
+    QVERIFY(!FrmCadastro->Panel6->isVisibleTo(FrmCadastro));
+    key(Qt::Key_Escape, Qt::NoModifier);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+
+    // João's exit from "Visitantes no local": the same.
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QCOMPARE(site->boxes.size(), 2);
+    QCOMPARE(site->boxes[1].text, kRegisterRowPending);
+    QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(DM->dbVISITANTE->state(), pending);
+    QCOMPARE(typed->text(), text);
+
+    // Saved (Ana's R.G.) or dropped (the new visitor, who has no status)
+    // there, the exit goes through.
+    registerNav(newVisitor ? zui::NavButton::Cancel : zui::NavButton::Post);
+    QCOMPARE(DM->dbVISITANTE->state(), zdb::DataSetState::Browse);
+    if (!newVisitor)
+        QCOMPARE(Row(QStringLiteral("SELECT RG FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("RG"), text);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY(!Row(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1")).value("SAIDA").isNull());
+    QCOMPARE(site->boxes.size(), 2);
+}
+
+// A desk started on an empty visit table, the other desk (a process of its
+// own) lets Ana and José in: this desk closes either from the lists, and
+// the period list shows an exit at once on the row chosen, and a check-in.
+void TestConsoleVisits::exitOfVisitsOpenedAtAnotherDesk()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    QTRY_COMPARE(LastSelectedVisitorId, QStringLiteral("1"));
+    QVERIFY(w->DBEdit5->text().isEmpty());
+    auto visit = [](const QString &id) { return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITA = ") + id); };
+    auto badgeOf = [](const char *visitor) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = ") + QLatin1String(visitor))
+            .text("CRACHA");
+    };
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    const QString anaIn = other.ask(QStringLiteral("IN 3 12"));
+    QVERIFY2(anaIn.startsWith(QLatin1String("IN ")), qPrintable(anaIn));
+    const QString joseIn = other.ask(QStringLiteral("IN 5 13"));
+    QVERIFY2(joseIn.startsWith(QLatin1String("IN ")), qPrintable(joseIn));
+    const QString ana = anaIn.section(QLatin1Char(' '), 1), jose = joseIn.section(QLatin1Char(' '), 1);
+
+    // João, selected in the search grid, has no visit: José's is closed from "Visitantes no local".
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_COMPARE(listedVisits(w->DBGrid4).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid4, jose));
+    QTRY_COMPARE(w->DBEdit5->text(), jose);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    QVERIFY(!visit(jose).value("SAIDA").isNull());
+    QCOMPARE(badgeOf("5"), QString());
+    QCOMPARE(listedVisits(w->DBGrid4), QStringList{ana});
+
+    // Ana's from "Últimas Visitas (Período)": her row shows the exit, still chosen.
+    w->PageControl1->setCurrentIndex(2);
+    QTRY_COMPARE(listedVisits(w->DBGrid5).size(), 2);
+    QVERIFY(clickVisit(w->DBGrid5, ana));
+    QTRY_COMPARE(w->DBEdit5->text(), ana);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QVERIFY2(site->boxes.isEmpty(), site->boxes.isEmpty() ? "" : qPrintable(site->boxes[0].text));
+    const Row closed = visit(ana);
+    QVERIFY(!closed.value("SAIDA").isNull());
+    QCOMPARE(badgeOf("3"), QString());
+    QCOMPARE(w->DBEdit4->text(), ana);
+    const int row = int(listedVisits(w->DBGrid5).indexOf(ana));
+    QCOMPARE(w->DBGrid5->displayText(row, 4), zdb::dateTimeText(closed.moment("SAIDA")));
+
+    // João let in here without a forecast (Ctrl+P): the period list on view shows his visit.
+    entry();
+    w->Edit11->setText(QStringLiteral("14"));
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QVERIFY(listedVisits(w->DBGrid5).contains(lastVisitId()));
 }

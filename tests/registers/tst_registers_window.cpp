@@ -121,6 +121,8 @@ private slots:
     void commitAnswerLost_data();
     void commitAnswerLost();
     void visitorNavigatorAfterClick();
+    void boxesFollowTheSelectionAfterASave_data();
+    void boxesFollowTheSelectionAfterASave();
     void closingRoads();
     void gridsShowWhole_data() { testdb::engineRows(); }
     void gridsShowWhole();
@@ -1286,6 +1288,45 @@ void TestRegistersWindow::visitorNavigatorAfterClick()
     QVERIFY(c->suiImagePanel1->picture().isNull());
     nav(c->DBNavigator1, zui::NavButton::Refresh);
     QCOMPARE(c->suiImagePanel1->picture().size(), portrait.size());
+}
+
+// A doorman logged in: whatever the visitor page's navigator does to the
+// visitor table, the boxes come back to the visitor selected in the grid,
+// also when that visitor is the one the console followed last, so that what
+// is typed next goes into his row.
+void TestRegistersWindow::boxesFollowTheSelectionAfterASave_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("saved") << int(zui::NavButton::Post);
+    QTest::newRow("cancelled") << int(zui::NavButton::Cancel);
+    QTest::newRow("refreshed") << int(zui::NavButton::Refresh);
+}
+
+void TestRegistersWindow::boxesFollowTheSelectionAfterASave()
+{
+    QFETCH(int, button);
+    start(QStringLiteral("sqlite"), sampleVisitors());
+    FrmPrincipal->Visitante1->trigger();
+    TFrmCadastro *c = cad();
+    // José (5), the search list's last row, chosen in the register window's grid.
+    const int last = DM->dbFILTRO->recordCount() - 1;
+    QCOMPARE(c->DBGrid1->displayText(last, 0), QStringLiteral("5"));
+    QTest::mouseClick(c->DBGrid1->viewport(), Qt::LeftButton, {}, rowCentre(c->DBGrid1, last));
+    QTRY_COMPARE(c->DBEdit17->text(), QStringLiteral("5"));
+    if (button != int(zui::NavButton::Refresh))
+        type(c->DBEdit38, QStringLiteral("MOTO"));
+    nav(c->DBNavigator1, zui::NavButton(button));
+    QCOMPARE(DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->asString(), QStringLiteral("5"));
+    QTRY_COMPARE(c->DBEdit17->text(), QStringLiteral("5"));
+    QCOMPARE(c->DBEdit18->text(), QStringLiteral("josé de souza"));
+
+    nav(c->DBNavigator1, zui::NavButton::Edit);
+    c->DBEdit19->setFocus();
+    c->DBEdit19->selectAll();
+    QTest::keyClicks(c->DBEdit19, QStringLiteral("77.777"));
+    nav(c->DBNavigator1, zui::NavButton::Post);
+    QCOMPARE(Row(QStringLiteral("SELECT RG FROM dbVISITANTE WHERE ID_VISITANTE = 5")).text("RG"), QStringLiteral("77.777"));
+    QCOMPARE(Row(QStringLiteral("SELECT RG FROM dbVISITANTE WHERE ID_VISITANTE = 1")).text("RG"), QStringLiteral("12.345"));
 }
 
 void TestRegistersWindow::closingRoads()
