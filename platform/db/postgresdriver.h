@@ -16,6 +16,15 @@ namespace zdb {
 // and the connection dropped, in seconds. The environment variable
 // ZELMORA_DB_ANSWER_SECONDS may set it shorter, never beyond 30.
 int serverAnswerSeconds();
+// How long a statement waits for rows another session holds before it is
+// refused as busy, in milliseconds: well under serverAnswerSeconds(), so
+// that a held row is said as busy, never taken for a silent server.
+int rowLockWaitMilliseconds();
+// How long a session of a desk that went silent (its network cut in the
+// middle of a unit of writes) may go on holding rows before the server ends
+// it, in seconds. The environment variable ZELMORA_DB_HOLD_SECONDS may set
+// it shorter, never beyond 60.
+int silentDeskHoldSeconds();
 
 class PostgresDriver : public Driver {
 public:
@@ -42,6 +51,7 @@ protected:
     void runBegin() override;
     void runCommit() override;
     void runRollback() override;
+    void runHoldKey(const QString &name, qint64 key) override;
 
 private:
     // The id of the transaction a write ran in, kept to tell our commits from other desks'.
@@ -65,6 +75,8 @@ private:
     // with the server's message.
     void reconnectIfLost();
     void setUpSession();
+    // The session's bounds on waiting for rows and on holding them.
+    void setUpSessionBounds();
     std::unordered_set<quint64> m_ownXids;
     DbError error(const PGresult *res) const;
     void send(const QString &sql, const std::function<QVariant(const QString &)> &value, bool singleRow);
