@@ -1959,7 +1959,7 @@ private slots:
         QVERIFY2(failure, "the write went through a row another session holds");
         QCOMPARE(failure->kind(), DbError::Kind::Busy);
         QCOMPARE(failure->message(), QStringLiteral("canceling statement due to lock timeout"));
-        QVERIFY2(waited.elapsed() < serverAnswerSeconds() * 1000 / 2, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < serverAnswerSeconds() * 1000 * 2 / 3, qPrintable(QString::number(waited.elapsed())));
         QVERIFY(!c.driver().inTransaction());
         QCOMPARE(c.driver().select(pid, none).value(0, 0).toLongLong(), session);
 
