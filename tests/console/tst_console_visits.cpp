@@ -356,6 +356,7 @@ private slots:
     void refusedSecondSaveUndoesTheFirst();
     void refusedBadgeReleaseKeepsTheVisitOpen_data() { engineRows(); }
     void refusedBadgeReleaseKeepsTheVisitOpen();
+    void busyDatabaseOnExit_data() { engineRows(); }
     void busyDatabaseOnExit();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
@@ -1431,27 +1432,57 @@ void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
     QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
 
-// "Saída do Visitante" on a database another program holds: said, the
-// visit still open for the retry.
+// "Saída do Visitante" on a database another program holds (SQLite: its
+// write lock; PostgreSQL: the visit's row, held by another session): said
+// within a few seconds, the visit still open, and the same key closes it
+// once the database is free.
 void TestConsoleVisits::busyDatabaseOnExit()
 {
-    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
-                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
-                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    QFETCH(QString, engine);
+    const bool sqlite = engine == QLatin1String("sqlite");
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    shortenDeskBusyWait();
-    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
-    QVERIFY(other.take());
+    std::unique_ptr<LockHolder> file;
+    zdb::Connection session;
+    if (sqlite) {
+        shortenDeskBusyWait();
+        file = std::make_unique<LockHolder>(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+        QVERIFY(file->take());
+    } else {
+        session.setConnectionString(site->desk->connectionString);
+        session.driver().begin();
+        session.driver().select(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1 FOR UPDATE"),
+                                [](const QString &) { return QVariant(); });
+    }
+    const qint64 deskSession = sqlite ? 0 : ConsoleSite::deskSession();
     site->boxes.clear();
+    QElapsedTimer held;
+    held.start();
     EXIT_KEY();
-    QVERIFY(!site->boxes.isEmpty());
-    QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
+    QVERIFY2(held.elapsed() < 10000, qPrintable(QStringLiteral("the window was held %1 ms").arg(held.elapsed())));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kBusySave + (sqlite ? QStringLiteral("database is locked")
+                                                       : QStringLiteral("canceling statement due to lock timeout")));
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
-    other.release();
+    if (!sqlite)
+        QCOMPARE(ConsoleSite::deskSession(), deskSession);
+
+    if (sqlite)
+        file->release();
+    else
+        session.driver().rollback();
+    site->boxes.clear();
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), qPrintable(site->boxes.value(0).text));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NOT NULL")), 1);
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
 
 void TestConsoleVisits::refusedSaveKeepsThePanel()
