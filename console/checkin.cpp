@@ -214,16 +214,14 @@ void TFrmPrincipal::Edit11Change()
         Led->setLit(false);
         return;
     }
-    zdb::Query *q = DM->dbCHECK;
-    q->close();
-    q->sql().clear();
-    q->sql() << QStringLiteral(" SELECT dbVISITANTE.CRACHA ") << QStringLiteral(" FROM dbVISITANTE ")
-             << QStringLiteral(" WHERE (((dbVISITANTE.CRACHA)=:Cracha)) ");
-    zdb::Parameter &p = q->paramByName(QStringLiteral("Cracha"));
-    p.type = zdb::Parameter::Type::Integer;
-    p.setValue(integerOrNull(text));
-    q->open();
-    Led->setLit(q->isEmpty());
+    // What the light showed was for another number: until this one is read
+    // it shows nothing, and a read that fails is said and leaves it so.
+    Led->setUnknown();
+    readForUser(
+        *DM->dbCHECK, [&] { desk::openBadgeCheck(integerOrNull(text)); },
+        QStringLiteral("não conseguiu verificar se o crachá está em uso"),
+        QStringLiteral("A luz do crachá fica apagada"), QStringLiteral("digite o número novamente."));
+    Led->setLit(DM->dbCHECK->isEmpty());
 }
 
 bool TFrmPrincipal::Edit11KeyPress(QChar key)
@@ -266,12 +264,39 @@ bool TFrmPrincipal::badgeQuestionSaysGoOn(bool *withoutBadge)
                         zui::MbOk);
         return false;
     }
-    if (Led->lit() || Edit11->text().isEmpty())
+    // A light that read nothing leaves the question to the unit, which reads the badge.
+    if (Led->lit() || !Led->known() || Edit11->text().isEmpty())
         return true;
     if (zui::messageDlg(kBadgeInUse, zui::MsgType::Confirmation, zui::MbYes | zui::MbNo) != zui::MbYes)
         return false;
     *withoutBadge = true;
     return true;
+}
+
+namespace {
+// The badge of a confirmation given to another visitor since it was checked.
+struct BadgeGivenMeanwhile {};
+} // namespace
+
+bool TFrmPrincipal::saveConfirmation(std::initializer_list<zdb::DataSet *> order, bool *withoutBadge,
+                                     const std::function<void(bool withoutBadge)> &writes)
+{
+    for (;;) {
+        try {
+            DM->saveTogether(order, [&] {
+                const QVariant badge = integerOrNull(Edit11->text());
+                if (!*withoutBadge && !badge.isNull() && desk::badgeInUseWithinUnit(badge))
+                    throw BadgeGivenMeanwhile{};
+                writes(*withoutBadge);
+            });
+            return true;
+        } catch (const BadgeGivenMeanwhile &) {
+            Led->setLit(false);
+            if (zui::messageDlg(kBadgeInUse, zui::MsgType::Confirmation, zui::MbYes | zui::MbNo) != zui::MbYes)
+                return false;
+            *withoutBadge = true;
+        }
+    }
 }
 
 void TFrmPrincipal::writeBadge(const QVariant &visitorId, const QString &badge)
@@ -304,12 +329,13 @@ void TFrmPrincipal::Button6Click()
     visit->fieldByName(QStringLiteral("SAIDA_P"))->setAsString(Panel8->text());
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
     // A badge handed over without its visit would stay with the visitor for good.
-    DM->saveTogether({DM->dbVISITANTE, visit}, [&] {
-        desk::requireVisitRegisters();
-        if (!withoutBadge)
-            writeBadge(visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), Edit11->text());
-        visit->post();
-    });
+    if (!saveConfirmation({DM->dbVISITANTE, visit}, &withoutBadge, [&](bool noBadge) {
+            desk::requireVisitRegisters();
+            if (!noBadge)
+                writeBadge(visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value(), Edit11->text());
+            visit->post();
+        }))
+        return;
     Panel6->hide();
     Edit11->clear();
     const QVariant selected = DM->dbFILTRO->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
@@ -331,12 +357,13 @@ void TFrmPrincipal::Button12Click()
     zdb::Table *visit = DM->dbVISITA;
     visit->fieldByName(QStringLiteral("ID_DESTINO"))->setValue(integerOrNull(DBEdit6->text()));
     const QVariant visitor = visit->fieldByName(QStringLiteral("ID_VISITANTE"))->value();
-    DM->saveTogether({visit, DM->dbVISITANTE}, [&] {
-        desk::requireVisitRegisters();
-        visit->post();
-        if (!withoutBadge)
-            writeBadge(visitor, Edit11->text());
-    });
+    if (!saveConfirmation({visit, DM->dbVISITANTE}, &withoutBadge, [&](bool noBadge) {
+            desk::requireVisitRegisters();
+            visit->post();
+            if (!noBadge)
+                writeBadge(visitor, Edit11->text());
+        }))
+        return;
     if (!withoutBadge)
         DM->dbFILTRO->refresh();
     Panel6->hide();

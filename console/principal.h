@@ -294,6 +294,13 @@ private:
     // False, after saying so, when no destination is on view in the list.
     bool destinationChosen();
     bool badgeQuestionSaysGoOn(bool *withoutBadge);
+    // The confirmation's unit of writes (`writes`, told whether the badge is
+    // given), in `order`. The badge is read again inside the unit: given
+    // meanwhile (at another desk), the unit is dropped and the badge question
+    // asked; Yes saves without the badge. False when the doorman chose to
+    // stay on the panel.
+    bool saveConfirmation(std::initializer_list<zdb::DataSet *> order, bool *withoutBadge,
+                          const std::function<void(bool withoutBadge)> &writes);
     void writeBadge(const QVariant &visitorId, const QString &badge);
     void backToVisitor(const QVariant &visitorId);
     void setMenuEnabled(bool enabled);

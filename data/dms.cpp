@@ -149,6 +149,13 @@ QString noAnswerText(const QString &failed, const QString &outcome, const QStrin
 
 void readForUser(zdb::DataSet &ds, const std::function<void()> &run)
 {
+    readForUser(ds, run, QStringLiteral("não conseguiu ler os dados pedidos"),
+                QStringLiteral("A lista na tela não é o resultado pedido"), QStringLiteral("repita a busca."));
+}
+
+void readForUser(zdb::DataSet &ds, const std::function<void()> &run, const QString &failed, const QString &kept,
+                 const QString &again)
+{
     using Kind = zdb::DbError::Kind;
     for (int attempt = 0;; ++attempt) {
         try {
@@ -158,9 +165,7 @@ void readForUser(zdb::DataSet &ds, const std::function<void()> &run)
         } catch (const zdb::DbError &e) {
             if (e.kind() == Kind::Connection && attempt == 0)
                 continue;
-            const QString text =
-                failureText(e, QStringLiteral("não conseguiu ler os dados pedidos"),
-                            QStringLiteral("A lista na tela não é o resultado pedido"), QStringLiteral("repita a busca."));
+            const QString text = failureText(e, failed, kept, again);
             if (!text.isEmpty()) {
                 zui::messageDlg(text, zui::MsgType::Warning, zui::MbOk);
                 e.markShown();

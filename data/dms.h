@@ -115,3 +115,7 @@ QString noAnswerText(const QString &failed, const QString &outcome, const QStrin
 // marked as shown. The dataset's own refusals (a statement or a parameter
 // it cannot take) go on unsaid.
 void readForUser(zdb::DataSet &ds, const std::function<void()> &run);
+// The same for a read that is no list: what the database could not do
+// ("não conseguiu ..."), what the screen shows meanwhile and what to do.
+void readForUser(zdb::DataSet &ds, const std::function<void()> &run, const QString &failed, const QString &kept,
+                 const QString &again);

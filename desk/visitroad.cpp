@@ -24,6 +24,26 @@ void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &d
 
 zdb::Moment stayLength(zdb::Moment entry, zdb::Moment exit) { return std::max<zdb::Moment>(0, exit - entry); }
 
+void openBadgeCheck(const QVariant &number)
+{
+    zdb::Query *q = DM->dbCHECK;
+    q->close();
+    q->sql().clear();
+    q->sql() << QStringLiteral(" SELECT dbVISITANTE.CRACHA ") << QStringLiteral(" FROM dbVISITANTE ")
+             << QStringLiteral(" WHERE (((dbVISITANTE.CRACHA)=:Cracha)) ");
+    zdb::Parameter &p = q->paramByName(QStringLiteral("Cracha"));
+    p.type = zdb::Parameter::Type::Integer;
+    p.setValue(number);
+    q->open();
+}
+
+bool badgeInUseWithinUnit(const QVariant &number)
+{
+    DM->dbCHECK->connection()->driver().holdKey(QStringLiteral("dbVISITANTE.CRACHA"), number.toLongLong());
+    openBadgeCheck(number);
+    return !DM->dbCHECK->isEmpty();
+}
+
 void closeVisit(qlonglong doorman)
 {
     zdb::Table *visit = DM->dbVISITA;

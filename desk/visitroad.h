@@ -19,6 +19,16 @@ void openVisit(const QVariant &visitor, const QVariant &place, const QVariant &d
 // as a day less a few hours.
 zdb::Moment stayLength(zdb::Moment entry, zdb::Moment exit);
 
+// The badge query (dbCHECK) rebuilt for badge `number` and opened: a row for
+// each visitor who holds that badge, the entering one included.
+void openBadgeCheck(const QVariant &number);
+
+// Inside the unit of writes that gives badge `number`: whether a visitor
+// holds it, read once no other desk's unit giving that number is in its
+// middle. The number stays with this unit until it ends, so that two desks
+// confirming the same free badge at once never both give it.
+bool badgeInUseWithinUnit(const QVariant &number);
+
 // Closes the current visit row now, by doorman, and saves it: the exit, the
 // closing doorman, the length of the stay and the late flag.
 void closeVisit(qlonglong doorman);

@@ -48,6 +48,18 @@ void Driver::rollback()
         runRollback();
 }
 
+void Driver::holdKey(const QString &name, qint64 key)
+{
+    if (m_unit != Unit::Open)
+        throw DbError(QStringLiteral("a key is held inside a unit of writes only"));
+    try {
+        runHoldKey(name, key);
+    } catch (...) {
+        abandonUnit();
+        throw;
+    }
+}
+
 void Driver::abandonUnit()
 {
     if (m_unit != Unit::Open)

@@ -82,6 +82,12 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_unit == Unit::Open; }
+    // Inside a unit: waits until no other session's unit holds `key` under
+    // `name`, then holds it until this unit ends, so that units which read
+    // something and write on what they read (a number given to one row only)
+    // run one after another. The wait is bounded as a wait for rows is; a
+    // refusal ends the unit.
+    void holdKey(const QString &name, qint64 key);
 
 protected:
     virtual qint64 runWrite(const QString &sql, const std::function<QVariant(const QString &)> &value) = 0;
@@ -94,6 +100,7 @@ protected:
     virtual void runCommit() = 0;
     // Never throws: what cannot be rolled back is gone with the session.
     virtual void runRollback() = 0;
+    virtual void runHoldKey(const QString &name, qint64 key) = 0;
     // A statement of the unit was refused: the unit is rolled back now.
     void abandonUnit();
     // The session ended under the unit, which the database rolled back.

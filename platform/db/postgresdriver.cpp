@@ -162,6 +162,9 @@ private:
     PGconn *m_conn = nullptr;
     int m_seconds;
 };
+constexpr int kRowLockWaitMs = 4000;
+constexpr int kHoldSeconds = 30;
+constexpr int kHoldSecondsAtMost = 60;
 
 } // namespace
 
@@ -179,6 +182,20 @@ int serverStatementSeconds()
     bool ok = false;
     const int set = qEnvironmentVariableIntValue("ZELMORA_DB_STATEMENT_SECONDS", &ok);
     return ok && set > 0 ? std::min(set, kStatementSeconds) : kStatementSeconds;
+}
+
+int rowLockWaitMilliseconds()
+{
+    // A third of the answer bound at most: a row held elsewhere is met well
+    // before the desk would take the silence for a server that stopped.
+    return std::min(kRowLockWaitMs, serverAnswerSeconds() * 1000 / 3);
+}
+
+int silentDeskHoldSeconds()
+{
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("ZELMORA_DB_HOLD_SECONDS", &ok);
+    return ok && set > 0 ? std::min(set, kHoldSecondsAtMost) : kHoldSeconds;
 }
 
 PostgresDriver::PostgresDriver() = default;
@@ -230,9 +247,38 @@ void PostgresDriver::setUpSession()
     if (!ok)
         throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), DbError::Kind::Connection);
     m_backendPid = PQbackendPID(m_conn);
+    setUpSessionBounds();
+}
+
+void PostgresDriver::setUpSessionBounds()
+{
+    // A row another desk holds is waited for briefly, then refused as busy
+    // (55P03): the doorman saves again once it is free, on this connection.
+    QStringList bounds;
+    bounds << QStringLiteral("SET lock_timeout = %1").arg(rowLockWaitMilliseconds());
     // The server ends a statement that runs too long itself: a server that is
     // seen working is waited for, never beyond this.
-    simple(QStringLiteral("SET statement_timeout = %1").arg(serverStatementSeconds() * 1000).toUtf8().constData());
+    bounds << QStringLiteral("SET statement_timeout = %1").arg(serverStatementSeconds() * 1000);
+    // A desk whose network goes silent in the middle of a unit leaves its
+    // session holding that unit's rows; every other desk would wait on them
+    // until the server's keepalive (hours). The server ends the session
+    // itself: idle inside a unit, a peer that answers no keepalive, sent data
+    // nobody acknowledges, a peer gone while a statement runs.
+    const int hold = silentDeskHoldSeconds();
+    bounds << QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(hold * 1000);
+    bounds << QStringLiteral("SET tcp_keepalives_idle = %1").arg(std::max(1, hold / 3));
+    bounds << QStringLiteral("SET tcp_keepalives_interval = %1").arg(std::max(1, hold / 6));
+    bounds << QStringLiteral("SET tcp_keepalives_count = 3");
+    bounds << QStringLiteral("SET tcp_user_timeout = %1").arg(hold * 1000);
+    if (PQserverVersion(m_conn) >= 140000)
+        bounds << QStringLiteral("SET client_connection_check_interval = %1").arg(std::max(1, hold / 3) * 1000);
+    PGresult *r = exec(bounds.join(QStringLiteral("; ")).toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        const QString why = error(r).message();
+        PQclear(r);
+        throw DbError(why, DbError::Kind::Connection);
+    }
+    PQclear(r);
 }
 
 void PostgresDriver::reconnectIfLost()
@@ -736,6 +782,16 @@ void PostgresDriver::runRollback()
     } catch (const DbError &) {
         // given up: the server ends the transaction with the connection
     }
+}
+
+void PostgresDriver::runHoldKey(const QString &name, qint64 key)
+{
+    reconnectIfLost();
+    // The server's two-number advisory lock, let go with the transaction; a
+    // key beyond 32 bits shares its lock with another, which only serialises more.
+    runStatement(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(:Name), :Key)"), [&](const QString &p) {
+        return p == QLatin1String("Name") ? QVariant(name) : QVariant(qint32(quint32(quint64(key))));
+    });
 }
 
 qint64 PostgresDriver::runInsert(const QString &table, const QString &keyColumn, const QStringList &columns,

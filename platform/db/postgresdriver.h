@@ -21,6 +21,15 @@ int serverAnswerSeconds();
 // statement itself, in seconds: long enough for a report over years. The
 // environment variable ZELMORA_DB_STATEMENT_SECONDS may set it shorter.
 int serverStatementSeconds();
+// How long a statement waits for rows another session holds before it is
+// refused as busy, in milliseconds: well under serverAnswerSeconds(), so
+// that a held row is said as busy, never taken for a silent server.
+int rowLockWaitMilliseconds();
+// How long a session of a desk that went silent (its network cut in the
+// middle of a unit of writes) may go on holding rows before the server ends
+// it, in seconds. The environment variable ZELMORA_DB_HOLD_SECONDS may set
+// it shorter, never beyond 60.
+int silentDeskHoldSeconds();
 
 class PostgresDriver : public Driver {
 public:
@@ -47,6 +56,7 @@ protected:
     void runBegin() override;
     void runCommit() override;
     void runRollback() override;
+    void runHoldKey(const QString &name, qint64 key) override;
 
 private:
     // The id of the transaction a write ran in, kept to tell our commits from other desks'.
@@ -89,6 +99,8 @@ private:
     // with the server's message.
     void reconnectIfLost();
     void setUpSession();
+    // The session's bounds on waiting for rows and on holding them.
+    void setUpSessionBounds();
     std::unordered_set<quint64> m_ownXids;
     // The transaction the writes since BEGIN ran in (0: none yet), and the
     // server process of the session: what a commit whose answer is lost is

@@ -32,6 +32,8 @@ protected:
     void runBegin() override;
     void runCommit() override;
     void runRollback() override;
+    // A unit holds the whole database from its start: nothing more to hold.
+    void runHoldKey(const QString &, qint64) override {}
 
 private:
     // Runs a statement to its end; throws the database's refusal.

@@ -12,14 +12,26 @@ StatusLight::StatusLight(QWidget *parent) : QWidget(parent)
 
 void StatusLight::setLit(bool on)
 {
-    if (m_lit == on)
+    if (m_lit == on && m_known)
         return;
     m_lit = on;
+    m_known = true;
+    update();
+}
+
+void StatusLight::setUnknown()
+{
+    if (!m_known)
+        return;
+    m_lit = false;
+    m_known = false;
     update();
 }
 
 void StatusLight::paintEvent(QPaintEvent *)
 {
+    if (!m_known)
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);

@@ -3,6 +3,7 @@
 // a time, as a doorman at another gatehouse would, and answers once it is
 // done:
 //   IN <visitor> <badge>   checks the visitor in with that badge ("IN <visit>")
+//   AGAIN                  confirms the check-in left open by a refusal again ("IN <visit>")
 //   OUT <visitor> <visit>  checks the visit out from "Visitantes no local" ("OUT <visit>")
 //   DEL <destination>      deletes the destination on the register window's "Destino" page,
 //                          logged in as its administrator ("DELETED <destination>", or
@@ -44,6 +45,19 @@ bool select(TFrmPrincipal *w, const QString &visitor)
     return w->DBEdit1->text() == visitor;
 }
 
+// "Confirmar Previsão" on the open forecast panel.
+QString confirm(TFrmPrincipal *w)
+{
+    if (!w->Panel6->isVisible())
+        return QStringLiteral("FAILED no forecast panel");
+    w->Button6Click();
+    if (w->Panel6->isVisible())
+        return QStringLiteral("FAILED the panel stayed open");
+    DM->dbVISITA->requery();
+    DM->dbVISITA->last();
+    return QStringLiteral("IN ") + DM->dbVISITA->fieldByName(QStringLiteral("ID_VISITA"))->asString();
+}
+
 QString checkIn(TFrmPrincipal *w, const QString &visitor, const QString &badge)
 {
     if (!select(w, visitor))
@@ -52,12 +66,7 @@ QString checkIn(TFrmPrincipal *w, const QString &visitor, const QString &badge)
     if (!w->Panel6->isVisible())
         return QStringLiteral("FAILED no forecast panel");
     w->Edit11->setText(badge);
-    w->Button6Click();
-    if (w->Panel6->isVisible())
-        return QStringLiteral("FAILED the panel stayed open");
-    DM->dbVISITA->requery();
-    DM->dbVISITA->last();
-    return QStringLiteral("IN ") + DM->dbVISITA->fieldByName(QStringLiteral("ID_VISITA"))->asString();
+    return confirm(w);
 }
 
 QString checkOut(TFrmPrincipal *w, const QString &visitor, const QString &visit)
@@ -130,6 +139,8 @@ int main(int argc, char *argv[])
         zui::guard([&] {
             if (words.value(0) == QLatin1String("IN") && words.size() == 3)
                 reply = checkIn(w, words[1], words[2]);
+            else if (words.value(0) == QLatin1String("AGAIN") && words.size() == 1)
+                reply = confirm(w);
             else if (words.value(0) == QLatin1String("OUT") && words.size() == 3)
                 reply = checkOut(w, words[1], words[2]);
             else if (words.value(0) == QLatin1String("DEL") && words.size() == 2) {

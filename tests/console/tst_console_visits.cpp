@@ -3,6 +3,7 @@
 // synthetic cameras running, on both engines.
 #include "consolesite.h"
 #include "serverroad.h"
+#include "silentproxy.h"
 #include "smalldisk.h"
 
 #include "console/principal.h"
@@ -10,6 +11,7 @@
 #include "data/passwords.h"
 #include "data/sharedstate.h"
 #include "desk/visitroad.h"
+#include "platform/db/connectionstring.h"
 #include "platform/db/dataset.h"
 #include "platform/db/displayformat.h"
 #include "platform/db/moment.h"
@@ -22,6 +24,8 @@
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimeEdit>
 #include <QFile>
 #include <QImage>
@@ -115,11 +119,16 @@ public:
     // "IN <visit>", "OUT <visit>" or "FAILED <why>".
     QString ask(const QString &step)
     {
-        m_process.write((step + QLatin1Char('\n')).toUtf8());
+        send(step);
         return reply();
     }
-
-private:
+    // A step asked without waiting for its end; reply() gives its answer.
+    void send(const QString &step)
+    {
+        m_process.write((step + QLatin1Char('\n')).toUtf8());
+        // Passed on now, even while this desk is in the middle of a handler.
+        m_process.waitForBytesWritten(10000);
+    }
     QString reply()
     {
         // A slow machine starts a desk slowly: the bound only ends a hang.
@@ -129,6 +138,8 @@ private:
                 break;
         return QString::fromUtf8(m_process.readLine()).trimmed();
     }
+
+private:
     QProcess m_process;
     bool m_ready = false;
 };
@@ -372,10 +383,17 @@ private slots:
     void busyDatabaseKeepsThePanel();
     void lockBetweenTheSaves_data();
     void lockBetweenTheSaves();
+    void silentDeskLetsOtherDesksIn();
+    void badgeCheckThatFails_data();
+    void badgeCheckThatFails();
+    void badgeGivenMeanwhileAtAnotherDesk_data();
+    void badgeGivenMeanwhileAtAnotherDesk();
+    void sameBadgeAtTwoDesksAtOnce();
     void refusedSecondSaveUndoesTheFirst_data();
     void refusedSecondSaveUndoesTheFirst();
     void refusedBadgeReleaseKeepsTheVisitOpen_data() { engineRows(); }
     void refusedBadgeReleaseKeepsTheVisitOpen();
+    void busyDatabaseOnExit_data() { engineRows(); }
     void busyDatabaseOnExit();
     void refusedSaveKeepsThePanel_data() { engineRows(); }
     void refusedSaveKeepsThePanel();
@@ -1265,7 +1283,9 @@ void TestConsoleVisits::busyDatabaseKeepsThePanel_data()
 }
 
 // Another program holds the database (SQLite: its write lock; PostgreSQL:
-// the visitor's row) past the desk's wait for it.
+// the visitor's row, as a desk in the middle of its own check-in does) past
+// the desk's wait for it. On PostgreSQL the desk waits as it is, a few
+// seconds: the window is held no longer, and its connection stays.
 void TestConsoleVisits::busyDatabaseKeepsThePanel()
 {
     QFETCH(QString, engine);
@@ -1275,25 +1295,29 @@ void TestConsoleVisits::busyDatabaseKeepsThePanel()
     const QString forecast = typeCheckIn();
     const bool sqlite = engine == QLatin1String("sqlite");
     const auto none = [](const QString &) { return QVariant(); };
-    // The desk's wait, shortened on its own connection: SQLite waits ten
-    // seconds, and the server as long as the session's lock timeout says.
+    // SQLite waits ten seconds for its write lock: the suite gives up sooner.
     if (sqlite)
         shortenDeskBusyWait();
-    else
-        DM->dbVISITA->connection()->driver().execute(QStringLiteral("SET lock_timeout = '300ms'"), none);
+    const qint64 session = sqlite ? 0 : ConsoleSite::deskSession();
     zdb::Connection other;
     other.setConnectionString(site->desk->connectionString);
     other.driver().begin();
     if (!sqlite)
         other.driver().select(QStringLiteral("SELECT ID_VISITANTE FROM dbVISITANTE WHERE ID_VISITANTE = 1 FOR UPDATE"), none);
     site->boxes.clear();
+    QElapsedTimer held;
+    held.start();
     key(withForecast ? Qt::Key_C : Qt::Key_P);
+    // Far from the 15 seconds the desk waits for a silent server.
+    QVERIFY2(held.elapsed() < 10000, qPrintable(QStringLiteral("the window was held %1 ms").arg(held.elapsed())));
 
     // Said where it happened, and nothing written: no badge without its visit.
     QCOMPARE(site->boxes.size(), 1);
     QCOMPARE(site->boxes[0].text, kBusySave + reason);
     QCOMPARE(site->boxes[0].caption, QStringLiteral("Aviso"));
     keptForTheRetry(forecast);
+    if (!sqlite)
+        QCOMPARE(ConsoleSite::deskSession(), session);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
@@ -1308,6 +1332,254 @@ void TestConsoleVisits::busyDatabaseKeepsThePanel()
 
     other.driver().rollback();
     retrySavesOnce(withForecast, forecast);
+}
+
+// This desk's network stops passing anything right after it wrote the
+// visitor's badge inside its check-in: its session stays at the server,
+// holding the visitor's row. The other desk's check-in of the same visitor is
+// said as busy while it is held, and goes through once the server has ended
+// the silent session.
+void TestConsoleVisits::silentDeskLetsOtherDesksIn()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    std::unique_ptr<testdb::SilentProxy> road;
+    beforeStart = [&road](testdb::Desk &d) {
+        const QString server = zdb::parseConnectionString(d.connectionString).value(QStringLiteral("DATA SOURCE"));
+        const zdb::HostPort at = zdb::splitHostPort(server);
+        road = std::make_unique<testdb::SilentProxy>(at.host, at.port);
+        QString through = d.connectionString;
+        through.replace(server, QStringLiteral("127.0.0.1:%1").arg(road->port()));
+        testdb::writeFile(QDir(d.folder).filePath(QStringLiteral("Zelmoracfg.txt")),
+                          through.replace(QStringLiteral(";"), QStringLiteral(";\r\n")).toUtf8());
+    };
+    const testdb::SilentHold hold(15);
+    const testdb::AnswerWait answerWait(3);
+    start(QStringLiteral("postgresql"));
+    QVERIFY(road && road->port() > 0);
+    QVERIFY(road->passedToServer() > 0);
+    typeCheckIn();
+
+    // The other gatehouse, straight to the server.
+    QTemporaryDir otherFolder;
+    const QDir here(site->desk->folder);
+    for (const QString &f : here.entryList(QDir::Files))
+        QVERIFY(QFile::copy(here.filePath(f), QDir(otherFolder.path()).filePath(f)));
+    testdb::writeFile(QDir(otherFolder.path()).filePath(QStringLiteral("Zelmoracfg.txt")),
+                      QString(site->desk->connectionString).replace(QStringLiteral(";"), QStringLiteral(";\r\n")).toUtf8());
+    OtherDesk other(otherFolder.path());
+    QVERIFY(other.ready());
+
+    const auto rule = DM->dbVISITANTE->afterPost;
+    DM->dbVISITANTE->afterPost = [&](zdb::DataSet &ds) {
+        if (rule)
+            rule(ds);
+        road->stop();
+    };
+    site->boxes.clear();
+    key(Qt::Key_C);
+    DM->dbVISITANTE->afterPost = rule;
+    QVERIFY(!site->boxes.isEmpty()); // this desk gave the check-in up
+
+    zdb::Connection server;
+    server.setConnectionString(site->desk->connectionString);
+    server.open();
+    const auto number = [&server](const QString &sql) {
+        return server.driver().select(sql, [](const QString &) { return QVariant(); }).value(0, 0).toLongLong();
+    };
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND state = 'idle in transaction'")),
+             1);
+
+    QElapsedTimer waited;
+    waited.start();
+    QString reply;
+    int busy = 0;
+    // The other doorman confirms again while it is said busy, as he is told.
+    for (reply = other.ask(QStringLiteral("IN 1 43"));
+         reply.contains(QStringLiteral("ocupado por outro programa ou outra portaria")) && waited.elapsed() < 60000;
+         reply = other.ask(QStringLiteral("AGAIN")))
+        ++busy;
+    QVERIFY2(reply.startsWith(QLatin1String("IN ")), qPrintable(reply));
+    QVERIFY2(waited.elapsed() < 40000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(busy >= 1);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND state = 'idle in transaction'")),
+             0);
+    QCOMPARE(number(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")), 43);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM dbVISITA")), 1);
+    QCOMPARE(number(QStringLiteral("SELECT ZODAZADEABRIU FROM dbVISITA")), 2);
+}
+
+void TestConsoleVisits::badgeCheckThatFails_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("server stops answering") << true;
+    QTest::newRow("session ended at the server") << false;
+}
+
+// Maria holds badge 12. Ana's badge box: "1" (free), then the server fails,
+// "2". A check that could not be read is said, and the light shows neither
+// free nor in use; a lost session is connected again and read. Either way the
+// confirmation asks the badge question and never gives 12 twice.
+void TestConsoleVisits::badgeCheckThatFails()
+{
+    QFETCH(bool, stopped);
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    const testdb::AnswerWait answerWait(3);
+    start(QStringLiteral("postgresql"), QStringLiteral("UPDATE dbVISITANTE SET CRACHA = 12 WHERE ID_VISITANTE = 2;"));
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    QTRY_VERIFY(!w->DBEdit6->text().isEmpty());
+    QTest::keyClick(w->Edit11, Qt::Key_1);
+    QVERIFY(w->Led->known() && w->Led->lit());
+
+    bool failed = false;
+    auto failure = site->failServerSession(stopped, &failed);
+    QVERIFY(failed);
+    site->boxes.clear();
+    QTest::keyClick(w->Edit11, Qt::Key_2);
+    failure.reset();
+    QCOMPARE(w->Edit11->text(), QStringLiteral("12"));
+    QVERIFY(!w->Led->lit());
+    if (stopped) {
+        QCOMPARE(site->boxes.size(), 1);
+        const QString said = QStringLiteral(
+            "O banco de dados não conseguiu verificar se o crachá está em uso porque o servidor não respondeu dentro"
+            " de 3 segundos. A luz do crachá fica apagada: verifique a rede e o servidor e digite o número"
+            " novamente.\r\rMensagem do banco de dados: ");
+        QVERIFY2(site->boxes[0].text.startsWith(said), qPrintable(site->boxes[0].text));
+        QCOMPARE(site->boxes[0].type, zui::MsgType::Warning);
+        QVERIFY(!w->Led->known());
+    } else {
+        QVERIFY2(site->boxes.isEmpty(), qPrintable(site->boxes.value(0).text));
+        QVERIFY(w->Led->known());
+    }
+
+    // The server answers again, the doorman confirms (a new action: the desk
+    // went back to its event loop): the question, No keeps the panel and
+    // writes nothing, Yes saves the visit without the badge.
+    QCoreApplication::processEvents();
+    const auto badgeOf = [](int visitor) {
+        return Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).text("CRACHA");
+    };
+    site->boxes.clear();
+    site->answer = zui::MbNo;
+    key(Qt::Key_C);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("O crachá já esta em uso por outro visitante!\r \rDeseja continuar sem informar o crachá?"));
+    QVERIFY(w->Panel6->isVisibleTo(w));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 0);
+    site->answer = zui::MbYes;
+    key(Qt::Key_C);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
+    QCOMPARE(badgeOf(3), QString());
+    QCOMPARE(badgeOf(2), QStringLiteral("12"));
+}
+
+void TestConsoleVisits::badgeGivenMeanwhileAtAnotherDesk_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("goOn"); // the answer to the badge question
+    for (const QString &e : testdb::engines()) {
+        QTest::newRow(qPrintable(e + ", No")) << e << false;
+        QTest::newRow(qPrintable(e + ", Yes")) << e << true;
+    }
+}
+
+// Ana's badge box shows 12 free; the other gatehouse then gives 12 to Maria.
+// The confirmation reads the badge again and asks the badge question.
+void TestConsoleVisits::badgeGivenMeanwhileAtAnotherDesk()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, goOn);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    QTRY_VERIFY(!w->DBEdit6->text().isEmpty());
+    QTest::keyClicks(w->Edit11, QStringLiteral("12"));
+    QVERIFY(w->Led->lit());
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    const QString mariaIn = other.ask(QStringLiteral("IN 2 12"));
+    QVERIFY2(mariaIn.startsWith(QLatin1String("IN ")), qPrintable(mariaIn));
+
+    site->boxes.clear();
+    site->answer = goOn ? zui::MbYes : zui::MbNo;
+    key(Qt::Key_C);
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text,
+             QStringLiteral("O crachá já esta em uso por outro visitante!\r \rDeseja continuar sem informar o crachá?"));
+    QCOMPARE(site->boxes[0].type, zui::MsgType::Confirmation);
+    QVERIFY(!w->Led->lit());
+    QCOMPARE(w->Panel6->isVisibleTo(w), !goOn);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE ID_VISITANTE = 3")), goOn ? 1 : 0);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE CRACHA = 12")), 1);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 2")).text("CRACHA"),
+             QStringLiteral("12"));
+    if (!goOn)
+        QCOMPARE(DM->dbVISITA->state(), zdb::DataSetState::Insert);
+}
+
+// Both gatehouses confirm badge 12, free at both, at the same moment: the
+// other desk's confirmation reaches the server while this desk's is in its
+// middle. One visitor gets the badge; the other desk is asked the question.
+void TestConsoleVisits::sameBadgeAtTwoDesksAtOnce()
+{
+    if (!testdb::pgAvailable())
+        QSKIP("PostgreSQL is not available");
+    start(QStringLiteral("postgresql"));
+    TFrmPrincipal *w = FrmPrincipal;
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    filterByName(QStringLiteral("ana"), QStringLiteral("3"));
+    entry();
+    QTRY_VERIFY(!w->DBEdit6->text().isEmpty());
+    QTest::keyClicks(w->Edit11, QStringLiteral("12"));
+    QVERIFY(w->Led->lit());
+
+    zdb::Connection server;
+    server.setConnectionString(site->desk->connectionString);
+    server.open();
+    const auto waiting = [&server] {
+        return server.driver()
+            .select(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                   " AND wait_event_type = 'Lock'"),
+                    [](const QString &) { return QVariant(); })
+            .value(0, 0)
+            .toInt();
+    };
+    // Once this desk has written Ana's badge, inside its unit, the other desk
+    // confirms Maria with 12; this desk goes on once the other waits on it.
+    bool otherWaited = false;
+    const auto rule = DM->dbVISITANTE->afterPost;
+    DM->dbVISITANTE->afterPost = [&](zdb::DataSet &ds) {
+        if (rule)
+            rule(ds);
+        other.send(QStringLiteral("IN 2 12"));
+        QDeadlineTimer bound(20000);
+        while (!(otherWaited = waiting() > 0) && !bound.hasExpired())
+            QThread::msleep(20);
+    };
+    site->boxes.clear();
+    key(Qt::Key_C);
+    DM->dbVISITANTE->afterPost = rule;
+    const QString mariaIn = other.reply();
+
+    QVERIFY2(site->boxes.isEmpty(), qPrintable(site->boxes.value(0).text));
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QVERIFY2(mariaIn.startsWith(QStringLiteral("FAILED said: O crachá já esta em uso por outro visitante!")),
+             qPrintable(mariaIn));
+    QVERIFY(otherWaited);
+    QCOMPARE(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 3")).text("CRACHA"),
+             QStringLiteral("12"));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITANTE WHERE CRACHA = 12")), 1);
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), 1);
 }
 
 void TestConsoleVisits::lockBetweenTheSaves_data()
@@ -1458,27 +1730,57 @@ void TestConsoleVisits::refusedBadgeReleaseKeepsTheVisitOpen()
     QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
 
-// "Saída do Visitante" on a database another program holds: said, the
-// visit still open for the retry.
+// "Saída do Visitante" on a database another program holds (SQLite: its
+// write lock; PostgreSQL: the visit's row, held by another session): said
+// within a few seconds, the visit still open, and the same key closes it
+// once the database is free.
 void TestConsoleVisits::busyDatabaseOnExit()
 {
-    start(QStringLiteral("sqlite"), QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
-                                                   " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
-                                        .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
+    QFETCH(QString, engine);
+    const bool sqlite = engine == QLatin1String("sqlite");
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU,"
+                                 " ZODAZADEFECHOU, DATA, ENTRADA) VALUES (1, 1, 1, 1, 1, '%1', '%1');")
+                      .arg(sqlMoment(QDateTime(QDate::currentDate(), QTime(8, 0)))));
     TFrmPrincipal *w = FrmPrincipal;
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     w->PageControl1->setCurrentIndex(1);
     QTRY_COMPARE(w->DBEdit5->text(), QStringLiteral("1"));
     QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
-    shortenDeskBusyWait();
-    LockHolder other(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
-    QVERIFY(other.take());
+    std::unique_ptr<LockHolder> file;
+    zdb::Connection session;
+    if (sqlite) {
+        shortenDeskBusyWait();
+        file = std::make_unique<LockHolder>(QDir(site->desk->folder).filePath(QStringLiteral("ZUVEDEDU.db")));
+        QVERIFY(file->take());
+    } else {
+        session.setConnectionString(site->desk->connectionString);
+        session.driver().begin();
+        session.driver().select(QStringLiteral("SELECT SAIDA FROM dbVISITA WHERE ID_VISITA = 1 FOR UPDATE"),
+                                [](const QString &) { return QVariant(); });
+    }
+    const qint64 deskSession = sqlite ? 0 : ConsoleSite::deskSession();
     site->boxes.clear();
+    QElapsedTimer held;
+    held.start();
     EXIT_KEY();
-    QVERIFY(!site->boxes.isEmpty());
-    QCOMPARE(site->boxes[0].text, kBusySave + QStringLiteral("database is locked"));
+    QVERIFY2(held.elapsed() < 10000, qPrintable(QStringLiteral("the window was held %1 ms").arg(held.elapsed())));
+    QCOMPARE(site->boxes.size(), 1);
+    QCOMPARE(site->boxes[0].text, kBusySave + (sqlite ? QStringLiteral("database is locked")
+                                                       : QStringLiteral("canceling statement due to lock timeout")));
     QVERIFY(Row(QStringLiteral("SELECT SAIDA FROM dbVISITA")).value("SAIDA").isNull());
-    other.release();
+    if (!sqlite)
+        QCOMPARE(ConsoleSite::deskSession(), deskSession);
+
+    if (sqlite)
+        file->release();
+    else
+        session.driver().rollback();
+    site->boxes.clear();
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    EXIT_KEY();
+    QVERIFY2(site->boxes.isEmpty(), qPrintable(site->boxes.value(0).text));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NOT NULL")), 1);
+    QVERIFY(Row(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = 1")).value("CRACHA").isNull());
 }
 
 void TestConsoleVisits::refusedSaveKeepsThePanel()

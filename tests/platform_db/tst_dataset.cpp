@@ -21,6 +21,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include "platform/db/connectionstring.h"
+#include "platform/db/postgresdriver.h"
 
 using namespace zdb;
 
@@ -2082,6 +2083,133 @@ private slots:
         }
         QCOMPARE(sockets, 1);
         QCOMPARE(said, QStringList{"keepalive 1, idle 5, interval 2, count 3, user timeout 4000"});
+    }
+
+    // A row another session holds is waited for a few seconds, well under
+    // the time the desk waits for an answer, then refused as busy on a
+    // connection that stays: the same write goes through once it is free.
+    void rowHeldElsewhere_data()
+    {
+        QTest::addColumn<bool>("inUnit");
+        QTest::newRow("a write alone") << false;
+        QTest::newRow("a write in a unit") << true;
+    }
+    void rowHeldElsewhere()
+    {
+        QFETCH(bool, inUnit);
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        const auto none = [](const QString &) { return QVariant(); };
+        Connection c, other;
+        c.setConnectionString(desk->connectionString);
+        other.setConnectionString(desk->connectionString);
+        c.open();
+        other.open();
+        const QString pid = QStringLiteral("SELECT pg_backend_pid()");
+        const qint64 session = c.driver().select(pid, none).value(0, 0).toLongLong();
+        const QString update = QStringLiteral("UPDATE dbAGENDA SET OBS = 'depois' WHERE DESCRICAO = 'D0003'");
+        other.driver().begin();
+        other.driver().select(QStringLiteral("SELECT OBS FROM dbAGENDA WHERE DESCRICAO = 'D0003' FOR UPDATE"), none);
+
+        QElapsedTimer waited;
+        waited.start();
+        std::optional<DbError> failure;
+        try {
+            if (inUnit)
+                c.driver().begin();
+            c.driver().execute(update, none);
+        } catch (const DbError &e) {
+            failure = e;
+        }
+        QVERIFY2(failure, "the write went through a row another session holds");
+        QCOMPARE(failure->kind(), DbError::Kind::Busy);
+        QCOMPARE(failure->message(), QStringLiteral("canceling statement due to lock timeout"));
+        QVERIFY2(waited.elapsed() < serverAnswerSeconds() * 1000 * 2 / 3, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY(!c.driver().inTransaction());
+        QCOMPARE(c.driver().select(pid, none).value(0, 0).toLongLong(), session);
+
+        other.driver().rollback();
+        if (inUnit)
+            c.driver().begin();
+        c.driver().execute(update, none);
+        if (inUnit)
+            c.driver().commit();
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT COUNT(*) FROM dbAGENDA WHERE OBS = 'depois'"), none)
+                     .value(0, 0)
+                     .toInt(),
+                 1);
+        QCOMPARE(c.driver().select(pid, none).value(0, 0).toLongLong(), session);
+    }
+
+    // A desk gone silent in the middle of a unit, just after a write, leaves
+    // its session idle with the row held: the server ends that session within
+    // the bound the desk's sessions set, and another desk's write of the row
+    // goes through. By default every such bound is a minute at most.
+    void silentSessionLetsTheRowGo()
+    {
+        if (!testdb::pgAvailable())
+            QSKIP("PostgreSQL is not available");
+        const auto desk = testdb::makeDesk(QStringLiteral("postgresql"), false, false);
+        fillDiary(*desk, 3);
+        const auto none = [](const QString &) { return QVariant(); };
+        {
+            Connection plain;
+            plain.setConnectionString(desk->connectionString);
+            plain.open();
+            const auto setting = [&](const char *name) {
+                return plain.driver()
+                    .select(QStringLiteral("SELECT setting FROM pg_settings WHERE name = '%1'").arg(QLatin1String(name)),
+                            none)
+                    .value(0, 0)
+                    .toLongLong();
+            };
+            const qint64 idle = setting("idle_in_transaction_session_timeout");
+            const qint64 unacknowledged = setting("tcp_user_timeout");
+            const qint64 keepalive = setting("tcp_keepalives_idle") +
+                                     setting("tcp_keepalives_interval") * setting("tcp_keepalives_count");
+            QVERIFY2(idle > 0 && idle <= 60000, qPrintable(QString::number(idle)));
+            QVERIFY2(unacknowledged > 0 && unacknowledged <= 60000, qPrintable(QString::number(unacknowledged)));
+            QVERIFY2(keepalive > 0 && keepalive <= 60, qPrintable(QString::number(keepalive)));
+        }
+
+        const testdb::SilentHold hold(2);
+        Connection silent, other;
+        silent.setConnectionString(desk->connectionString);
+        other.setConnectionString(desk->connectionString);
+        silent.open();
+        other.open();
+        const qint64 session =
+            silent.driver().select(QStringLiteral("SELECT pg_backend_pid()"), none).value(0, 0).toLongLong();
+        silent.driver().begin();
+        silent.driver().execute(QStringLiteral("UPDATE dbAGENDA SET OBS = 'silent' WHERE DESCRICAO = 'D0003'"), none);
+        // From here the desk says nothing more.
+        QElapsedTimer waited;
+        waited.start();
+        bool written = false;
+        while (!written && waited.elapsed() < 30000) {
+            try {
+                other.driver().execute(QStringLiteral("UPDATE dbAGENDA SET OBS = 'other' WHERE DESCRICAO = 'D0003'"),
+                                       none);
+                written = true;
+            } catch (const DbError &e) {
+                QCOMPARE(e.kind(), DbError::Kind::Busy);
+            }
+        }
+        QVERIFY2(written, "the silent session still holds the row");
+        QVERIFY2(waited.elapsed() < 15000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(session), none)
+                     .value(0, 0)
+                     .toInt(),
+                 0);
+        QCOMPARE(other.driver()
+                     .select(QStringLiteral("SELECT OBS FROM dbAGENDA WHERE DESCRICAO = 'D0003'"), none)
+                     .value(0, 0)
+                     .toString(),
+                 QStringLiteral("other"));
     }
 
     // A table held by key answers every question as a whole read does, on
