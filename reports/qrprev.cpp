@@ -280,10 +280,8 @@ void TQRStandardPreview::resizeEvent(QResizeEvent *event)
 
 void TQRStandardPreview::closeEvent(QCloseEvent *event)
 {
-    if (m_printer && m_printer->isGenerating()) {
-        event->ignore();
-        return;
-    }
+    // Closed while its pages are made, the window goes at once and the
+    // making stops at the next page or row.
     event->accept();
     if (m_printer)
         m_printer->endPreview();

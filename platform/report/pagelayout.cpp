@@ -11,6 +11,13 @@ namespace {
 // Measures come from text metrics; a hair of slack keeps a band that fits on
 // paper from being pushed over by rounding.
 constexpr double Slack = 0.001;
+
+// The longest the events of a window looking at the pages wait while rows
+// are laid out between two pages.
+constexpr qint64 EventGapMs = 40;
+
+// Thrown where the events were let through and the preview had ended.
+struct Stopped {};
 } // namespace
 
 PageLayout::PageLayout(Report &report, TQRPrinter &out, bool keepEventsFlowing)
@@ -25,8 +32,12 @@ void PageLayout::run()
     m_out.setPaperSize(m_report.paperSize);
     m_out.setOrientation(m_report.orientation);
     m_out.beginGeneration();
+    m_sinceEvents.start();
     try {
         produce();
+    } catch (const Stopped &) {
+        m_out.abandonGeneration();
+        return;
     } catch (...) {
         // Whatever was made stays viewable; the error goes on to the caller.
         if (m_pageOpen)
@@ -81,6 +92,8 @@ void PageLayout::produce()
             if (now != before) {
                 m_out.setProgress(now);
                 letEventsThrough();
+            } else {
+                letWaitingEventsThrough();
             }
         }
     }
@@ -203,8 +216,18 @@ void PageLayout::place(const Laid &laid, double x, double y)
 
 void PageLayout::letEventsThrough()
 {
-    if (m_flow)
-        QCoreApplication::processEvents();
+    if (!m_flow)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceEvents.start();
+    if (m_out.stopRequested())
+        throw Stopped();
+}
+
+void PageLayout::letWaitingEventsThrough()
+{
+    if (m_flow && m_sinceEvents.hasExpired(EventGapMs))
+        letEventsThrough();
 }
 
 } // namespace zrep

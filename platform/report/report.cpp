@@ -1,7 +1,12 @@
 #include "platform/report/report.h"
 #include "platform/report/pagelayout.h"
 
+#include "platform/db/dataset.h"
+
 #include <QEventLoop>
+
+#include <algorithm>
+#include <limits>
 
 namespace zrep {
 
@@ -56,6 +61,27 @@ QRectF Report::printableArea() const
                   page.height() - margins.top() - margins.bottom());
 }
 
+int Report::estimatedPages(qlonglong rows, qlonglong groups) const
+{
+    const auto shown = [](const Band *band) { return band && band->enabled ? band->height : 0.0; };
+    const double line = shown(m_detail.get());
+    if (rows <= 0 || line <= 0)
+        return 1;
+    const double area = printableArea().height();
+    const double heading = shown(m_group.get());
+    const double repeated = m_group && m_group->reprintOnNewPage ? heading : 0;
+    const auto fits = [&](double room) {
+        return std::max<qlonglong>(1, qlonglong((room + 0.001) / line)) * std::max(1, columns);
+    };
+    const qlonglong first = fits(area - shown(m_title.get()) - heading);
+    const qlonglong later = fits(area - repeated);
+    const auto pagesOf = [&](qlonglong n) { return n <= first ? 1 : 1 + (n - first + later - 1) / later; };
+    // Groups that each start a page, taken as equal in size.
+    const bool paged = m_group && m_group->enabled && m_group->forceNewPage && !m_group->expression.isEmpty();
+    const qlonglong pages = paged && groups > 1 ? groups * pagesOf((rows + groups - 1) / groups) : pagesOf(rows);
+    return int(std::min<qlonglong>(std::numeric_limits<int>::max(), pages));
+}
+
 void Report::prepare()
 {
     generate(false);
@@ -80,12 +106,28 @@ void Report::preview()
     }
     m_printer->beginPreview();
     previewHook()(*m_printer);
+    const std::size_t rowsHeld = dataSet && dataSet->active() ? dataSet->rowsWithValues() : 0;
     generate(true);
     if (m_printer->isPreviewing()) {
         QEventLoop loop;
         connect(m_printer, &TQRPrinter::previewEnded, &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // What the preview alone needed goes once nobody looks: the pages, and
+    // the rows it read that were not held before.
+    m_printer->releasePages();
+    if (dataSet && dataSet->active() && dataSet->rowsWithValues() > rowsHeld)
+        dropRowsRead(*dataSet);
+}
+
+void Report::dropRowsRead(zdb::DataSet &ds)
+{
+    const int current = ds.rowsRead() ? ds.recNo() : 0;
+    // Open again, the dataset holds no row until something looks at it.
+    ds.close();
+    ds.open();
+    if (current > 1)
+        ds.setRecNo(current);
 }
 
 void Report::print()
