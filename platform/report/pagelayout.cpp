@@ -12,10 +12,6 @@ namespace {
 // paper from being pushed over by rounding.
 constexpr double Slack = 0.001;
 
-// The longest the events of a window looking at the pages wait while rows
-// are laid out between two pages.
-constexpr qint64 EventGapMs = 40;
-
 // Thrown where the events were let through and the preview had ended.
 struct Stopped {};
 } // namespace
@@ -32,7 +28,6 @@ void PageLayout::run()
     m_out.setPaperSize(m_report.paperSize);
     m_out.setOrientation(m_report.orientation);
     m_out.beginGeneration();
-    m_sinceEvents.start();
     try {
         produce();
     } catch (const Stopped &) {
@@ -92,8 +87,6 @@ void PageLayout::produce()
             if (now != before) {
                 m_out.setProgress(now);
                 letEventsThrough();
-            } else {
-                letWaitingEventsThrough();
             }
         }
     }
@@ -219,15 +212,8 @@ void PageLayout::letEventsThrough()
     if (!m_flow)
         return;
     QCoreApplication::processEvents();
-    m_sinceEvents.start();
     if (m_out.stopRequested())
         throw Stopped();
-}
-
-void PageLayout::letWaitingEventsThrough()
-{
-    if (m_flow && m_sinceEvents.hasExpired(EventGapMs))
-        letEventsThrough();
 }
 
 } // namespace zrep

@@ -2,16 +2,13 @@
 // Lays a report's bands onto pages. Internal to the report layer.
 #include "platform/report/report.h"
 
-#include <QElapsedTimer>
-
 namespace zrep {
 
 class PageLayout {
 public:
-    // keepEventsFlowing: the program's events are handled after every page,
-    // every step of progress and at least every few hundredths of a second,
-    // so a window looking at the pages stays alive; when that window ends the
-    // preview the making stops there.
+    // keepEventsFlowing: the program's events are handled after every page
+    // and every step of progress, so a window looking at the pages stays
+    // alive; when that window ends the preview the making stops there.
     PageLayout(Report &report, TQRPrinter &out, bool keepEventsFlowing);
     void run();
 
@@ -31,14 +28,11 @@ private:
     void place(const Laid &laid, double x, double y);
     double columnWidth() const;
     void letEventsThrough();
-    // The same when the events have waited long enough since the last time.
-    void letWaitingEventsThrough();
     QVariant groupKey() const;
 
     Report &m_report;
     TQRPrinter &m_out;
     bool m_flow;
-    QElapsedTimer m_sinceEvents;
     PrintContext m_context;
     QRectF m_area;
     ReportPage m_page;

@@ -864,7 +864,19 @@ private slots:
         const std::size_t held = DM->dbRELATORIO->rowsWithValues();
         site->boxes.clear();
         site->answer = zui::MbNo;
-        w()->Button8->click(); // returns at once: nothing to wait for
+        int previewsOpened = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TQRStandardPreview *>(top); p && p->isVisible()) {
+                    ++previewsOpened;
+                    p->close();
+                }
+        });
+        watch.start(20);
+        w()->Button8->click();
+        watch.stop();
+        QCOMPARE(previewsOpened, 0);
         QCOMPARE(site->boxes.size(), 1);
         QCOMPARE(site->boxes[0].caption, QStringLiteral("Confirmação"));
         QCOMPARE(site->boxes[0].buttons, zui::MbYes | zui::MbNo);
@@ -874,8 +886,6 @@ private slots:
         QCOMPARE(made.count(), 0);
         QCOMPARE(DM->dbRELATORIO->rowsWithValues(), held);
         QCOMPARE(w()->DBGrid8->model()->rowCount(), 5);
-        for (QWidget *top : QApplication::topLevelWidgets())
-            QVERIFY(!qobject_cast<TQRStandardPreview *>(top) || !top->isVisible());
 
         site->answer = zui::MbYes;
         Shown shown = previewOf(w()->Button8);

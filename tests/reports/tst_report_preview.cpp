@@ -626,6 +626,8 @@ private slots:
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *w = qobject_cast<TQRStandardPreview *>(top); w && w->isVisible())
                     window = w;
+            if (window && pagesAtClose > 0 && window->isVisible())
+                window->ExitButton->click(); // a window that stayed is asked again
             if (!window || pagesAtClose > 0 || !printer->isGenerating() || printer->pageCount() < 3)
                 return;
             pagesAtClose = printer->pageCount();
@@ -646,7 +648,8 @@ private slots:
 
         // The next preview of the same report makes every page again.
         int pagesShown = 0;
-        connect(&closer, &QTimer::timeout, this, [&] {
+        QTimer again;
+        connect(&again, &QTimer::timeout, this, [&] {
             for (QWidget *top : QApplication::topLevelWidgets())
                 if (auto *w = qobject_cast<TQRStandardPreview *>(top); w && w->isVisible() &&
                                                                     printer->status() == PrinterState::Finished) {
@@ -655,9 +658,9 @@ private slots:
                 }
         });
         TQRStandardPreview::install();
-        closer.start(20);
+        again.start(20);
         s->report.preview();
-        closer.stop();
+        again.stop();
         Report::setPreviewHook(nullptr);
         QVERIFY(pagesShown > pagesAtClose);
         QCOMPARE(printer->pageCount(), 0);
