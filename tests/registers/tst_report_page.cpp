@@ -909,6 +909,18 @@ private slots:
         QCOMPARE(site->boxes.size(), 3);
         QVERIFY(onPages(shown, QStringLiteral("Total de Memorandos: 3")));
 
+        // The visitors and their badges, eight to a page.
+        w()->Button7->click();
+        QCOMPARE(w()->DBGrid9->model()->rowCount(), 4);
+        site->answer = zui::MbNo;
+        w()->Button9->click();
+        w()->BitBtn2->click();
+        QCOMPARE(site->boxes.size(), 5);
+        QCOMPARE(site->boxes[3].text,
+                 QStringLiteral("O relatório terá 4 visitantes (cerca de 1 página). Deseja continuar?"));
+        QCOMPARE(site->boxes[4].text,
+                 QStringLiteral("O relatório terá 4 crachás (cerca de 1 página). Deseja continuar?"));
+
         // The visitor's badge: the preview alone read its row, and drops it.
         QVERIFY(DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), 2));
         shown = previewOf(w()->BitBtn1);
