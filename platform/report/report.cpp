@@ -106,7 +106,11 @@ void Report::preview()
     }
     m_printer->beginPreview();
     previewHook()(*m_printer);
-    const std::size_t rowsHeld = dataSet && dataSet->active() ? dataSet->rowsWithValues() : 0;
+    // Where the dataset stood, to go back there when the rows the preview
+    // read are dropped: a row that nothing had read yet is left unread.
+    const bool open = dataSet && dataSet->active();
+    const std::size_t rowsHeld = open ? dataSet->rowsWithValues() : 0;
+    const int currentRow = open && dataSet->rowsRead() ? dataSet->recNo() : 0;
     generate(true);
     if (m_printer->isPreviewing()) {
         QEventLoop loop;
@@ -116,18 +120,12 @@ void Report::preview()
     // What the preview alone needed goes once nobody looks: the pages, and
     // the rows it read that were not held before.
     m_printer->releasePages();
-    if (dataSet && dataSet->active() && dataSet->rowsWithValues() > rowsHeld)
-        dropRowsRead(*dataSet);
-}
-
-void Report::dropRowsRead(zdb::DataSet &ds)
-{
-    const int current = ds.rowsRead() ? ds.recNo() : 0;
-    // Open again, the dataset holds no row until something looks at it.
-    ds.close();
-    ds.open();
-    if (current > 1)
-        ds.setRecNo(current);
+    if (open && dataSet->active() && dataSet->rowsWithValues() > rowsHeld) {
+        dataSet->close();
+        dataSet->open();
+        if (currentRow > 1)
+            dataSet->setRecNo(currentRow);
+    }
 }
 
 void Report::print()

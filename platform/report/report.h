@@ -88,7 +88,7 @@ public:
 
 private:
     void generate(bool keepEventsFlowing);
-    static void dropRowsRead(zdb::DataSet &ds);
+
 
     std::unique_ptr<Band> m_title;
     std::unique_ptr<GroupBand> m_group;
