@@ -280,8 +280,8 @@ void TQRStandardPreview::resizeEvent(QResizeEvent *event)
 
 void TQRStandardPreview::closeEvent(QCloseEvent *event)
 {
-    // Closed while its pages are made, the window goes at once and the
-    // making stops at the next page or row.
+    // Closed while its pages are made, the window goes at once; the making
+    // stops the next time it lets the window's events through.
     event->accept();
     if (m_printer)
         m_printer->endPreview();
