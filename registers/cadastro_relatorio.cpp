@@ -16,6 +16,7 @@
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/guard.h"
+#include "platform/ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,6 +131,23 @@ bool rebuild(zdb::Query *q, const std::optional<QStringList> &lines)
         return false;
     q->sql() = *lines;
     return true;
+}
+
+// Shows a layout's preview; a result too large to be read on paper is named
+// first, with its size, and the doorman chooses whether to make the pages.
+void previewAsking(const QString &layout, const QString &rowsNoun)
+{
+    zrep::Report *report = FrmImp->layout(layout);
+    if (auto *q = qobject_cast<zdb::Query *>(report ? report->dataSet : nullptr)) {
+        const zrep::GroupBand *group = report->groupBand();
+        const auto count = q->countRows(group && group->enabled ? group->expression : QString());
+        if (relatorio::previewAsksFirst(count.rows) &&
+            zui::messageDlg(relatorio::previewSizeQuestion(count.rows, report->estimatedPages(count.rows, count.distinct),
+                                                           rowsNoun),
+                            zui::MsgType::Confirmation, zui::MbYes | zui::MbNo) != zui::MbYes)
+            return;
+    }
+    FrmImp->previewLayout(layout);
 }
 
 void setDisplayFormat(zdb::Query *q, std::initializer_list<const char *> fields)
@@ -543,14 +561,15 @@ void TFrmCadastro::Button11Click()
 
 void TFrmCadastro::Button8Click()
 {
-    FrmImp->previewLayout(CheckBox14->isChecked() ? QStringLiteral("QuickRep3") : QStringLiteral("QuickRep15"));
+    previewAsking(CheckBox14->isChecked() ? QStringLiteral("QuickRep3") : QStringLiteral("QuickRep15"),
+                  QStringLiteral("visitas"));
 }
 
-void TFrmCadastro::Button9Click() { FrmImp->previewLayout(QStringLiteral("QuickRep1")); }
+void TFrmCadastro::Button9Click() { previewAsking(QStringLiteral("QuickRep1"), QStringLiteral("visitantes")); }
 
-void TFrmCadastro::BitBtn2Click() { FrmImp->previewLayout(QStringLiteral("QuickRep4")); }
+void TFrmCadastro::BitBtn2Click() { previewAsking(QStringLiteral("QuickRep4"), QStringLiteral("crachás")); }
 
-void TFrmCadastro::Button10Click() { FrmImp->previewLayout(QStringLiteral("QuickRep2")); }
+void TFrmCadastro::Button10Click() { previewAsking(QStringLiteral("QuickRep2"), QStringLiteral("memorandos")); }
 
 void TFrmCadastro::BitBtn1Click()
 {
@@ -561,7 +580,7 @@ void TFrmCadastro::BitBtn1Click()
     zdb::Query *q = DM->dbRELATORIO1;
     if (rebuild(q, relatorio::badgeQuery(id)))
         q->open();
-    FrmImp->previewLayout(QStringLiteral("QuickRep4"));
+    previewAsking(QStringLiteral("QuickRep4"), QStringLiteral("crachás"));
 }
 
 void TFrmCadastro::DBGrid8DrawColumnCell(const zui::GridCell &cell)

@@ -2,6 +2,7 @@
 #include "data/designtexts.h"
 #include "platform/db/sqltext.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace relatorio {
@@ -56,6 +57,21 @@ qlonglong lookupId(const QVariant &key)
     bool ok = false;
     const qlonglong id = key.toLongLong(&ok);
     return ok ? id : 0;
+}
+
+bool previewAsksFirst(qlonglong rows)
+{
+    bool ok = false;
+    const int set = qEnvironmentVariableIntValue("ZELMORA_REPORT_ASK_ROWS", &ok);
+    return rows > (ok && set > 0 ? qlonglong(set) : kPreviewAskAboveRows);
+}
+
+QString previewSizeQuestion(qlonglong rows, int pages, const QString &rowsNoun)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return QStringLiteral("O relatório terá %1 %2 (cerca de %3 %4). Deseja continuar?")
+        .arg(brazil.toString(rows), rowsNoun, brazil.toString(pages),
+             pages == 1 ? QStringLiteral("página") : QStringLiteral("páginas"));
 }
 
 QString periodText(const QDate &date, const QTime &time)

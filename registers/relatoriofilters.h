@@ -67,6 +67,15 @@ struct MemoFilters {
 };
 QStringList memorandaQuery(const MemoFilters &f);
 
+// Above this many rows a preview asks first: its pages would take long to
+// make and longer to read. The variable ZELMORA_REPORT_ASK_ROWS, when it
+// holds a whole number above 0, stands in for it.
+constexpr qlonglong kPreviewAskAboveRows = 5000;
+bool previewAsksFirst(qlonglong rows);
+// The question a preview of that size asks; `rowsNoun` names the rows
+// ("visitas", "memorandos" ...).
+QString previewSizeQuestion(qlonglong rows, int pages, const QString &rowsNoun);
+
 // One visitor's badge; nothing without a whole-number id.
 std::optional<QStringList> badgeQuery(const QVariant &visitorId);
 

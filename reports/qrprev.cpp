@@ -281,10 +281,8 @@ void TQRStandardPreview::resizeEvent(QResizeEvent *event)
 
 void TQRStandardPreview::closeEvent(QCloseEvent *event)
 {
-    if (m_printer && m_printer->isGenerating()) {
-        event->ignore();
-        return;
-    }
+    // Closed while its pages are made, the window goes at once; the making
+    // stops the next time it lets the window's events through.
     event->accept();
     if (m_printer)
         m_printer->endPreview();

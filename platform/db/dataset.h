@@ -392,6 +392,15 @@ public:
     // A large result of one table's rows in a plain order keeps the keys
     // and order values alone and reads a row's values when it is reached.
     void setReadByKey(bool on) { setRowsByKey(on); }
+    // How many rows an open query gives, counted by the database with the
+    // statement's parameters and filter, reading none; with a column of the
+    // result, also how many different values it holds there (-1 when the
+    // statement cannot tell them apart cheaply). Nothing while closed.
+    struct RowCount {
+        qlonglong rows = 0;
+        qlonglong distinct = -1;
+    };
+    RowCount countRows(const QString &distinctField = {});
 
 protected:
     RowSet fetch() override;

@@ -322,4 +322,39 @@ RowSet Query::fetch()
                                          [this](const QString &name) { return boundValue(name); });
 }
 
+Query::RowCount Query::countRows(const QString &distinctField)
+{
+    RowCount count;
+    if (!active())
+        return count;
+    const QString text = sqlText();
+    QString distinct;
+    if (!distinctField.isEmpty()) {
+        if (m_describedText != text) {
+            m_described = connection()->driver().describe(text);
+            m_describedText = text;
+        }
+        // The result names its columns as applyColumnNames does; the count
+        // needs the table's own name for it.
+        std::vector<ColumnInfo> names;
+        for (const ColumnOrigin &o : m_described)
+            names.push_back({o.name, FieldType::Variant});
+        applyColumnNames(names);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i].name.compare(distinctField, Qt::CaseInsensitive) == 0 && !m_described[i].table.isEmpty() &&
+                !m_described[i].column.isEmpty() && tableNamedOnce(text, m_described[i].table))
+                distinct = m_described[i].table + QLatin1Char('.') + m_described[i].column;
+    }
+    const QString condition = pushedCondition(text);
+    const RowSet counted = connection()->driver().select(
+        countStatement(condition.isEmpty() ? text : addCondition(text, condition), distinct),
+        [this](const QString &name) { return boundValue(name); });
+    if (counted.rowCount() > 0) {
+        count.rows = counted.value(0, 0).toLongLong();
+        if (counted.columns.size() > 1)
+            count.distinct = counted.value(0, 1).toLongLong();
+    }
+    return count;
+}
+
 } // namespace zdb

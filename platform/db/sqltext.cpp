@@ -171,6 +171,25 @@ QString replaceSelectList(const QString &sql, const QString &columns)
     return sql.left(select) + QLatin1String("SELECT ") + columns + QLatin1Char(' ') + sql.mid(from);
 }
 
+QString countStatement(const QString &sqlIn, const QString &distinct)
+{
+    QString sql = withoutClosingSemicolon(sqlIn);
+    const auto has = [&](const QStringList &words) { return findTopLevel(sql, words) >= 0; };
+    const bool limited = has({QStringLiteral("LIMIT")}) || has({QStringLiteral("OFFSET")}) || has({QStringLiteral("FETCH")});
+    const int order = findTopLevel(sql, {QStringLiteral("ORDER"), QStringLiteral("BY")});
+    if (order >= 0 && !limited)
+        sql.truncate(order);
+    const bool plain = !limited && !has({QStringLiteral("GROUP"), QStringLiteral("BY")}) &&
+                       !has({QStringLiteral("HAVING")}) && !has({QStringLiteral("SELECT"), QStringLiteral("DISTINCT")}) &&
+                       !has({QStringLiteral("UNION")}) && !has({QStringLiteral("INTERSECT")}) && !has({QStringLiteral("EXCEPT")});
+    if (!distinct.isEmpty() && plain) {
+        const QString counts = replaceSelectList(sql, QStringLiteral("COUNT(*), COUNT(DISTINCT %1)").arg(distinct));
+        if (!counts.isEmpty())
+            return counts;
+    }
+    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) AS COUNTED").arg(sql);
+}
+
 bool tableNamedOnce(const QString &sql, const QString &table)
 {
     int count = 0;

@@ -112,6 +112,13 @@ QString keyList(const Keys &keys)
 // whose list runs to a top-level FROM.
 QString replaceSelectList(const QString &sql, const QString &columns);
 
+// A statement that counts the rows `sql` gives: its top-level ORDER BY
+// dropped (unless a LIMIT, OFFSET or FETCH needs it), so that a count costs
+// no sort. With `distinct` (a column as the statement names it) a second
+// column counts its different values, when the statement is one plain SELECT
+// whose select list can give way to the counts; otherwise the one column.
+QString countStatement(const QString &sql, const QString &distinct = {});
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

@@ -11,6 +11,9 @@ namespace {
 // Measures come from text metrics; a hair of slack keeps a band that fits on
 // paper from being pushed over by rounding.
 constexpr double Slack = 0.001;
+
+// Thrown where the events were let through and the preview had ended.
+struct Stopped {};
 } // namespace
 
 PageLayout::PageLayout(Report &report, TQRPrinter &out, bool keepEventsFlowing)
@@ -27,6 +30,9 @@ void PageLayout::run()
     m_out.beginGeneration();
     try {
         produce();
+    } catch (const Stopped &) {
+        m_out.abandonGeneration();
+        return;
     } catch (...) {
         // Whatever was made stays viewable; the error goes on to the caller.
         if (m_pageOpen)
@@ -203,8 +209,11 @@ void PageLayout::place(const Laid &laid, double x, double y)
 
 void PageLayout::letEventsThrough()
 {
-    if (m_flow)
-        QCoreApplication::processEvents();
+    if (!m_flow)
+        return;
+    QCoreApplication::processEvents();
+    if (m_out.stopRequested())
+        throw Stopped();
 }
 
 } // namespace zrep

@@ -7,7 +7,8 @@ namespace zrep {
 class PageLayout {
 public:
     // keepEventsFlowing: the program's events are handled after every page
-    // and every step of progress, so a window looking at the pages stays alive.
+    // and every step of progress, so a window looking at the pages stays
+    // alive; when that window ends the preview the making stops there.
     PageLayout(Report &report, TQRPrinter &out, bool keepEventsFlowing);
     void run();
 

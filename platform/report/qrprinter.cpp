@@ -5,6 +5,10 @@
 
 #include <QPainter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace zrep {
 
 namespace {
@@ -130,7 +134,25 @@ void TQRPrinter::endPreview()
     if (!m_previewing)
         return;
     m_previewing = false;
+    if (isGenerating())
+        m_stopRequested = true;
     emit previewEnded();
+}
+
+void TQRPrinter::releasePages()
+{
+    if (isGenerating())
+        return;
+    const bool held = !m_pages.isEmpty();
+    m_pages = QList<ReportPage>();
+    m_building = false;
+    m_state = PrinterState::Idle;
+    // The allocator keeps freed memory for the process; the pages of a long
+    // report would stay with the desk for the rest of the day.
+#ifdef __GLIBC__
+    if (held)
+        malloc_trim(0);
+#endif
 }
 
 void TQRPrinter::beginGeneration()
@@ -138,6 +160,7 @@ void TQRPrinter::beginGeneration()
     m_pages.clear();
     m_building = false;
     m_progress = -1;
+    m_stopRequested = false;
     m_state = PrinterState::Generating;
     setProgress(0);
 }
@@ -170,6 +193,13 @@ void TQRPrinter::finishGeneration()
     m_state = PrinterState::Finished;
     setProgress(100);
     emit pageAvailable(pageCount());
+}
+
+void TQRPrinter::abandonGeneration()
+{
+    m_building = false;
+    m_stopRequested = false;
+    m_state = PrinterState::Finished;
 }
 
 } // namespace zrep

@@ -86,9 +86,15 @@ public:
     int findText(const QString &text, int fromPage, bool forward, bool matchCase) const;
 
     // A preview window is looking at these pages until it calls endPreview().
+    // Ending it while the pages are made asks the making to stop: nobody
+    // looks at them any more.
     bool isPreviewing() const { return m_previewing; }
     void beginPreview() { m_previewing = true; }
     void endPreview();
+    bool stopRequested() const { return m_stopRequested; }
+
+    // Drops the pages held and gives their memory back to the system.
+    void releasePages();
 
     // Producing pages: the report calls these while it generates.
     void beginGeneration();
@@ -96,6 +102,9 @@ public:
     void endPage(const ReportPage &page);
     void setProgress(int percent);
     void finishGeneration();
+    // The making stopped before the last page: the pages so far stay, no
+    // page arrival is told.
+    void abandonGeneration();
 
 signals:
     // After each page is finished (the count then includes the page now being
@@ -117,6 +126,7 @@ private:
     PrinterSettings m_settings;
     int m_progress = -1;
     bool m_previewing = false;
+    bool m_stopRequested = false;
 };
 
 } // namespace zrep

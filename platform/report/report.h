@@ -69,8 +69,10 @@ public:
     void prepare();
 
     // Shows the pages in a preview window made by the preview hook, makes
-    // them while the window's events are handled, and returns when the
-    // window ends the preview. Without a hook it only prepares.
+    // them while the window's events are handled (they stop being made when
+    // the window ends the preview first), and returns when the window ends
+    // the preview, having dropped the pages and the dataset's rows that the
+    // preview alone read. Without a hook it only prepares.
     void preview();
     using PreviewHook = std::function<void(TQRPrinter &printer)>;
     static void setPreviewHook(PreviewHook hook);
@@ -78,8 +80,15 @@ public:
     // Prints the prepared pages (preparing them first when there are none).
     void print();
 
+    // About how many pages `rows` rows in `groups` groups (of the group
+    // band's field; -1 when not known) make: the detail lines that fit a page
+    // under its headings, each group that starts a page on its own. Lines
+    // taller than their band make more.
+    int estimatedPages(qlonglong rows, qlonglong groups = -1) const;
+
 private:
     void generate(bool keepEventsFlowing);
+
 
     std::unique_ptr<Band> m_title;
     std::unique_ptr<GroupBand> m_group;

@@ -889,6 +889,34 @@ private slots:
         QCOMPARE(zdb::replaceSelectList(sql, QStringLiteral("k, n")).simplified(), out);
     }
 
+    // A count reads no row and sorts nothing; a statement whose rows depend
+    // on its order or on grouping is counted whole.
+    void countStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("distinct");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("plain, ordered") << " SELECT * FROM dbVISITA \n WHERE ENTRADA > :Inicial \n ORDER BY ENTRADA ; " << ""
+                                        << "SELECT COUNT(*) FROM ( SELECT * FROM dbVISITA WHERE ENTRADA > :Inicial ) AS COUNTED";
+        QTest::newRow("with its groups") << "SELECT a.*, b.* FROM a INNER JOIN b ON a.k = b.k ORDER BY b.n" << "A.K"
+                                         << "SELECT COUNT(*), COUNT(DISTINCT A.K) FROM a INNER JOIN b ON a.k = b.k";
+        QTest::newRow("limit keeps the order") << "SELECT a FROM t ORDER BY a LIMIT 5" << "T.A"
+                                               << "SELECT COUNT(*) FROM ( SELECT a FROM t ORDER BY a LIMIT 5 ) AS COUNTED";
+        QTest::newRow("grouped") << "SELECT a, COUNT(*) FROM t GROUP BY a ORDER BY a" << "T.A"
+                                 << "SELECT COUNT(*) FROM ( SELECT a, COUNT(*) FROM t GROUP BY a ) AS COUNTED";
+        QTest::newRow("distinct rows") << "SELECT DISTINCT a FROM t" << "T.A"
+                                       << "SELECT COUNT(*) FROM ( SELECT DISTINCT a FROM t ) AS COUNTED";
+        QTest::newRow("order in a subquery") << "SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 2) s" << ""
+                                             << "SELECT COUNT(*) FROM ( SELECT a FROM (SELECT a FROM t ORDER BY a LIMIT 2) s ) AS COUNTED";
+    }
+    void countStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, distinct);
+        QFETCH(QString, out);
+        QCOMPARE(zdb::countStatement(sql, distinct).simplified(), out);
+    }
+
     // A filtered view over a join reads only the rows it shows when the
     // filter's column is unambiguous, and stays right when it is not.
     void filteredViews_data() { testdb::engineRows(); }

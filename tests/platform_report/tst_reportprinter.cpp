@@ -88,23 +88,27 @@ private slots:
         NumberedReport r(10);
         TQRPrinter *printer = r.report.qrPrinter();
         QList<PrinterState> statesSeenByTheWindow;
+        int pagesShown = 0;
         Report::setPreviewHook([&](TQRPrinter &p) {
             QCOMPARE(&p, printer);
             QVERIFY(p.isPreviewing());
             // The window's own events: one while the pages are made, and a
             // close once they are all there.
             QTimer::singleShot(0, this, [&] { statesSeenByTheWindow << p.status(); });
-            connect(&p, &TQRPrinter::pageAvailable, this, [&p](int) {
-                if (!p.isGenerating())
+            connect(&p, &TQRPrinter::pageAvailable, this, [&](int) {
+                if (!p.isGenerating()) {
+                    pagesShown = p.pageCount();
                     QTimer::singleShot(10, &p, &TQRPrinter::endPreview);
+                }
             });
         });
         r.report.preview();
 
         QCOMPARE(statesSeenByTheWindow, QList<PrinterState>{PrinterState::Generating});
         QVERIFY(!printer->isPreviewing());
-        QCOMPARE(printer->pageCount(), 3);
-        QCOMPARE(printer->status(), PrinterState::Finished);
+        QCOMPARE(pagesShown, 3);
+        // Nobody looks at the pages any more: they are dropped.
+        QCOMPARE(printer->pageCount(), 0);
     }
 
     void printsThePagesHeld_data()

@@ -16,6 +16,7 @@
 #include "platform/report/qrprinter.h"
 #include "platform/ui/dbedit.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/messagebox.h"
 #include "registers/cadastro.h"
 #include "registers/relatoriofilters.h"
 
@@ -67,11 +68,18 @@ QStringList names(zdb::DataSet *ds)
     return out;
 }
 
-// Presses a preview button and gives the page engine the preview window
-// showed, once its pages are made; then closes that window.
-zrep::TQRPrinter *previewOf(QAbstractButton *button)
+// The page engine a preview window showed and the pages it held once they
+// were made: the engine drops them when the window closes.
+struct Shown {
+    zrep::TQRPrinter *printer = nullptr;
+    QList<zrep::ReportPage> pages;
+};
+
+// Presses a preview button and takes what the preview window showed, once its
+// pages are made; then closes that window.
+Shown previewOf(QAbstractButton *button)
 {
-    zrep::TQRPrinter *shown = nullptr;
+    Shown shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -79,7 +87,7 @@ zrep::TQRPrinter *previewOf(QAbstractButton *button)
                 zrep::TQRPrinter *printer = p->QRPreview->qrPrinter();
                 if (!printer || printer->status() != zrep::PrinterState::Finished)
                     return;
-                shown = printer;
+                shown = {printer, printer->pages()};
                 poll.stop();
                 p->ExitButton->click();
             }
@@ -99,9 +107,10 @@ QString outsideAnswer(const QString &file, const QString &sql)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-bool onPages(zrep::TQRPrinter *printer, const QString &text)
+bool onPages(const Shown &shown, const QString &text)
 {
-    return printer && printer->findText(text, 0, true, true) > 0;
+    return std::any_of(shown.pages.begin(), shown.pages.end(),
+                       [&](const zrep::ReportPage &page) { return zrep::pageContainsText(page, text, true); });
 }
 
 void choose(zui::DBLookupComboBox *box, int id)
@@ -765,8 +774,8 @@ private slots:
         QFETCH(QString, engine);
         start(engine);
         // Before any search each layout prints its empty dataset.
-        zrep::TQRPrinter *shown = previewOf(w()->BitBtn2);
-        QCOMPARE(shown, FrmImp->QuickRep4->qrPrinter());
+        Shown shown = previewOf(w()->BitBtn2);
+        QCOMPARE(shown.printer, FrmImp->QuickRep4->qrPrinter());
         QVERIFY(!onPages(shown, QStringLiteral("ANA PAULA")));
 
         w()->CheckBox1->setChecked(false);
@@ -774,7 +783,7 @@ private slots:
         choose(w()->DBLookupComboBox4, 2);
         w()->Button6->click();
         shown = previewOf(w()->Button8);
-        QCOMPARE(shown, FrmImp->QuickRep15->qrPrinter());
+        QCOMPARE(shown.printer, FrmImp->QuickRep15->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("RELATÓRIO DE VISITAS POR VISITANTE")));
         QVERIFY(onPages(shown, QStringLiteral("Total de Visitas: 2")));
         QVERIFY(onPages(shown, QStringLiteral("ANA PAULA")));
@@ -787,7 +796,7 @@ private slots:
         emit w()->DBLookupComboBox10->activated(w()->DBLookupComboBox10->currentIndex());
         w()->CheckBox14->setChecked(true);
         shown = previewOf(w()->Button8);
-        QCOMPARE(shown, FrmImp->QuickRep3->qrPrinter());
+        QCOMPARE(shown.printer, FrmImp->QuickRep3->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("RELATÓRIO DE VISITAS POR DESTINO")));
         QVERIFY(onPages(shown, QStringLiteral("SALA DE REUNIÕES")));
 
@@ -795,7 +804,7 @@ private slots:
         w()->Memo1->setPlainText(QStringLiteral("2, 4"));
         w()->Button7->click();
         shown = previewOf(w()->Button9);
-        QCOMPARE(shown, FrmImp->QuickRep1->qrPrinter());
+        QCOMPARE(shown.printer, FrmImp->QuickRep1->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("RELATÓRIO DE VISITANTES")));
         QVERIFY(onPages(shown, QStringLiteral("Total de Visitantes: 2")));
         QVERIFY(onPages(shown, QStringLiteral("PEDRO SEM VISITAS")));
@@ -804,7 +813,7 @@ private slots:
         w()->CheckBox11->setChecked(true);
         w()->Button11->click();
         shown = previewOf(w()->Button10);
-        QCOMPARE(shown, FrmImp->QuickRep2->qrPrinter());
+        QCOMPARE(shown.printer, FrmImp->QuickRep2->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("Total de Memorandos: 2")));
         QVERIFY(onPages(shown, QStringLiteral("LÂMPADA QUEIMADA NO HALL")));
         QVERIFY(!onPages(shown, QStringLiteral("RONDA SEM OCORRÊNCIAS")));
@@ -819,15 +828,15 @@ private slots:
         w()->CheckBox9->setChecked(true);
         w()->Memo1->setPlainText(QStringLiteral("1, 3"));
         w()->Button7->click();
-        zrep::TQRPrinter *shown = previewOf(w()->BitBtn2);
-        QCOMPARE(shown, FrmImp->QuickRep4->qrPrinter());
+        Shown shown = previewOf(w()->BitBtn2);
+        QCOMPARE(shown.printer, FrmImp->QuickRep4->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("ANA PAULA")));
         QVERIFY(onPages(shown, QStringLiteral("MARIANA 100% SILVA")));
 
         // One: the visitor the visitor page shows, who then stays the visitors result.
         QVERIFY(DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), 2));
         shown = previewOf(w()->BitBtn1);
-        QCOMPARE(shown, FrmImp->QuickRep4->qrPrinter());
+        QCOMPARE(shown.printer, FrmImp->QuickRep4->qrPrinter());
         QVERIFY(onPages(shown, QStringLiteral("JOÃO D'ÁVILA")));
         QVERIFY(!onPages(shown, QStringLiteral("ANA PAULA")));
         QCOMPARE(ids(DM->dbRELATORIO1, "ID_VISITANTE"), QList<int>{2});
@@ -835,6 +844,93 @@ private slots:
         shown = previewOf(w()->BitBtn2);
         QVERIFY(onPages(shown, QStringLiteral("JOÃO D'ÁVILA")));
         QVERIFY(!onPages(shown, QStringLiteral("MARIANA 100% SILVA")));
+    }
+
+    // A preview over more rows than are worth reading on paper names its size
+    // first, from a count that reads no row; "Não" leaves the page as it was,
+    // "Sim" makes the pages. A preview gives back what it alone read.
+    void largeResultAsksBeforeThePreview_data() { testdb::engineRows(); }
+    void largeResultAsksBeforeThePreview()
+    {
+        QFETCH(QString, engine);
+        start(engine);
+        qputenv("ZELMORA_REPORT_ASK_ROWS", "3");
+        auto unset = qScopeGuard([] { qunsetenv("ZELMORA_REPORT_ASK_ROWS"); });
+        zrep::TQRPrinter *visits = FrmImp->QuickRep15->qrPrinter();
+        QSignalSpy made(visits, &zrep::TQRPrinter::progressUpdate);
+
+        w()->CheckBox1->setChecked(false);
+        w()->CheckBox2->setChecked(true);
+        setPeriod(at("2000-01-01 00:00:00"), at("2030-12-31 23:59:59"));
+        w()->Button6->click();
+        QCOMPARE(w()->DBGrid8->model()->rowCount(), 5);
+        const std::size_t held = DM->dbRELATORIO->rowsWithValues();
+        site->boxes.clear();
+        site->answer = zui::MbNo;
+        int previewsOpened = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *p = qobject_cast<TQRStandardPreview *>(top); p && p->isVisible()) {
+                    ++previewsOpened;
+                    p->close();
+                }
+        });
+        watch.start(20);
+        w()->Button8->click();
+        watch.stop();
+        QCOMPARE(previewsOpened, 0);
+        QCOMPARE(site->boxes.size(), 1);
+        QCOMPARE(site->boxes[0].caption, QStringLiteral("Confirmação"));
+        QCOMPARE(site->boxes[0].buttons, zui::MbYes | zui::MbNo);
+        // Three visitors, each on a page of his own.
+        QCOMPARE(site->boxes[0].text,
+                 QStringLiteral("O relatório terá 5 visitas (cerca de 3 páginas). Deseja continuar?"));
+        QCOMPARE(made.count(), 0);
+        QCOMPARE(DM->dbRELATORIO->rowsWithValues(), held);
+        QCOMPARE(w()->DBGrid8->model()->rowCount(), 5);
+
+        site->answer = zui::MbYes;
+        Shown shown = previewOf(w()->Button8);
+        QCOMPARE(site->boxes.size(), 2);
+        QCOMPARE(shown.printer, visits);
+        QCOMPARE(shown.pages.size(), 3);
+        QVERIFY(onPages(shown, QStringLiteral("Total de Visitas: 5")));
+        QCOMPARE(visits->pageCount(), 0); // the pages went with the window
+
+        // The memoranda by their own name; at the limit nothing is asked.
+        w()->Button11->click();
+        QCOMPARE(w()->DBGrid10->model()->rowCount(), 3);
+        qputenv("ZELMORA_REPORT_ASK_ROWS", "2");
+        site->answer = zui::MbNo;
+        w()->Button10->click();
+        QCOMPARE(site->boxes.size(), 3);
+        QCOMPARE(site->boxes[2].text,
+                 QStringLiteral("O relatório terá 3 memorandos (cerca de 1 página). Deseja continuar?"));
+        qputenv("ZELMORA_REPORT_ASK_ROWS", "3");
+        shown = previewOf(w()->Button10);
+        QCOMPARE(site->boxes.size(), 3);
+        QVERIFY(onPages(shown, QStringLiteral("Total de Memorandos: 3")));
+
+        // The visitors and their badges, eight to a page.
+        w()->Button7->click();
+        QCOMPARE(w()->DBGrid9->model()->rowCount(), 4);
+        site->answer = zui::MbNo;
+        w()->Button9->click();
+        w()->BitBtn2->click();
+        QCOMPARE(site->boxes.size(), 5);
+        QCOMPARE(site->boxes[3].text,
+                 QStringLiteral("O relatório terá 4 visitantes (cerca de 1 página). Deseja continuar?"));
+        QCOMPARE(site->boxes[4].text,
+                 QStringLiteral("O relatório terá 4 crachás (cerca de 1 página). Deseja continuar?"));
+
+        // The visitor's badge: the preview alone read its row, and drops it.
+        QVERIFY(DM->dbVISITANTE->locate(QStringLiteral("ID_VISITANTE"), 2));
+        shown = previewOf(w()->BitBtn1);
+        QVERIFY(onPages(shown, QStringLiteral("JOÃO D'ÁVILA")));
+        QVERIFY(!DM->dbRELATORIO1->rowsRead());
+        QCOMPARE(DM->dbRELATORIO1->rowsWithValues(), std::size_t(0));
+        QCOMPARE(ids(DM->dbRELATORIO1, "ID_VISITANTE"), QList<int>{2});
     }
 
     // ---- The database through a preview ----

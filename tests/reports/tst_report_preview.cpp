@@ -568,10 +568,6 @@ private slots:
         QVERIFY(dialogsRun.isEmpty());
         w->SaveClick(); // the button is off; the handler refuses as well
         QVERIFY(dialogsRun.isEmpty());
-        QVERIFY(!w->close());
-        QVERIFY(w->isVisible());
-        QTest::keyClick(w, Qt::Key_Escape);
-        QVERIFY(alive && alive->isVisible());
         QCOMPARE(ended.count(), 0);
 
         printer.endPage(textPage(QStringLiteral("terceira")));
@@ -591,28 +587,83 @@ private slots:
         auto s = visitSample(300);
         TQRPrinter *printer = s->report.qrPrinter();
         QPointer<TQRStandardPreview> window;
-        bool refusedWhileMaking = false;
-        QMetaObject::Connection during = connect(printer, &TQRPrinter::pageAvailable, this, [&] {
-            if (!window)
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *w = qobject_cast<TQRStandardPreview *>(top))
-                        window = w;
-            if (window && printer->isGenerating() && !refusedWhileMaking)
-                refusedWhileMaking = !window->close() && window->isVisible();
-        });
+        int pagesShown = 0;
         QTimer closer;
         connect(&closer, &QTimer::timeout, this, [&] {
-            if (window && printer->status() == PrinterState::Finished)
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *w = qobject_cast<TQRStandardPreview *>(top); w && w->isVisible())
+                    window = w;
+            if (window && printer->status() == PrinterState::Finished) {
+                pagesShown = window->QRPreview->qrPrinter()->pageCount();
                 window->ExitButton->click();
+            }
         });
         closer.start(50);
         s->report.preview(); // returns once the window ends the preview
         closer.stop();
-        disconnect(during);
         Report::setPreviewHook(nullptr);
-        QVERIFY(refusedWhileMaking);
-        QVERIFY(printer->pageCount() > 3);
+        QVERIFY(pagesShown > 3);
         QTRY_VERIFY(window.isNull());
+    }
+
+    // Closed while its pages are made, the window goes at once, no page is
+    // made after it, and the pages made go with it: a preview of every visit
+    // ever made need not be waited for.
+    void closingWhilePagesAreMadeStopsThem()
+    {
+        TQRStandardPreview::install();
+        auto s = visitSample(4000);
+        TQRPrinter *printer = s->report.qrPrinter();
+        QPointer<TQRStandardPreview> window;
+        int pagesAtClose = 0, pagesAfterClose = 0;
+        bool goneAtOnce = false;
+        connect(printer, &TQRPrinter::pageAvailable, this, [&] {
+            if (pagesAtClose > 0)
+                ++pagesAfterClose;
+        });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *w = qobject_cast<TQRStandardPreview *>(top); w && w->isVisible())
+                    window = w;
+            if (window && pagesAtClose > 0 && window->isVisible())
+                window->ExitButton->click(); // a window that stayed is asked again
+            if (!window || pagesAtClose > 0 || !printer->isGenerating() || printer->pageCount() < 3)
+                return;
+            pagesAtClose = printer->pageCount();
+            window->ExitButton->click();
+            goneAtOnce = !window->isVisible();
+        });
+        closer.start(5);
+        s->report.preview();
+        closer.stop();
+        Report::setPreviewHook(nullptr);
+        QVERIFY(pagesAtClose >= 3);
+        QVERIFY(goneAtOnce);
+        QCOMPARE(pagesAfterClose, 0);
+        QVERIFY(!printer->isGenerating());
+        QVERIFY(!printer->isPreviewing());
+        QCOMPARE(printer->pageCount(), 0);
+        QTRY_VERIFY(window.isNull());
+
+        // The next preview of the same report makes every page again.
+        int pagesShown = 0;
+        QTimer again;
+        connect(&again, &QTimer::timeout, this, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *w = qobject_cast<TQRStandardPreview *>(top); w && w->isVisible() &&
+                                                                    printer->status() == PrinterState::Finished) {
+                    pagesShown = printer->pageCount();
+                    w->ExitButton->click();
+                }
+        });
+        TQRStandardPreview::install();
+        again.start(20);
+        s->report.preview();
+        again.stop();
+        Report::setPreviewHook(nullptr);
+        QVERIFY(pagesShown > pagesAtClose);
+        QCOMPARE(printer->pageCount(), 0);
     }
 
     void saveLoadAndPrintThePagesHeld()
