@@ -229,14 +229,17 @@ int main(int argc, char *argv[])
             longest = std::max(longest, now - last);
         last = now;
     });
+    // The pages go with the preview when it ends: the raw side draws a copy.
+    QList<ReportPage> made;
     zrep::Report::setPreviewHook([&](zrep::TQRPrinter &p) {
         clock.start();
         last = 0;
         making = true;
         turn.start();
-        QObject::connect(&p, &zrep::TQRPrinter::pageAvailable, &p, [&p, &making] {
+        QObject::connect(&p, &zrep::TQRPrinter::pageAvailable, &p, [&p, &making, &made] {
             if (p.status() == zrep::PrinterState::Finished) {
                 making = false;
+                made = p.pages();
                 p.endPreview();
             }
         });
@@ -246,7 +249,7 @@ int main(int argc, char *argv[])
     zrep::Report::setPreviewHook(nullptr);
     // The raw side: the longest single page drawn by hand, the least a page-at-a-time maker must block.
     double rawLongest = 0;
-    for (const ReportPage &page : printer->pages()) {
+    for (const ReportPage &page : made) {
         QElapsedTimer one;
         one.start();
         QPicture picture;
@@ -254,7 +257,7 @@ int main(int argc, char *argv[])
         drawRaw(p, page, 100);
         rawLongest = std::max(rawLongest, ms(one));
     }
-    std::printf("# %d pages made during the preview\n", int(printer->pages().size()));
+    std::printf("# %d pages made during the preview\n", int(made.size()));
     figure("event_loop_longest_pause_ms", double(longest) / 1e6, rawLongest, "ms", double(longest) / 1e6 / rawLongest);
 
     delete FrmImp;
