@@ -18,7 +18,10 @@
 //
 // The desk's memory is watched: past ZELMORA_BENCH_MAX_MB (5500 by default)
 // the read under way is failed and its process ended, so that a list that
-// holds every row cannot take the machine down.
+// holds every row cannot take the machine down. The frequent visitor's
+// selection, check-in and exit are bounded the same way in time: one that
+// takes longer than ZELMORA_BENCH_FREQUENT_MAX_S (60 by default) is failed
+// and its process ended.
 //
 // The generated desks are kept under build/bench-data and reused by the next
 // run. The road and each group of reads run in a process of their own, so
@@ -128,6 +131,8 @@ Said g_said;
 
 // Ends the process when the desk's memory passes the limit, naming the read
 // under way; a report over millions of rows would otherwise take the machine.
+// A read given a bound in seconds is ended the same way when it takes longer:
+// the window's thread cannot be stopped in the middle of a handler.
 // The process ends at once, so that the desk meets nothing more to say; the
 // bench's first process stops the cluster it leaves running.
 class MemoryWatch {
@@ -136,11 +141,19 @@ public:
         : m_engine(engine.toStdString()), m_limit(limitMiB), m_thread([this](std::stop_token stop) { run(stop); })
     {
     }
-    void setRead(const QString &read)
+    void setRead(const QString &read, long maxSeconds = 0)
     {
         std::lock_guard lock(m_mutex);
         m_read = read.toStdString();
+        m_maxSeconds = maxSeconds;
+        m_step.clear();
         m_since = std::chrono::steady_clock::now();
+    }
+    // Which step of the read is under way, said when it is ended.
+    void setStep(const QString &step)
+    {
+        std::lock_guard lock(m_mutex);
+        m_step = step.toStdString();
     }
 
 private:
@@ -159,6 +172,19 @@ private:
                 std::fflush(stdout);
                 _exit(3);
             }
+            {
+                std::lock_guard lock(m_mutex);
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - m_since).count();
+                if (m_maxSeconds > 0 && seconds > double(m_maxSeconds)) {
+                    std::printf("FAILED %s %s: not ended after %ld s, the bench's bound (ZELMORA_BENCH_FREQUENT_MAX_S), "
+                                "in %s; the desk's memory %ld MB\n",
+                                m_read.c_str(), m_engine.c_str(), m_maxSeconds,
+                                m_step.empty() ? "its first step" : m_step.c_str(), mib);
+                    std::fflush(stdout);
+                    _exit(4);
+                }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
@@ -166,6 +192,8 @@ private:
     long m_limit;
     std::mutex m_mutex;
     std::string m_read = "start";
+    std::string m_step;
+    long m_maxSeconds = 0;
     std::chrono::steady_clock::time_point m_since = std::chrono::steady_clock::now();
     std::jthread m_thread;
 };
@@ -175,6 +203,15 @@ long memoryLimitMiB()
     bool ok = false;
     const long limit = qEnvironmentVariable("ZELMORA_BENCH_MAX_MB").toLong(&ok);
     return ok && limit > 0 ? limit : 5500;
+}
+
+// How long one of the frequent visitor's actions may take: far over what a
+// doorman waits, well under what makes a run of the bench useless.
+long frequentBoundSeconds()
+{
+    bool ok = false;
+    const long bound = qEnvironmentVariable("ZELMORA_BENCH_FREQUENT_MAX_S").toLong(&ok);
+    return ok && bound > 0 ? bound : 60;
 }
 
 // The console settled after a login or a change of visitor: the lists follow
@@ -189,25 +226,36 @@ bool consoleSettled(TFrmPrincipal *w)
     return selected.isEmpty() || w->DBEdit5->text() == selected;
 }
 
-// The widest period: every year the desk can hold visits of.
-const QDate kFirstDay(2000, 1, 1), kLastDay(2099, 12, 31);
-const QString kFirstMoment = QStringLiteral("2000-01-01 00:00:00"), kLastMoment = QStringLiteral("2099-12-31 23:59:59");
+// The periods a list or search is read over, from the first moment of the
+// first day to the last of the last: one year (the desk's first, whole at
+// 1,000,000 visits and more), and every year the desk can hold visits of.
+struct Period {
+    const char *name;
+    QDate first, last;
+};
+const Period kOneYear{"one_year", QDate(2026, 1, 1), QDate(2026, 12, 31)};
+const Period kEveryYear{"every_year", QDate(2000, 1, 1), QDate(2099, 12, 31)};
 
 // The desk's statement with its period written in, as the engine alone runs it.
-QString withLiterals(QString sql)
+QString withLiterals(QString sql, const Period &p)
 {
-    sql.replace(QStringLiteral(":Inicial"), QLatin1Char('\'') + kFirstMoment + QLatin1Char('\''));
-    sql.replace(QStringLiteral(":Final"), QLatin1Char('\'') + kLastMoment + QLatin1Char('\''));
+    const auto moment = [](const QDate &day, const char *time) {
+        return QLatin1Char('\'') + day.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time) + QLatin1Char('\'');
+    };
+    sql.replace(QStringLiteral(":Inicial"), moment(p.first, "00:00:00"));
+    sql.replace(QStringLiteral(":Final"), moment(p.last, "23:59:59"));
     return sql;
 }
 
-void widestPeriod(QDateEdit *fromDate, QTimeEdit *fromTime, QDateEdit *toDate, QTimeEdit *toTime)
+void setPeriod(const Period &p, QDateEdit *fromDate, QTimeEdit *fromTime, QDateEdit *toDate, QTimeEdit *toTime)
 {
-    fromDate->setDate(kFirstDay);
+    fromDate->setDate(p.first);
     fromTime->setTime(QTime(0, 0, 0));
-    toDate->setDate(kLastDay);
+    toDate->setDate(p.last);
     toTime->setTime(QTime(23, 59, 59));
 }
+
+QString named(const QString &figure, const Period &p) { return figure + QLatin1Char('_') + QLatin1String(p.name); }
 
 struct Run {
     QString engine;
@@ -312,7 +360,8 @@ int timedPreview(const Run &run, const QString &figure, const QString &layout, Q
 }
 
 // The console's lists: "Visitas" of the selected visitor, "Visitantes no
-// local", and "Últimas Visitas (Período)" over every year.
+// local" (neither has a period), and "Últimas Visitas (Período)" over one
+// year and over every year.
 int readLists(const Run &run)
 {
     TFrmPrincipal *w = run.w;
@@ -330,9 +379,11 @@ int readLists(const Run &run)
                     [] { return DM->dbNOLOCAL->sqlText(); });
     w->PageControl1->setCurrentIndex(2);
     w->RadioGroup1Entrada->setChecked(true);
-    widestPeriod(w->DateTimePicker1, w->DateTimePicker2, w->DateTimePicker3, w->DateTimePicker4);
-    rc |= timedRead(run, QStringLiteral("list_ultimas_every_year"), DM->dbULTIMAS, [w] { w->suiButton2->click(); },
-                    [] { return withLiterals(DM->dbULTIMAS->sqlText()); });
+    for (const Period &p : {kOneYear, kEveryYear}) {
+        setPeriod(p, w->DateTimePicker1, w->DateTimePicker2, w->DateTimePicker3, w->DateTimePicker4);
+        rc |= timedRead(run, named(QStringLiteral("list_ultimas"), p), DM->dbULTIMAS, [w] { w->suiButton2->click(); },
+                        [p] { return withLiterals(DM->dbULTIMAS->sqlText(), p); });
+    }
     return rc;
 }
 
@@ -349,8 +400,8 @@ TFrmCadastro *reportPage()
     return c;
 }
 
-// The report page's visits over every year, by visitor or by destination,
-// and the layout's preview.
+// The report page's visits over one year, then over every year, by visitor
+// or by destination, and the layout's preview over every year.
 int readVisitReport(const Run &run, bool byDestination, double budgetMs)
 {
     TFrmCadastro *c = reportPage();
@@ -360,13 +411,16 @@ int readVisitReport(const Run &run, bool byDestination, double budgetMs)
     c->CheckBox1->setChecked(false);
     c->CheckBox2->setChecked(true);
     c->RadioGroup1Entrada->setChecked(true);
-    widestPeriod(c->DateTimePicker1, c->DateTimePicker2, c->DateTimePicker3, c->DateTimePicker4);
     c->CheckBox14->setChecked(byDestination);
     if (byDestination)
         c->DBLookupComboBox10->setCurrentIndex(0);
     const QString name = byDestination ? QStringLiteral("report_visitas_destino") : QStringLiteral("report_visitas");
-    int rc = timedRead(run, name + QStringLiteral("_every_year"), DM->dbRELATORIO, [c] { c->Button6->click(); },
-                       [] { return withLiterals(DM->dbRELATORIO->sqlText()); });
+    int rc = 0;
+    for (const Period &p : {kOneYear, kEveryYear}) {
+        setPeriod(p, c->DateTimePicker1, c->DateTimePicker2, c->DateTimePicker3, c->DateTimePicker4);
+        rc |= timedRead(run, named(name, p), DM->dbRELATORIO, [c] { c->Button6->click(); },
+                        [p] { return withLiterals(DM->dbRELATORIO->sqlText(), p); });
+    }
     if (rc == 0)
         rc = timedPreview(run, QStringLiteral("preview_") + name.mid(7), byDestination ? "QuickRep3" : "QuickRep15",
                           c->Button8, DM->dbRELATORIO, budgetMs);
@@ -392,11 +446,11 @@ int readVisitorsAndMinutes(const Run &run, double budgetMs)
     }
     c->PageControl2->setCurrentIndex(2);
     c->CheckBox10->setChecked(true);
-    widestPeriod(c->DateTimePicker6, c->DateTimePicker7, c->DateTimePicker8, c->DateTimePicker9);
+    setPeriod(kEveryYear, c->DateTimePicker6, c->DateTimePicker7, c->DateTimePicker8, c->DateTimePicker9);
     for (QCheckBox *off : {c->CheckBox11, c->CheckBox12, c->CheckBox13})
         off->setChecked(false);
     const int minutes = timedRead(run, QStringLiteral("report_memorando_every_year"), DM->dbRELATORIO2,
-                                  [c] { c->Button11->click(); }, [] { return withLiterals(DM->dbRELATORIO2->sqlText()); });
+                                  [c] { c->Button11->click(); }, [] { return withLiterals(DM->dbRELATORIO2->sqlText(), kEveryYear); });
     rc |= minutes;
     if (minutes == 0)
         rc |= timedPreview(run, QStringLiteral("preview_memorando"), QStringLiteral("QuickRep2"), c->Button10,
@@ -404,82 +458,251 @@ int readVisitorsAndMinutes(const Run &run, double budgetMs)
     return rc;
 }
 
-// 100 check-ins and exits, each checked in the database through the engine
-// alone: the check-in wrote its open visit and the badge, the exit closed
-// that visit and took the badge back.
+// One check-in of the visitor the console follows, driven as the doorman
+// drives it: Ctrl+E, the badge typed, "Confirmar Previsão"; `ms` is the
+// confirmation's time. Checked through the engine alone: the visitor's newest
+// visit (given in `visit`) is newer than `lastVisit`, open and the logged
+// doorman's, and he holds the badge.
+int checkIn(const Run &run, const QString &figure, int visitor, const QString &badge, qint64 lastVisit,
+            qint64 &visit, double &ms)
+{
+    TFrmPrincipal *w = run.w;
+    RawEngine &raw = *run.raw;
+    const QString doorman = LoggedDoormanId;
+    g_said.clear();
+    run.watch->setStep(QStringLiteral("Ctrl+E"));
+    zui::guard([w] { w->suiButton9Click(); });
+    run.watch->setStep(QStringLiteral("the badge typed"));
+    w->Edit11->setText(badge);
+    run.watch->setStep(QStringLiteral("\"Confirmar Previsão\""));
+    QElapsedTimer t;
+    t.start();
+    zui::guard([w] { w->Button6Click(); });
+    QCoreApplication::processEvents();
+    ms = msSince(t);
+    if (w->Panel6->isVisible())
+        return failed(figure, run.engine,
+                      QStringLiteral("the check-in of visitor %1 did not end: %2").arg(visitor).arg(g_said.why()));
+    const QStringList row = raw.firstRow(QStringLiteral("SELECT ID_VISITA, SAIDA, ZODAZADEABRIU FROM dbVISITA WHERE "
+                                                        "ID_VISITANTE = %1 ORDER BY ID_VISITA DESC LIMIT 1")
+                                             .arg(visitor));
+    visit = row.value(0).toLongLong();
+    if (visit <= lastVisit || !row.value(1).isNull() || row.value(2) != doorman)
+        return failed(figure, run.engine,
+                      QStringLiteral("the check-in of visitor %1 wrote no open visit of doorman %2").arg(visitor).arg(doorman));
+    if (raw.firstRow(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).value(0) != badge)
+        return failed(figure, run.engine,
+                      QStringLiteral("the check-in of visitor %1 did not give badge %2").arg(visitor).arg(badge));
+    return 0;
+}
+
+// The exit of `visit`, the visitor's open visit: the doorman selects it in the
+// list on view ("Visitas", the visitor's own) and presses Ctrl+S once the
+// console has made it the current visit (waited for up to `waitMs`); `ms` is
+// the time of Ctrl+S. Checked through the engine alone: the visit closed by
+// the logged doorman and the badge taken back.
+int checkOut(const Run &run, const QString &figure, int visitor, qint64 visit, const QString &badge, int waitMs,
+             double &ms)
+{
+    TFrmPrincipal *w = run.w;
+    RawEngine &raw = *run.raw;
+    const QString doorman = LoggedDoormanId;
+    run.watch->setStep(QStringLiteral("the visit selected in \"Visitas\""));
+    zui::guard([w] { w->Timer2Timer(); });
+    const QString visitId = QString::number(visit);
+    if (!DM->dbVISITAS->locate(QStringLiteral("ID_VISITA"), visit))
+        return failed(figure, run.engine, QStringLiteral("visit %1 is not in the list \"Visitas\" on view").arg(visitId));
+    zui::guard([w] { w->tVISITASTimer(); });
+    if (!QTest::qWaitFor([&] { return w->DBEdit5->text() == visitId && w->suiButton10->isVisibleTo(w->Panel5); },
+                         waitMs))
+        return failed(figure, run.engine, QStringLiteral("the console did not offer the exit of visit %1").arg(visitId));
+    g_said.clear();
+    run.watch->setStep(QStringLiteral("Ctrl+S"));
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ms = msSince(t);
+    const QStringList closed =
+        raw.firstRow(QStringLiteral("SELECT SAIDA, ZODAZADEFECHOU FROM dbVISITA WHERE ID_VISITA = %1").arg(visit));
+    const QString said = g_said.any() ? QStringLiteral("; ") + g_said.why() : QString();
+    if (closed.value(0).isNull() || closed.value(1) != doorman)
+        return failed(figure, run.engine,
+                      QStringLiteral("visit %1 of visitor %2 is still open after its exit%3").arg(visitId).arg(visitor).arg(said));
+    if (!raw.firstRow(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).value(0).isNull())
+        return failed(figure, run.engine,
+                      QStringLiteral("badge %1 is still given to visitor %2 after the exit%3").arg(badge).arg(visitor).arg(said));
+    return 0;
+}
+
+// The engine alone doing what a check-in and an exit of `visitorOf(round)`
+// write, each followed by the reads of the screens after it, five rounds;
+// the visits it made are deleted after each round, untimed, so that the kept
+// desk does not grow with the runs. No desk writes meanwhile: the newest
+// visit is the round's own.
+void rawRounds(RawEngine &raw, const std::function<int(int)> &visitorOf, qint64 badges, std::vector<double> &rawIn,
+               std::vector<double> &rawOut)
+{
+    for (int r = 0; r < 5; ++r) {
+        const int visitor = visitorOf(r);
+        const QString now = QStringLiteral("2026-12-12 10:00:%1").arg(10 + r);
+        const QStringList ins = {QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1, DATA_ALTERADO = '%2', ID_ALTERADO = 1 "
+                                                "WHERE ID_VISITANTE = %3").arg(badges + r).arg(now).arg(visitor),
+                                 QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
+                                                "ZODAZADEFECHOU, DATA, ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')")
+                                     .arg(visitor).arg(now)};
+        rawIn.push_back(raw.timed(ins + rawScreens(visitor)));
+        const QStringList outs = {QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1 WHERE ID_VISITA = "
+                                                 "(SELECT MAX(ID_VISITA) FROM dbVISITA)").arg(now),
+                                  QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(visitor)};
+        rawOut.push_back(raw.timed(outs + rawScreens(visitor)));
+        raw.run({QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = (SELECT MAX(ID_VISITA) FROM dbVISITA)")});
+    }
+}
+
+// 100 check-ins and exits of visitors of a few visits each, outside: a
+// visitor the desk was made with inside keeps his badge after the exit of
+// another visit of his.
 int road(const Run &run, std::vector<double> &in, std::vector<double> &out, int visitors)
 {
     TFrmPrincipal *w = run.w;
     RawEngine &raw = *run.raw;
     run.watch->setRead(QStringLiteral("road"));
-    const QString doorman = LoggedDoormanId;
     // The exit closes the visit selected in the list on view: the visitor's own "Visitas".
     w->PageControl1->setCurrentIndex(0);
     QCoreApplication::processEvents();
     // Badge numbers of this run alone: the kept desk remembers earlier runs.
     const qint64 badges = 1000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
     qint64 lastVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
-    for (int r = 0; r < 100; ++r) {
-        const int visitor = 1 + (1000 + 7919 * r) % visitors;
+    for (int r = 0, candidate = 0; r < 100; ++r) {
+        int visitor = 0;
+        do {
+            visitor = 1 + (1000 + 7919 * candidate++) % visitors;
+        } while (visitor == benchFrequentVisitor() ||
+                 raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = %1 AND SAIDA IS NULL")
+                                  .arg(visitor))
+                         .value(0) != QLatin1String("0"));
         const QString badge = QString::number(badges + r);
         if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor))
             return failed(QStringLiteral("checkin"), run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
         zui::guard([w] { w->Timer2Timer(); });
-        g_said.clear();
-        zui::guard([w] { w->suiButton9Click(); });
-        w->Edit11->setText(badge);
-        QElapsedTimer t;
-        t.start();
-        zui::guard([w] { w->Button6Click(); });
-        QCoreApplication::processEvents();
-        in.push_back(msSince(t));
-        if (w->Panel6->isVisible())
-            return failed(QStringLiteral("checkin"), run.engine,
-                          QStringLiteral("the check-in of visitor %1 did not end: %2").arg(visitor).arg(g_said.why()));
-        const QStringList visit = raw.firstRow(QStringLiteral("SELECT ID_VISITA, SAIDA, ZODAZADEABRIU FROM dbVISITA WHERE "
-                                                              "ID_VISITANTE = %1 ORDER BY ID_VISITA DESC LIMIT 1")
-                                                   .arg(visitor));
-        const qint64 id = visit.value(0).toLongLong();
-        if (id <= lastVisit || !visit.value(1).isNull() || visit.value(2) != doorman)
-            return failed(QStringLiteral("checkin"), run.engine,
-                          QStringLiteral("the check-in of visitor %1 wrote no open visit of doorman %2").arg(visitor).arg(doorman));
-        lastVisit = id;
-        if (raw.firstRow(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).value(0) != badge)
-            return failed(QStringLiteral("checkin"), run.engine,
-                          QStringLiteral("the check-in of visitor %1 did not give badge %2").arg(visitor).arg(badge));
-
-        // The doorman selects the visit just opened in the list on view and
-        // presses Ctrl+S once the console has made it the current visit.
-        zui::guard([w] { w->Timer2Timer(); });
-        const QString visitId = QString::number(id);
-        if (!DM->dbVISITAS->locate(QStringLiteral("ID_VISITA"), id))
-            return failed(QStringLiteral("checkout"), run.engine,
-                          QStringLiteral("visit %1 is not in the list \"Visitas\" on view").arg(visitId));
-        zui::guard([w] { w->tVISITASTimer(); });
-        if (!QTest::qWaitFor([&] { return w->DBEdit5->text() == visitId && w->suiButton10->isVisibleTo(w->Panel5); },
-                             30000))
-            return failed(QStringLiteral("checkout"), run.engine,
-                          QStringLiteral("the console did not offer the exit of visit %1").arg(visitId));
-        g_said.clear();
-        t.start();
-        QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
-        QCoreApplication::processEvents();
-        out.push_back(msSince(t));
-        const QStringList closed =
-            raw.firstRow(QStringLiteral("SELECT SAIDA, ZODAZADEFECHOU FROM dbVISITA WHERE ID_VISITA = %1").arg(id));
-        const QString said = g_said.any() ? QStringLiteral("; ") + g_said.why() : QString();
-        if (closed.value(0).isNull() || closed.value(1) != doorman)
-            return failed(QStringLiteral("checkout"), run.engine,
-                          QStringLiteral("visit %1 of visitor %2 is still open after its exit%3").arg(visitId).arg(visitor).arg(said));
-        if (!raw.firstRow(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).value(0).isNull())
-            return failed(QStringLiteral("checkout"), run.engine,
-                          QStringLiteral("badge %1 is still given to visitor %2 after the exit%3").arg(badge).arg(visitor).arg(said));
+        double ms = 0;
+        qint64 visit = 0;
+        if (checkIn(run, QStringLiteral("checkin"), visitor, badge, lastVisit, visit, ms) != 0)
+            return 1;
+        in.push_back(ms);
+        lastVisit = visit;
+        if (checkOut(run, QStringLiteral("checkout"), visitor, visit, badge, 30000, ms) != 0)
+            return 1;
+        out.push_back(ms);
     }
     return 0;
 }
 
+// The visitor of kFrequentVisits visits: his selection at the console and
+// his check-in (mode "frequent_checkin"), or the exit of the visit that
+// check-in opened ("frequent_checkout", the next process), each against the
+// engine alone doing the same writes and reads on him. Each action is
+// bounded by frequentBoundSeconds(): one that takes longer ends the process.
+int frequent(const Run &run, bool checkingIn, int visitors, int visits)
+{
+    TFrmPrincipal *w = run.w;
+    RawEngine &raw = *run.raw;
+    const int visitor = benchFrequentVisitor();
+    const long bound = frequentBoundSeconds();
+    const QString figure = checkingIn ? QStringLiteral("frequent_checkin") : QStringLiteral("frequent_checkout");
+    const qint64 count =
+        raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = %1").arg(visitor)).value(0).toLongLong();
+    if (count < benchFrequentVisits(visitors, visits))
+        return failed(figure, run.engine,
+                      QStringLiteral("visitor %1 has %2 visits, not %3: the kept desk was made without him")
+                          .arg(visitor).arg(count).arg(benchFrequentVisits(visitors, visits)));
+    const QStringList open = raw.firstRow(QStringLiteral("SELECT ID_VISITA FROM dbVISITA WHERE ID_VISITANTE = %1 AND "
+                                                         "SAIDA IS NULL ORDER BY ID_VISITA DESC LIMIT 1").arg(visitor));
+    if (checkingIn && !open.isEmpty())
+        return failed(figure, run.engine, QStringLiteral("visitor %1 is still inside (visit %2)").arg(visitor).arg(open.value(0)));
+    if (!checkingIn && open.isEmpty())
+        return failed(figure, run.engine,
+                      QStringLiteral("visitor %1 has no open visit to close: his check-in did not happen").arg(visitor));
+    w->PageControl1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+
+    // The doorman picks him in the visitor grid; the console follows him.
+    run.watch->setRead(QStringLiteral("frequent_select"), bound);
+    if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor))
+        return failed(figure, run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
+    g_said.clear();
+    QElapsedTimer t;
+    t.start();
+    zui::guard([w] { w->Timer2Timer(); });
+    QCoreApplication::processEvents();
+    const double select = msSince(t);
+    if (g_said.any())
+        return failed(QStringLiteral("frequent_select"), run.engine, g_said.why());
+    if (!QTest::qWaitFor([w] { return consoleSettled(w); }, int(bound * 1000)))
+        return failed(QStringLiteral("frequent_select"), run.engine,
+                      QStringLiteral("the console did not follow visitor %1").arg(visitor));
+    const QString visitsPage = rawScreens(visitor).value(1);
+    const QString visitorRow = QStringLiteral("SELECT * FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor);
+
+    run.watch->setRead(figure, bound);
+    double ms = 0;
+    std::vector<double> rawIn, rawOut;
+    // Badge numbers of this run alone, apart from the road's.
+    const qint64 badges = 3000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
+    if (checkingIn) {
+        raw.timed({visitsPage, visitorRow});
+        std::vector<double> rawSelect;
+        for (int r = 0; r < 5; ++r)
+            rawSelect.push_back(raw.timed({visitsPage, visitorRow}));
+        line(QStringLiteral("frequent_select"), run.engine, select, median(rawSelect), "ms");
+        lineAlone(QStringLiteral("frequent_visits"), run.engine, double(count), "visits");
+        const QString badge = QString::number(badges);
+        const qint64 lastVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
+        qint64 visit = 0;
+        if (checkIn(run, figure, visitor, badge, lastVisit, visit, ms) != 0)
+            return 1;
+        const double rss = residentMiB();
+        run.watch->setRead(figure);
+        rawRounds(raw, [visitor](int) { return visitor; }, badges + 1, rawIn, rawOut);
+        // The rounds took his badge back: he is inside, as the desk left him, for the exit's process.
+        raw.run({QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1 WHERE ID_VISITANTE = %2").arg(badge).arg(visitor)});
+        line(figure, run.engine, ms, median(rawIn), "ms");
+        lineAlone(QStringLiteral("rss_after_") + figure, run.engine, rss, "MB");
+        return 0;
+    }
+    const QString badge =
+        raw.firstRow(QStringLiteral("SELECT CRACHA FROM dbVISITANTE WHERE ID_VISITANTE = %1").arg(visitor)).value(0);
+    if (checkOut(run, figure, visitor, open.value(0).toLongLong(), badge, int(bound * 1000), ms) != 0)
+        return 1;
+    const double rss = residentMiB();
+    run.watch->setRead(figure);
+    rawRounds(raw, [visitor](int) { return visitor; }, badges + 1, rawIn, rawOut);
+    line(figure, run.engine, ms, median(rawOut), "ms");
+    lineAlone(QStringLiteral("rss_after_") + figure, run.engine, rss, "MB");
+    return 0;
+}
+
+// An earlier run ended in the middle of the frequent visitor's visit (its
+// exit failed or was given up) leaves him inside: his visits closed and his
+// badge taken back through the engine alone, before the desk starts.
+void frequentOutside(RawEngine &raw)
+{
+    const QString visitor = QString::number(benchFrequentVisitor());
+    const QStringList open =
+        raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = %1 AND SAIDA IS NULL").arg(visitor));
+    if (open.value(0).toLongLong() == 0)
+        return;
+    std::fprintf(stderr, "visitor %s left inside by an earlier run: %s visits closed by the engine alone\n",
+                 qPrintable(visitor), qPrintable(open.value(0)));
+    raw.run({QStringLiteral("UPDATE dbVISITA SET SAIDA = ENTRADA, ZODAZADEFECHOU = 1 WHERE ID_VISITANTE = %1 AND "
+                            "SAIDA IS NULL").arg(visitor),
+             QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(visitor)});
+}
+
 // One size of one engine, in this process: `mode` is "road" (start, login,
-// search, badge check, check-ins and exits), "start" (the start alone, for
+// search, badge check, check-ins and exits), "frequent_checkin" and
+// "frequent_checkout" (the frequent visitor's), "start" (the start alone, for
 // the growth figures) or one group of reads ("lists", "report_visits",
 // "report_destinations", "report_visitors").
 int measure(const QString &engine, int visitors, int visits, const QString &mode, const QString &cacheRoot)
@@ -506,6 +729,8 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
     raw.run(rawScreens(1));
     const double rawStart = msSince(t);
     const double rawRss = residentMiB();
+    if (mode == QLatin1String("frequent_checkin"))
+        frequentOutside(raw);
 
     // The registers are older than 30 days: the doorman goes on without updating them.
     zui::setMessageHook([](const zui::MessageRecord &m) {
@@ -577,6 +802,8 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         rc = readVisitReport(run, true, budgetMs);
     else if (mode == QLatin1String("report_visitors"))
         rc = readVisitorsAndMinutes(run, budgetMs);
+    else if (mode.startsWith(QLatin1String("frequent_")))
+        rc = frequent(run, mode == QLatin1String("frequent_checkin"), visitors, visits);
     if (!isRoad) {
         program::destroyAll();
         return rc;
@@ -615,20 +842,7 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         return 1;
     const double rssAfter = residentMiB();
     const qint64 badges = 2000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
-    for (int r = 0; r < 5; ++r) {
-        const int other = 1 + (5000 + 7919 * r) % visitors;
-        const QString now = QStringLiteral("2026-12-12 10:00:%1").arg(10 + r);
-        QStringList ins = {QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1, DATA_ALTERADO = '%2', ID_ALTERADO = 1 "
-                                          "WHERE ID_VISITANTE = %3").arg(badges + 500 + r).arg(now).arg(other),
-                           QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
-                                          "ZODAZADEFECHOU, DATA, ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')")
-                               .arg(other).arg(now)};
-        rawIn.push_back(raw.timed(ins + rawScreens(other)));
-        QStringList outs = {QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1 WHERE ID_VISITA = "
-                                           "(SELECT MAX(ID_VISITA) FROM dbVISITA)").arg(now),
-                            QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(other)};
-        rawOut.push_back(raw.timed(outs + rawScreens(other)));
-    }
+    rawRounds(raw, [visitors](int r) { return 1 + (5000 + 7919 * r) % visitors; }, badges + 500, rawIn, rawOut);
     line(QStringLiteral("rss_after_100_checkins"), engine, rssAfter, rawRss, "MB");
     line(QStringLiteral("checkin"), engine, median(in), median(rawIn), "ms");
     line(QStringLiteral("checkout"), engine, median(out), median(rawOut), "ms");
@@ -665,6 +879,8 @@ int main(int argc, char *argv[])
     for (const QString &engine : engines) {
         QMap<QString, double> figures;
         const std::pair<int, QString> runs[] = {{visits, QStringLiteral("road")},
+                                                {visits, QStringLiteral("frequent_checkin")},
+                                                {visits, QStringLiteral("frequent_checkout")},
                                                 {visits, QStringLiteral("lists")},
                                                 {visits, QStringLiteral("report_visits")},
                                                 {visits, QStringLiteral("report_destinations")},
@@ -690,7 +906,7 @@ int main(int argc, char *argv[])
                 stopKeptBenchCluster(engine, visitors, size, cacheRoot);
             }
             // A desk that could not be made would only be made again, and fail again, by the next run.
-            if (!QFile::exists(QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3/ready").arg(engine).arg(visitors).arg(size)))) {
+            if (!keptBenchDeskReady(engine, visitors, size, cacheRoot)) {
                 std::printf("FAILED desk %s: the desk of %d visits could not be made\n", qPrintable(engine), size);
                 break;
             }

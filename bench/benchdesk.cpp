@@ -48,7 +48,33 @@ const qint64 kFirstVisit = 1767261600LL; // 2026-01-01 10:00
 // The days the visits span, one memorandum each.
 int memorandumDays(int visits) { return std::max(1, visits / 1440 + 1); }
 
-void fillSqlite(const QString &file, int visitors, int visits)
+// Whose visit the i-th one is: the visitors in turn, except `frequent`
+// visits spread evenly over the whole period, which go to the frequent
+// visitor (and none other does).
+struct VisitOwners {
+    int visitors, visits, frequent;
+    bool isFrequent(int i) const
+    {
+        return frequent > 0 && (qint64(i) + 1) * frequent / visits != qint64(i) * frequent / visits;
+    }
+    int visitor(int i) const
+    {
+        if (isFrequent(i))
+            return benchFrequentVisitor();
+        const int turn = 1 + (i % visitors);
+        return frequent > 0 && turn == benchFrequentVisitor() ? 1 : turn;
+    }
+    // One in a thousand still open, none of the frequent visitor's: he is
+    // checked in by the bench.
+    bool open(int i) const { return i % 1000 == 0 && !isFrequent(i); }
+};
+
+VisitOwners owners(int visitors, int visits, bool withFrequent)
+{
+    return {visitors, visits, withFrequent && visitors >= 2 ? std::min(kFrequentVisits, visits / 2) : 0};
+}
+
+void fillSqlite(const QString &file, int visitors, int visits, const VisitOwners &own)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
@@ -80,10 +106,10 @@ void fillSqlite(const QString &file, int visitors, int visits)
     for (int i = 0; i < visits; ++i) {
         const qint64 t = kFirstVisit + qint64(i) * 60;
         const QByteArray in = moment(t), out = moment(t + 3600);
-        sqlite3_bind_int(st, 1, 1 + (i % visitors));
+        sqlite3_bind_int(st, 1, own.visitor(i));
         sqlite3_bind_int(st, 2, 1 + (i % 2));
         sqlite3_bind_text(st, 3, in.constData(), -1, SQLITE_TRANSIENT);
-        if (i % 1000 == 0)
+        if (own.open(i))
             sqlite3_bind_null(st, 4);
         else
             sqlite3_bind_text(st, 4, out.constData(), -1, SQLITE_TRANSIENT);
@@ -165,12 +191,25 @@ void pgCopy(PGconn *c, const QByteArray &copy, int rows, const std::function<voi
 
 void writeConnectionFile(const BenchDesk &d);
 
-QString keptFolder(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+// The kept desks' make: raised when the generation changes what a kept desk
+// holds, so that a desk kept by an older bench is made again. 2: the
+// frequent visitor.
+const int kKeptMake = 2;
+
+QString keptFolder(const QString &engine, int visitors, int visits, const QString &cacheRoot, int make = kKeptMake)
 {
-    return QDir(cacheRoot).filePath(QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits));
+    const QString name = QStringLiteral("%1-%2-%3").arg(engine).arg(visitors).arg(visits);
+    return QDir(cacheRoot).filePath(make == 1 ? name : name + QStringLiteral("-m%1").arg(make));
 }
 
-void fillPostgres(BenchDesk &d, int visitors, int visits)
+void stopClusterIn(const QString &folder)
+{
+    const QString pg = QDir(folder).filePath(QStringLiteral("pg"));
+    if (QFileInfo::exists(pg + QStringLiteral("/data/postmaster.pid")))
+        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pg});
+}
+
+void fillPostgres(BenchDesk &d, int visitors, int visits, const VisitOwners &own)
 {
     d.pgDir = QDir(d.base).filePath("pg");
     // The server runs as its own user, which must reach the cluster's folder.
@@ -199,10 +238,10 @@ void fillPostgres(BenchDesk &d, int visitors, int visits)
            });
     pgCopy(c, "COPY dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, ENTRADA, SAIDA, "
               "SAIDA_P, TEMPO_V, ATRASO) FROM STDIN",
-           visits, [visitors](QByteArray &buf, int i) {
+           visits, [&own](QByteArray &buf, int i) {
                const qint64 t = kFirstVisit + qint64(i) * 60;
-               const QByteArray in = moment(t), out = i % 1000 == 0 ? QByteArray("\\N") : moment(t + 3600);
-               buf += QByteArray::number(1 + (i % visitors)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
+               const QByteArray in = moment(t), out = own.open(i) ? QByteArray("\\N") : moment(t + 3600);
+               buf += QByteArray::number(own.visitor(i)) + "\t1\t" + QByteArray::number(1 + (i % 2)) + "\t1\t1\t" +
                       in + '\t' + in + '\t' + out + '\t' + out + "\t1899-12-30 01:00:00\tf\n";
            });
     pgRun(c, "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C, DATA_C, CONSTESTACAO) SELECT 1, "
@@ -249,13 +288,14 @@ void makeSettings(BenchDesk *d)
     }
 }
 
-void fill(BenchDesk *d, const QString &engine, int visitors, int visits)
+void fill(BenchDesk *d, const QString &engine, int visitors, int visits, bool withFrequent)
 {
+    const VisitOwners own = owners(visitors, visits, withFrequent);
     if (engine == "postgresql") {
-        fillPostgres(*d, visitors, visits);
+        fillPostgres(*d, visitors, visits, own);
     } else {
         d->sqliteFile = QDir(d->folder).filePath("ZUVEDEDU.db");
-        fillSqlite(d->sqliteFile, visitors, visits);
+        fillSqlite(d->sqliteFile, visitors, visits, own);
     }
     writeConnectionFile(*d);
 }
@@ -270,10 +310,16 @@ BenchDesk::~BenchDesk()
 
 void stopKeptBenchCluster(const QString &engine, int visitors, int visits, const QString &cacheRoot)
 {
-    const QString pg = QDir(keptFolder(engine, visitors, visits, cacheRoot)).filePath(QStringLiteral("pg"));
-    if (engine == QLatin1String("postgresql") && QFileInfo::exists(pg + QStringLiteral("/data/postmaster.pid")))
-        QProcess::execute("bash", {QStringLiteral(ZELMORA_SOURCE_DIR "/tests/fixtures/pg_cluster.sh"), "stop", pg});
+    if (engine == QLatin1String("postgresql"))
+        stopClusterIn(keptFolder(engine, visitors, visits, cacheRoot));
 }
+
+bool keptBenchDeskReady(const QString &engine, int visitors, int visits, const QString &cacheRoot)
+{
+    return QFile::exists(QDir(keptFolder(engine, visitors, visits, cacheRoot)).filePath(QStringLiteral("ready")));
+}
+
+int benchFrequentVisits(int visitors, int visits) { return owners(visitors, visits, true).frequent; }
 
 std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, int visits)
 {
@@ -281,7 +327,7 @@ std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, in
     d->engine = engine;
     d->folder = d->base = d->dir.path();
     makeSettings(d.get());
-    fill(d.get(), engine, visitors, visits);
+    fill(d.get(), engine, visitors, visits, false);
     return d;
 }
 
@@ -292,10 +338,19 @@ std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, in
     d->base = d->folder = keptFolder(engine, visitors, visits, cacheRoot);
     const QString ready = QDir(d->base).filePath(QStringLiteral("ready"));
     if (!QFile::exists(ready)) {
+        // The same desk made by an older bench is of no further use: its disk back.
+        for (int make = 1; make < kKeptMake; ++make) {
+            const QString older = keptFolder(engine, visitors, visits, cacheRoot, make);
+            if (QFileInfo::exists(older)) {
+                std::fprintf(stderr, "removing %s, made by an older bench\n", qPrintable(older));
+                stopClusterIn(older);
+                QDir(older).removeRecursively();
+            }
+        }
         QDir(d->base).removeRecursively();
         QDir().mkpath(d->base);
         makeSettings(d.get());
-        fill(d.get(), engine, visitors, visits);
+        fill(d.get(), engine, visitors, visits, true);
         QFile(ready).open(QIODevice::WriteOnly);
         return d;
     }

@@ -24,8 +24,20 @@ std::unique_ptr<BenchDesk> makeBenchDesk(const QString &engine, int visitors, in
 
 // The same desk kept in `cacheRoot` (one folder per engine and size) and
 // reused by the next run: making a million visits takes longer than the
-// measures themselves.
+// measures themselves. It holds a frequent visitor besides: visitor
+// benchFrequentVisitor() has benchFrequentVisits() of the visits, spread
+// evenly over the whole period, all closed.
 std::unique_ptr<BenchDesk> keptBenchDesk(const QString &engine, int visitors, int visits, const QString &cacheRoot);
+
+// True once the kept desk for these arguments is made.
+bool keptBenchDeskReady(const QString &engine, int visitors, int visits, const QString &cacheRoot);
+
+// The cleaner or the courier who comes every day: a visitor the kept desk
+// gives kFrequentVisits of its visits (half of them on a desk of fewer than
+// twice that many).
+constexpr int kFrequentVisits = 20000;
+constexpr int benchFrequentVisitor() { return 2; }
+int benchFrequentVisits(int visitors, int visits);
 
 // Stops the PostgreSQL cluster of the desk keptBenchDesk() keeps for these
 // arguments, left running by a process that ended without its destructors;
