@@ -409,7 +409,7 @@ private:
     QString orderedText(const QString &text) const;
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
-    QString pushedCondition(const QString &text);
+    QString pushedCondition(const QString &text, int *column = nullptr);
     QVariant boundValue(const QString &name) const;
     // A condition that keeps the first row of the table the statement is
     // ordered by; empty when the order is not one column of such a table.

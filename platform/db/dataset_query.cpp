@@ -64,7 +64,7 @@ Parameter &Query::paramByNameOrDeclare(const QString &name)
 
 QStringList Query::parameterNames() const { return zdb::parameterNames(sqlText()); }
 
-QString Query::pushedCondition(const QString &text)
+QString Query::pushedCondition(const QString &text, int *column)
 {
     QString field;
     qlonglong value = 0;
@@ -84,6 +84,8 @@ QString Query::pushedCondition(const QString &text)
         const ColumnOrigin &o = m_described[i];
         if (o.table.isEmpty() || o.column.isEmpty() || !tableNamedOnce(text, o.table))
             return {};
+        if (column)
+            *column = int(i);
         return QStringLiteral("%1.%2 = %3").arg(o.table, o.column).arg(value);
     }
     return {};
@@ -262,9 +264,17 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
     // order of plain columns; anything else is read whole.
     const QString text = sqlText();
     m_uniqueTable.clear();
-    if ((filtered() && !filter().trimmed().isEmpty()) || m_describedText != text ||
-        m_described.size() != rows().columns.size())
+    if (m_describedText != text || m_described.size() != rows().columns.size())
         return false;
+    // A filter is held by key when the database applies it (one visitor's
+    // visits); its column comes with the keys, for the rows held to pass it.
+    int filterColumn = -1;
+    QString condition;
+    if (filtered() && !filter().trimmed().isEmpty()) {
+        condition = pushedCondition(text, &filterColumn);
+        if (condition.isEmpty() || filterColumn < 0)
+            return false;
+    }
     const QString table = drivingTable(text);
     if (table.isEmpty())
         return false;
@@ -283,7 +293,12 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         return false;
     }
     QStringList list{QStringLiteral("%1.%2").arg(table, keyColumn)};
-    for (const auto &[col, desc] : order) {
+    std::vector<int> carried;
+    for (const auto &[col, desc] : order)
+        carried.push_back(col);
+    if (filterColumn >= 0)
+        carried.push_back(filterColumn);
+    for (const int col : carried) {
         const ColumnOrigin &o = m_described[std::size_t(col)];
         if (o.table.isEmpty() || o.column.isEmpty()) {
             m_uniqueTable.clear();
@@ -294,7 +309,8 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         columns.push_back(col);
         list << QStringLiteral("%1.%2").arg(o.table, o.column);
     }
-    const QString keysText = replaceSelectList(ordered, list.join(QLatin1String(", ")));
+    const QString keysText = replaceSelectList(condition.isEmpty() ? ordered : addCondition(ordered, condition),
+                                               list.join(QLatin1String(", ")));
     if (keysText.isEmpty()) {
         m_uniqueTable.clear();
         return false;
@@ -303,9 +319,9 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
     Driver &d = connection()->driver();
     m_mark = d.changeMark();
     m_logPos = d.changes().size();
-    m_pushed = false;
+    m_pushed = !condition.isEmpty();
     m_readText = text;
-    m_readCondition.clear();
+    m_readCondition = condition;
     m_readValues = boundValues(text);
     out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
     // A key listed twice or empty would make rows by key ambiguous.

@@ -90,23 +90,31 @@ private slots:
 
     // A visit list's shape: the rows of one table, each joined to one row of
     // another, over a period that holds every row, in an order of a column
-    // of either table. A screen, the end of the list and a walk over every
-    // row (as a report makes) give the rows and order of a whole read while
-    // only a window of rows keeps its values; a row this desk saves shows.
+    // of either table, maybe filtered by the database (one visitor's
+    // visits). A screen, the end of the list and a walk over every row (as a
+    // report makes) give the rows and order of a whole read while only a
+    // window of rows keeps its values; a row this desk saves shows.
     void joinHeldInAWindow_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("listed");
         for (const QString &e : testdb::engines()) {
-            QTest::newRow(qPrintable(e + QStringLiteral(" by the joined table"))) << e << QStringLiteral("ORDER BY dbGRUPO.ID_GRUPO ASC");
+            QTest::newRow(qPrintable(e + QStringLiteral(" by the joined table")))
+                << e << QStringLiteral("ORDER BY dbGRUPO.ID_GRUPO ASC") << QString() << 300000;
             QTest::newRow(qPrintable(e + QStringLiteral(" by a column with ties, descending")))
-                << e << QStringLiteral("ORDER BY dbLINHA.VALOR DESC");
+                << e << QStringLiteral("ORDER BY dbLINHA.VALOR DESC") << QString() << 300000;
+            QTest::newRow(qPrintable(e + QStringLiteral(" filtered by the joined key")))
+                << e << QStringLiteral("ORDER BY dbLINHA.VALOR DESC") << QStringLiteral("ID_GRUPO = 5") << 3093;
         }
     }
     void joinHeldInAWindow()
     {
         QFETCH(QString, engine);
         QFETCH(QString, order);
+        QFETCH(QString, filter);
+        QFETCH(int, listed);
         const int rows = 300000, groups = 97;
         // Rows whose values may be held at once, however far the walk goes.
         const std::size_t window = 30000;
@@ -124,18 +132,34 @@ private slots:
         conn = std::make_unique<Connection>();
         conn->setConnectionString(desk->connectionString);
         conn->open();
-        const QStringList sql = {QStringLiteral("SELECT dbLINHA.*, dbGRUPO.*"),
-                                 QStringLiteral("FROM dbGRUPO INNER JOIN dbLINHA ON dbGRUPO.ID_GRUPO = dbLINHA.ID_GRUPO"),
-                                 QStringLiteral("WHERE (dbLINHA.VALOR BETWEEN :Inicial AND :Final)"), order};
-        auto period = [](Query &q) {
+        auto open = [&](Query &q) {
+            q.sql() << QStringLiteral("SELECT dbLINHA.*, dbGRUPO.*")
+                    << QStringLiteral("FROM dbGRUPO INNER JOIN dbLINHA ON dbGRUPO.ID_GRUPO = dbLINHA.ID_GRUPO")
+                    << QStringLiteral("WHERE (dbLINHA.VALOR BETWEEN :Inicial AND :Final)") << order;
             q.paramByName(QStringLiteral("Inicial")).setValue(0);
             q.paramByName(QStringLiteral("Final")).setValue(999);
+            q.setFilter(filter);
+            q.setFiltered(!filter.isEmpty());
+            q.open();
         };
+        auto line = [](DataSet &ds, int row) {
+            const int name = ds.fieldByName(QStringLiteral("NOME"))->index();
+            const int group = ds.fieldByName(QStringLiteral("DESCRICAO"))->index();
+            return ds.displayValue(row, name).toString() + QLatin1Char('/') + ds.displayValue(row, group).toString();
+        };
+        // What a whole read lists, row by row.
+        QStringList whole;
+        {
+            Query all(conn.get());
+            open(all);
+            QCOMPARE(all.recordCount(), listed);
+            for (int r = 0; r < listed; ++r)
+                whole << line(all, r);
+        }
+
         Query list(conn.get());
         list.setReadByKey(true);
-        list.setSql(sql);
-        period(list);
-        list.open();
+        open(list);
         DataSource source(&list);
         zui::DBGrid grid;
         grid.resize(320, 240);
@@ -143,27 +167,12 @@ private slots:
         grid.setColumns({{"Id", "ID_LINHA", 90}, {"Nome", "NOME", 120}, {"Grupo", "DESCRICAO", 120}});
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(line(list, 0), whole.first());
         QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-        QCOMPARE(list.recordCount(), rows);
-        QCOMPARE(grid.currentIndex().row(), rows - 1);
+        QCOMPARE(list.recordCount(), listed);
+        QCOMPARE(grid.currentIndex().row(), listed - 1);
+        QCOMPARE(line(list, listed - 1), whole.last());
         QVERIFY2(list.rowsWithValues() < 1000, qPrintable(QString::number(list.rowsWithValues())));
-
-        // What a whole read lists, row by row.
-        QStringList whole;
-        {
-            Query all(conn.get());
-            all.setSql(sql);
-            period(all);
-            all.open();
-            QCOMPARE(all.recordCount(), rows);
-            const int name = all.fieldByName(QStringLiteral("NOME"))->index();
-            const int group = all.fieldByName(QStringLiteral("DESCRICAO"))->index();
-            for (int r = 0; r < rows; ++r)
-                whole << all.displayValue(r, name).toString() + QLatin1Char('/') + all.displayValue(r, group).toString();
-        }
-        QCOMPARE(list.fieldByName(QStringLiteral("NOME"))->asString() + QLatin1Char('/') +
-                     list.fieldByName(QStringLiteral("DESCRICAO"))->asString(),
-                 whole.last());
 
         QStringList walked;
         std::size_t mostHeld = 0;
@@ -172,9 +181,7 @@ private slots:
                           list.fieldByName(QStringLiteral("DESCRICAO"))->asString();
             mostHeld = std::max(mostHeld, list.rowsWithValues());
         }
-        QCOMPARE(walked.size(), rows);
-        QCOMPARE(walked.first(), whole.first());
-        QCOMPARE(walked.last(), whole.last());
+        QCOMPARE(walked.size(), listed);
         QVERIFY(walked == whole);
         QVERIFY2(mostHeld <= window, qPrintable(QString::number(mostHeld)));
 
@@ -189,7 +196,7 @@ private slots:
         lines.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("LINHA ALTERADA"));
         lines.post();
         list.requery();
-        QCOMPARE(list.recordCount(), rows);
+        QCOMPARE(list.recordCount(), listed);
         QCOMPARE(list.fieldByName(QStringLiteral("ID_LINHA"))->value(), firstKey);
         QCOMPARE(list.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LINHA ALTERADA"));
         QVERIFY2(list.rowsWithValues() <= window, qPrintable(QString::number(list.rowsWithValues())));
