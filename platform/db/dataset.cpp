@@ -164,6 +164,9 @@ void DataSet::replaceRows(RowSet &&rs)
     m_cache = RowSet();
     m_cacheRow.clear();
     m_cacheRow.shrink_to_fit();
+    m_cacheOwner.clear();
+    m_cacheOwner.shrink_to_fit();
+    m_holdAll = false;
     m_pageEnd = -1;
     m_sequence.clear();
     m_sequenceEnd = 0;

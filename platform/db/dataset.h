@@ -252,6 +252,9 @@ private:
     std::size_t appendStored(const std::vector<QVariant> &values);
     void writeStored(std::size_t r, int column, const QVariant &v);
     std::size_t holdEmpty(std::size_t r);
+    // Holds values as stored row r's; drops every value held, to be read again.
+    std::size_t holdValues(std::size_t r, const std::vector<QVariant> &values);
+    void dropHeldValues();
     // Whether stored row r's column equals want, for a locate or filter on a
     // column other than the key of rows held by key: held values decide for
     // the rows reached, the database's answer (hits) for the others.
@@ -300,6 +303,9 @@ private:
     std::vector<bool> m_inRows; // the key and the columns read with it
     RowSet m_cache;
     std::vector<std::uint32_t> m_cacheRow;
+    // The stored row of each row of m_cache; m_holdAll: none is dropped.
+    std::vector<std::uint32_t> m_cacheOwner;
+    bool m_holdAll = false;
     int m_pageEnd = -1;
     int m_page = 0;
     // Stored rows [0, m_ascendingEnd) hold non-null integers rising strictly
@@ -421,11 +427,15 @@ private:
     QString orderedText(const QString &text) const;
     // The condition that gives the filter to the database, empty when the
     // filter's column cannot be named unambiguously in the statement.
-    QString pushedCondition(const QString &text);
+    QString pushedCondition(const QString &text, int *column = nullptr);
     QVariant boundValue(const QString &name) const;
     // A condition that keeps the first row of the table the statement is
     // ordered by; empty when the order is not one column of such a table.
     QString leadingRowCondition(const QString &text) const;
+    // The table whose rows the rows held by key are: one whose key is a
+    // column of the result and whose rows the result follows; empty when
+    // there is none.
+    QString drivingTable(const QString &text) const;
 
     QStringList m_sql;
     std::vector<Parameter> m_params;
@@ -433,6 +443,9 @@ private:
     std::vector<ColumnOrigin> m_described;
     bool m_pushed = false;
     int m_keyedColumn = -1; // the key column of rows held by key
+    // The table whose key the rows held were found to list once: the keys
+    // of the tables after it in the order decide nothing and are left out.
+    QString m_uniqueTable;
     // What the rows held were read with, for the catch-up after own writes.
     QByteArray m_mark;
     std::size_t m_logPos = 0;

@@ -8,7 +8,31 @@ namespace {
 // Rows read at a time for rows held by key: a grid's screen and some more;
 // a walk from row to row doubles it up to the largest.
 constexpr int kFirstPage = 64, kLargestPage = 4096, kPageBehind = 16;
+// Rows whose values stay held: a walk over years of visits (a grid scrolled
+// on, a report built) reads them again from the database when it comes back
+// instead of holding each one it passed.
+constexpr std::size_t kHeldRows = 20000;
 } // namespace
+
+std::size_t DataSet::holdValues(std::size_t r, const std::vector<QVariant> &values)
+{
+    m_cacheRow[r] = std::uint32_t(m_cache.appendRow(values) + 1);
+    m_cacheOwner.push_back(std::uint32_t(r));
+    return m_cacheRow[r] - 1;
+}
+
+void DataSet::dropHeldValues()
+{
+    for (std::uint32_t r : m_cacheOwner)
+        if (r < m_cacheRow.size())
+            m_cacheRow[r] = 0;
+    m_cacheOwner.clear();
+    RowSet empty;
+    empty.columns = m_rows.columns;
+    for (const ColumnInfo &c : empty.columns)
+        empty.stores.emplace_back(c.type);
+    m_cache = std::move(empty);
+}
 
 bool DataSet::readKeys()
 {
@@ -41,6 +65,8 @@ bool DataSet::readKeys()
     for (const ColumnInfo &c : m_cache.columns)
         m_cache.stores.emplace_back(c.type);
     m_cacheRow.assign(m_rows.rowCount(), 0);
+    m_cacheOwner.clear();
+    m_holdAll = false;
     m_dead.assign(m_rows.rowCount(), false);
     rebuildOrder();
     return true;
@@ -90,6 +116,10 @@ void DataSet::readStoredRows(const std::vector<std::uint32_t> &stored)
 {
     if (stored.empty())
         return;
+    // The rows asked for are read again whether held or not: the ones held
+    // go with the others.
+    if (!m_holdAll && m_cache.rowCount() + stored.size() > kHeldRows)
+        dropHeldValues();
     const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];
     std::vector<qlonglong> wanted;
     QHash<qlonglong, std::uint32_t> rowOf;
@@ -110,7 +140,7 @@ void DataSet::readStoredRows(const std::vector<std::uint32_t> &stored)
             continue;
         for (std::size_t c = 0; c < values.size(); ++c)
             values[c] = got.value(g, int(c));
-        m_cacheRow[*at] = std::uint32_t(m_cache.appendRow(values) + 1);
+        holdValues(*at, values);
     }
     // A row another desk deleted since the keys were read keeps its key alone.
     for (std::uint32_t r : stored)
@@ -120,6 +150,9 @@ void DataSet::readStoredRows(const std::vector<std::uint32_t> &stored)
 
 void DataSet::readAllStored()
 {
+    // A search on values the database cannot be asked for compares every
+    // row here: they are all held from now on.
+    m_holdAll = true;
     std::vector<std::uint32_t> page;
     for (std::size_t r = 0; r < m_rows.rowCount(); ++r) {
         if (m_cacheRow[r])
@@ -139,8 +172,7 @@ std::size_t DataSet::holdEmpty(std::size_t r)
     for (std::size_t c = 0; c < values.size(); ++c)
         if (m_inRows[c])
             values[c] = m_rows.value(r, int(c));
-    m_cacheRow[r] = std::uint32_t(m_cache.appendRow(values) + 1);
-    return m_cacheRow[r] - 1;
+    return holdValues(r, values);
 }
 
 std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
@@ -153,7 +185,8 @@ std::size_t DataSet::appendStored(const std::vector<QVariant> &values)
     for (std::size_t c = 0; c < m_rows.stores.size(); ++c)
         if (m_inRows[c])
             m_rows.stores[c].appendVariant(c < values.size() ? values[c] : QVariant());
-    m_cacheRow.push_back(std::uint32_t(m_cache.appendRow(values) + 1));
+    m_cacheRow.push_back(0);
+    holdValues(m_rows.rowCount() - 1, values);
     m_dead.resize(m_rows.rowCount(), false);
     return m_rows.rowCount() - 1;
 }

@@ -64,7 +64,7 @@ Parameter &Query::paramByNameOrDeclare(const QString &name)
 
 QStringList Query::parameterNames() const { return zdb::parameterNames(sqlText()); }
 
-QString Query::pushedCondition(const QString &text)
+QString Query::pushedCondition(const QString &text, int *column)
 {
     QString field;
     qlonglong value = 0;
@@ -84,6 +84,8 @@ QString Query::pushedCondition(const QString &text)
         const ColumnOrigin &o = m_described[i];
         if (o.table.isEmpty() || o.column.isEmpty() || !tableNamedOnce(text, o.table))
             return {};
+        if (column)
+            *column = int(i);
         return QStringLiteral("%1.%2 = %3").arg(o.table, o.column).arg(value);
     }
     return {};
@@ -206,6 +208,12 @@ QString Query::orderedText(const QString &text) const
     if (m_describedText != text || !orderColumns(text, order))
         return text;
     QString out = withoutClosingSemicolon(text);
+    const QString uniqueKey = keyColumnOf(m_uniqueTable);
+    if (!m_uniqueTable.isEmpty() && std::any_of(order.begin(), order.end(), [&](const auto &item) {
+            const ColumnOrigin &x = m_described[std::size_t(item.first)];
+            return x.table == m_uniqueTable && x.column == uniqueKey;
+        }))
+        return out;
     QSet<QString> added;
     for (std::size_t col = 0; col < m_described.size(); ++col) {
         const ColumnOrigin &o = m_described[col];
@@ -224,53 +232,100 @@ QString Query::orderedText(const QString &text) const
         if (!qualifiesWith(text, o.table) || !rowsFollowTable(text, o.table))
             continue;
         out += QStringLiteral(", %1.%2").arg(o.table, o.column);
+        if (o.table == m_uniqueTable)
+            break;
     }
     return out;
 }
 
+QString Query::drivingTable(const QString &text) const
+{
+    // The table the select list starts with (the visit of a visit list),
+    // else the first one after FROM; its key must be a column of the result.
+    QStringList candidates;
+    if (!m_described.empty() && !m_described.front().table.isEmpty())
+        candidates << m_described.front().table;
+    candidates << firstTableOf(text);
+    for (const QString &table : candidates) {
+        if (table.isEmpty() || !rowsFollowTable(text, table))
+            continue;
+        const QString key = keyColumnOf(table);
+        if (std::any_of(m_described.begin(), m_described.end(),
+                        [&](const ColumnOrigin &o) { return o.table == table && o.column == key; }))
+            return table;
+    }
+    return {};
+}
+
 bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
 {
-    // Held by key: the rows of the first table, each once, in an order of
-    // plain columns; anything else is read whole.
+    // Held by key: the rows of one table of the statement, each once (a
+    // join that adds to each of its rows one row of the others), in an
+    // order of plain columns; anything else is read whole.
     const QString text = sqlText();
-    if ((filtered() && !filter().trimmed().isEmpty()) || m_describedText != text ||
-        m_described.size() != rows().columns.size())
+    m_uniqueTable.clear();
+    if (m_describedText != text || m_described.size() != rows().columns.size())
         return false;
-    const QString table = firstTableOf(text);
-    if (table.isEmpty() || !rowsFollowTable(text, table))
+    // A filter is held by key when the database applies it (one visitor's
+    // visits); its column comes with the keys, for the rows held to pass it.
+    int filterColumn = -1;
+    QString condition;
+    if (filtered() && !filter().trimmed().isEmpty()) {
+        condition = pushedCondition(text, &filterColumn);
+        if (condition.isEmpty() || filterColumn < 0)
+            return false;
+    }
+    const QString table = drivingTable(text);
+    if (table.isEmpty())
         return false;
     const QString keyColumn = keyColumnOf(table);
     columns.clear();
     for (std::size_t c = 0; c < m_described.size() && columns.empty(); ++c)
         if (m_described[c].table == table && m_described[c].column == keyColumn)
             columns.push_back(int(c));
+    // Once its key orders the rows, the keys of the others order nothing;
+    // should the key show twice the rows are read whole, with them.
+    m_uniqueTable = table;
     std::vector<std::pair<int, bool>> order;
     const QString ordered = orderedText(text);
-    if (columns.empty() || !orderColumns(ordered, order))
+    if (columns.empty() || !orderColumns(ordered, order)) {
+        m_uniqueTable.clear();
         return false;
+    }
     QStringList list{QStringLiteral("%1.%2").arg(table, keyColumn)};
-    for (const auto &[col, desc] : order) {
+    std::vector<int> carried;
+    for (const auto &[col, desc] : order)
+        carried.push_back(col);
+    if (filterColumn >= 0)
+        carried.push_back(filterColumn);
+    for (const int col : carried) {
         const ColumnOrigin &o = m_described[std::size_t(col)];
-        if (o.table.isEmpty() || o.column.isEmpty())
+        if (o.table.isEmpty() || o.column.isEmpty()) {
+            m_uniqueTable.clear();
             return false;
+        }
         if (std::find(columns.begin(), columns.end(), col) != columns.end())
             continue;
         columns.push_back(col);
         list << QStringLiteral("%1.%2").arg(o.table, o.column);
     }
-    const QString keysText = replaceSelectList(ordered, list.join(QLatin1String(", ")));
-    if (keysText.isEmpty())
+    const QString keysText = replaceSelectList(condition.isEmpty() ? ordered : addCondition(ordered, condition),
+                                               list.join(QLatin1String(", ")));
+    if (keysText.isEmpty()) {
+        m_uniqueTable.clear();
         return false;
+    }
     m_keyedColumn = columns.front();
     Driver &d = connection()->driver();
     m_mark = d.changeMark();
     m_logPos = d.changes().size();
-    m_pushed = false;
+    m_pushed = !condition.isEmpty();
     m_readText = text;
-    m_readCondition.clear();
+    m_readCondition = condition;
     m_readValues = boundValues(text);
     out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
     // A key listed twice or empty would make rows by key ambiguous.
+    m_uniqueTable.clear();
     if (out.stores.empty() || out.stores.front().type() != FieldType::Integer)
         return false;
     const ColumnStore &keys = out.stores.front();
@@ -281,7 +336,10 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         sorted[r] = keys.intAt(r);
     }
     std::sort(sorted.begin(), sorted.end());
-    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    m_uniqueTable = table;
+    return true;
 }
 
 RowSet Query::fetchRowsByKey(const std::vector<qlonglong> &keys)
@@ -317,6 +375,7 @@ RowSet Query::fetch()
     m_readText = text;
     m_readCondition = condition;
     m_readValues = boundValues(text);
+    m_uniqueTable.clear();
     const QString ordered = orderedText(text);
     return connection()->driver().select(m_pushed ? addCondition(ordered, condition) : ordered,
                                          [this](const QString &name) { return boundValue(name); });

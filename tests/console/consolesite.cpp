@@ -258,3 +258,37 @@ bool camerasShowing(const QList<int> &cameras)
     }
     return true;
 }
+
+QString engineSeries(const QString &engine, int count, const QString &columns)
+{
+    return (engine == QLatin1String("sqlite")
+                ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT %2 FROM n")
+                : QStringLiteral("SELECT %2 FROM generate_series(1, %1) AS i"))
+        .arg(count)
+        .arg(columns);
+}
+
+QString engineMoment(const QString &engine, const QString &seconds)
+{
+    return (engine == QLatin1String("sqlite") ? QStringLiteral("datetime('2006-01-01', '+' || (%1) || ' seconds')")
+                                              : QStringLiteral("(TIMESTAMP '2006-01-01' + (%1) * INTERVAL '1 second')"))
+        .arg(seconds);
+}
+
+QList<qlonglong> wholeReadKeys(zdb::Query *list, const QString &keyField)
+{
+    zdb::Query all(list->connection());
+    all.setSql(list->sql());
+    for (const QString &name : list->parameterNames()) {
+        all.paramByName(name).type = list->paramByName(name).type;
+        all.paramByName(name).setValue(list->paramByName(name).value);
+    }
+    all.setFilter(list->filter());
+    all.setFiltered(list->filtered());
+    all.open();
+    QList<qlonglong> keys;
+    const int column = all.fieldByName(keyField)->index();
+    for (int r = 0; r < all.displayRowCount(); ++r)
+        keys << all.displayValue(r, column).toLongLong();
+    return keys;
+}

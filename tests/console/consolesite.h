@@ -97,3 +97,12 @@ QString sampleVisitors();
 // keys of 2147483647.
 QString hardRows();
 extern const QDateTime hardRowsSeenAt;
+
+// Rows made by the engine itself, numbered by `i` from 1 to `count`: an
+// INSERT's SELECT giving `columns` for each.
+QString engineSeries(const QString &engine, int count, const QString &columns);
+// A moment `seconds` (an expression over i) after 2006-01-01, in the engine's SQL.
+QString engineMoment(const QString &engine, const QString &seconds);
+// The keys a whole read of a list's own statement (its parameters and
+// filter) gives, in its order, over the list's connection.
+QList<qlonglong> wholeReadKeys(zdb::Query *list, const QString &keyField);

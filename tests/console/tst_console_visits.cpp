@@ -355,6 +355,8 @@ private slots:
     void allDestinationsChoiceKeptButNotApplied();
     void periodSearch_data();
     void periodSearch();
+    void listsOverYearsHoldAWindow_data() { engineRows(); }
+    void listsOverYearsHoldAWindow();
     void thirtyDayRule_data();
     void thirtyDayRule();
     void forecastText_data();
@@ -612,6 +614,75 @@ void TestConsoleVisits::periodSearch()
     for (DM->dbULTIMAS->first(); !DM->dbULTIMAS->eof(); DM->dbULTIMAS->next()) {
         QVERIFY(DM->dbULTIMAS->fieldByName("ID_VISITANTE")->asInteger() >= last);
         last = int(DM->dbULTIMAS->fieldByName("ID_VISITANTE")->asInteger());
+    }
+}
+
+// Twenty years of visits, a tenth of them still open, most of them visitor
+// 1's: each list shows its first rows, its last ones once scrolled to the end,
+// in the order a whole read gives, while only a window of rows keeps its
+// values.
+void TestConsoleVisits::listsOverYearsHoldAWindow()
+{
+    QFETCH(QString, engine);
+    const int visits = 200000;
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                 " DATA, ENTRADA, SAIDA) %1;")
+                      .arg(engineSeries(engine, visits,
+                                        QStringLiteral("CASE WHEN i % 4 = 0 THEN 2 ELSE 1 END, 1, 1, 1, 1, %1, %1, "
+                                                       "CASE WHEN i % 10 = 0 THEN NULL ELSE %2 END")
+                                            .arg(engineMoment(engine, QStringLiteral("i * 3000")),
+                                                 engineMoment(engine, QStringLiteral("i * 3000 + 600"))))));
+    TFrmPrincipal *w = FrmPrincipal;
+    auto wholeIds = [](zdb::Query *list) { return wholeReadKeys(list, QStringLiteral("ID_VISITA")); };
+    auto shownId = [](zdb::Query *list) { return list->fieldByName(QStringLiteral("ID_VISITA"))->value().toLongLong(); };
+    const struct {
+        zdb::Query *list;
+        zui::DBGrid *grid;
+        int page;
+    } lists[] = {{DM->dbVISITAS, w->DBGrid2, 0}, {DM->dbNOLOCAL, w->DBGrid4, 1}, {DM->dbULTIMAS, w->DBGrid5, 2}};
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    for (const auto &l : lists) {
+        w->PageControl1->setCurrentIndex(l.page);
+        if (l.list == DM->dbULTIMAS) {
+            w->DateTimePicker1->setDate(QDate(2000, 1, 1));
+            w->DateTimePicker2->setTime(QTime(0, 0));
+            w->DateTimePicker3->setDate(QDate::currentDate().addDays(1));
+            w->DateTimePicker4->setTime(QTime(23, 59, 59));
+            QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+        }
+        QTRY_VERIFY(l.grid->isVisible() && l.list->rowsRead());
+        const QList<qlonglong> whole = wholeIds(l.list);
+        QVERIFY2(whole.size() > visits / 20, qPrintable(l.list->objectName()));
+        QCOMPARE(l.list->recordCount(), int(whole.size()));
+        QCOMPARE(shownId(l.list), whole.first());
+        l.grid->setFocus();
+        QTest::keyClick(l.grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(l.grid->currentIndex().row(), int(whole.size()) - 1);
+        QCOMPARE(shownId(l.list), whole.last());
+        QVERIFY2(l.list->rowsWithValues() < 1000,
+                 qPrintable(QStringLiteral("%1 holds %2 rows").arg(l.list->objectName()).arg(l.list->rowsWithValues())));
+    }
+
+    // A check-in of visitor 1 shows in each list where a whole read puts it.
+    typeCheckIn();
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA")), visits + 1);
+    const qlonglong added = count(QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA"));
+    for (const auto &l : lists) {
+        w->PageControl1->setCurrentIndex(l.page);
+        QTRY_VERIFY(l.list->rowsRead());
+        const QList<qlonglong> whole = wholeIds(l.list);
+        const qsizetype at = whole.indexOf(added);
+        QVERIFY2(at >= 0, qPrintable(l.list->objectName()));
+        QCOMPARE(l.list->recordCount(), int(whole.size()));
+        const int id = l.list->fieldByName(QStringLiteral("ID_VISITA"))->index();
+        const int badge = l.list->fieldByName(QStringLiteral("CRACHA"))->index();
+        QCOMPARE(l.list->displayValue(int(at), id).toLongLong(), added);
+        QCOMPARE(l.list->displayValue(int(at), badge).toString(), QStringLiteral("42"));
+        QCOMPARE(l.list->displayValue(int(whole.size()) - 1, id).toLongLong(), whole.last());
+        QVERIFY2(l.list->rowsWithValues() < 1000,
+                 qPrintable(QStringLiteral("%1 holds %2 rows").arg(l.list->objectName()).arg(l.list->rowsWithValues())));
     }
 }
 

@@ -88,6 +88,120 @@ private slots:
         QVERIFY(!grid.viewport()->rect().intersects(grid.cellRect(0, 1)));
     }
 
+    // A visit list's shape: the rows of one table, each joined to one row of
+    // another, over a period that holds every row, in an order of a column
+    // of either table, maybe filtered by the database (one visitor's
+    // visits). A screen, the end of the list and a walk over every row (as a
+    // report makes) give the rows and order of a whole read while only a
+    // window of rows keeps its values; a row this desk saves shows.
+    void joinHeldInAWindow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("listed");
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + QStringLiteral(" by the joined table")))
+                << e << QStringLiteral("ORDER BY dbGRUPO.ID_GRUPO ASC") << QString() << 300000;
+            QTest::newRow(qPrintable(e + QStringLiteral(" by a column with ties, descending")))
+                << e << QStringLiteral("ORDER BY dbLINHA.VALOR DESC") << QString() << 300000;
+            QTest::newRow(qPrintable(e + QStringLiteral(" filtered by the joined key")))
+                << e << QStringLiteral("ORDER BY dbLINHA.VALOR DESC") << QStringLiteral("ID_GRUPO = 5") << 3093;
+        }
+    }
+    void joinHeldInAWindow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, order);
+        QFETCH(QString, filter);
+        QFETCH(int, listed);
+        const int rows = 300000, groups = 97;
+        // Rows whose values may be held at once, however far the walk goes.
+        const std::size_t window = 30000;
+        desk = testdb::makeDesk(engine, false, false);
+        const QString series = engine == QLatin1String("sqlite")
+                                   ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                    "SELECT %2 FROM n")
+                                   : QStringLiteral("SELECT %2 FROM generate_series(1, %1) AS i");
+        testdb::exec(*desk, QStringLiteral("CREATE TABLE dbGRUPO (ID_GRUPO INTEGER PRIMARY KEY, DESCRICAO VARCHAR(30));"
+                                           "CREATE TABLE dbLINHA (ID_LINHA INTEGER PRIMARY KEY, ID_GRUPO INTEGER, "
+                                           "NOME VARCHAR(30), VALOR INTEGER);"
+                                           "INSERT INTO dbGRUPO %1;INSERT INTO dbLINHA %2;")
+                                .arg(series.arg(groups).arg(QStringLiteral("i, 'GRUPO ' || i")),
+                                     series.arg(rows).arg(QStringLiteral("i, i % 97 + 1, 'LINHA ' || i, i % 1000"))));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        auto open = [&](Query &q) {
+            q.sql() << QStringLiteral("SELECT dbLINHA.*, dbGRUPO.*")
+                    << QStringLiteral("FROM dbGRUPO INNER JOIN dbLINHA ON dbGRUPO.ID_GRUPO = dbLINHA.ID_GRUPO")
+                    << QStringLiteral("WHERE (dbLINHA.VALOR BETWEEN :Inicial AND :Final)") << order;
+            q.paramByName(QStringLiteral("Inicial")).setValue(0);
+            q.paramByName(QStringLiteral("Final")).setValue(999);
+            q.setFilter(filter);
+            q.setFiltered(!filter.isEmpty());
+            q.open();
+        };
+        auto line = [](DataSet &ds, int row) {
+            const int name = ds.fieldByName(QStringLiteral("NOME"))->index();
+            const int group = ds.fieldByName(QStringLiteral("DESCRICAO"))->index();
+            return ds.displayValue(row, name).toString() + QLatin1Char('/') + ds.displayValue(row, group).toString();
+        };
+        // What a whole read lists, row by row.
+        QStringList whole;
+        {
+            Query all(conn.get());
+            open(all);
+            QCOMPARE(all.recordCount(), listed);
+            for (int r = 0; r < listed; ++r)
+                whole << line(all, r);
+        }
+
+        Query list(conn.get());
+        list.setReadByKey(true);
+        open(list);
+        DataSource source(&list);
+        zui::DBGrid grid;
+        grid.resize(320, 240);
+        grid.setDataSource(&source);
+        grid.setColumns({{"Id", "ID_LINHA", 90}, {"Nome", "NOME", 120}, {"Grupo", "DESCRICAO", 120}});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(line(list, 0), whole.first());
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(list.recordCount(), listed);
+        QCOMPARE(grid.currentIndex().row(), listed - 1);
+        QCOMPARE(line(list, listed - 1), whole.last());
+        QVERIFY2(list.rowsWithValues() < 1000, qPrintable(QString::number(list.rowsWithValues())));
+
+        QStringList walked;
+        std::size_t mostHeld = 0;
+        for (list.first(); !list.eof(); list.next()) {
+            walked << list.fieldByName(QStringLiteral("NOME"))->asString() + QLatin1Char('/') +
+                          list.fieldByName(QStringLiteral("DESCRICAO"))->asString();
+            mostHeld = std::max(mostHeld, list.rowsWithValues());
+        }
+        QCOMPARE(walked.size(), listed);
+        QVERIFY(walked == whole);
+        QVERIFY2(mostHeld <= window, qPrintable(QString::number(mostHeld)));
+
+        // A row this desk saves shows where it was at the next requery.
+        list.first();
+        const QVariant firstKey = list.fieldByName(QStringLiteral("ID_LINHA"))->value();
+        Table lines(conn.get(), QStringLiteral("dbLINHA"));
+        lines.setReadByKey(true);
+        lines.open();
+        QVERIFY(lines.readAndLocate(firstKey));
+        lines.edit();
+        lines.fieldByName(QStringLiteral("NOME"))->setValue(QStringLiteral("LINHA ALTERADA"));
+        lines.post();
+        list.requery();
+        QCOMPARE(list.recordCount(), listed);
+        QCOMPARE(list.fieldByName(QStringLiteral("ID_LINHA"))->value(), firstKey);
+        QCOMPARE(list.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LINHA ALTERADA"));
+        QVERIFY2(list.rowsWithValues() <= window, qPrintable(QString::number(list.rowsWithValues())));
+    }
+
     void reportOverEveryRow_data() { testdb::engineRows(); }
     void reportOverEveryRow()
     {

@@ -766,6 +766,79 @@ private slots:
         QVERIFY2(found.isEmpty(), qPrintable(found));
     }
 
+    // Twenty years of visits, memoranda and a long visitor register: each
+    // search over all of it shows its first rows, and its last once its grid
+    // is scrolled to the end, in the order a whole read gives, while only a
+    // window of rows keeps its values.
+    void searchesOverYearsHoldAWindow_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<int>("page");
+        for (const QString &e : testdb::engines())
+            for (const auto &[name, page] : {std::pair{"Visitas", 0}, {"Visitantes", 1}, {"Memorando", 2}})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e << page;
+    }
+    void searchesOverYearsHoldAWindow()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, page);
+        const int many = 100000;
+        const QString moment = engineMoment(engine, QStringLiteral("i * 6000"));
+        site = std::make_unique<ConsoleSite>(
+            engine, reportPageFixture() +
+                        QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS) %1;"
+                                       "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                       " DATA, ENTRADA, SAIDA) %2;"
+                                       "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C) %3;")
+                            .arg(engineSeries(engine, many, QStringLiteral("'VISITANTE ' || i, 1")),
+                                 engineSeries(engine, many,
+                                              QStringLiteral("i % 5 + 1, 1, 1, 1, 2, %1, %1, %2")
+                                                  .arg(moment, engineMoment(engine, QStringLiteral("i * 6000 + 600")))),
+                                 engineSeries(engine, many, QStringLiteral("1, %1, 'ATA ' || i, FALSE, 2").arg(moment))));
+        ConsoleSite::logInAdministrator();
+        w()->PageControl1->setCurrentIndex(7);
+        w()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w()));
+        w()->PageControl2->setCurrentIndex(page);
+        const QDateTime from(QDate(2000, 1, 1), QTime(0, 0)), to(QDate(2030, 12, 31), QTime(23, 59, 59));
+        zdb::Query *list = nullptr;
+        zui::DBGrid *grid = nullptr;
+        QString key;
+        if (page == 0) {
+            w()->CheckBox1->setChecked(false);
+            w()->CheckBox2->setChecked(true);
+            w()->RadioGroup1Entrada->setChecked(true);
+            setPeriod(from, to);
+            w()->Button6->click();
+            list = DM->dbRELATORIO, grid = w()->DBGrid8, key = QStringLiteral("ID_VISITA");
+        } else if (page == 1) {
+            w()->CheckBox8->setChecked(false);
+            w()->CheckBox9->setChecked(false);
+            w()->Button7->click();
+            list = DM->dbRELATORIO1, grid = w()->DBGrid9, key = QStringLiteral("ID_VISITANTE");
+        } else {
+            w()->CheckBox10->setChecked(true);
+            w()->DateTimePicker6->setDate(from.date());
+            w()->DateTimePicker7->setTime(from.time());
+            w()->DateTimePicker8->setDate(to.date());
+            w()->DateTimePicker9->setTime(to.time());
+            for (QCheckBox *box : {w()->CheckBox11, w()->CheckBox12, w()->CheckBox13})
+                box->setChecked(false);
+            w()->Button11->click();
+            list = DM->dbRELATORIO2, grid = w()->DBGrid10, key = QStringLiteral("ID_ATA");
+        }
+        QTRY_VERIFY(grid->isVisible() && list->rowsRead());
+        const QList<qlonglong> whole = wholeReadKeys(list, key);
+        QVERIFY(whole.size() >= many);
+        QCOMPARE(list->recordCount(), int(whole.size()));
+        QCOMPARE(list->fieldByName(key)->value().toLongLong(), whole.first());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentIndex().row(), int(whole.size()) - 1);
+        QCOMPARE(list->fieldByName(key)->value().toLongLong(), whole.last());
+        QVERIFY2(list->rowsWithValues() < 1000, qPrintable(QString::number(list->rowsWithValues())));
+    }
+
     // ---- Previews and badges ----
 
     void previews_data() { testdb::engineRows(); }
