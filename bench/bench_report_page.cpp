@@ -73,7 +73,10 @@ int main(int argc, char *argv[])
     auto desk = makeBenchDesk(engine, visitors, visits);
     std::printf("desk made in %.1f s\n", msSince(made) / 1000);
 
-    zui::setMessageHook([](const zui::MessageRecord &) { return int(zui::MbOk); });
+    // A report's size, asked before its preview, is what the doorman chose to build.
+    zui::setMessageHook([](const zui::MessageRecord &m) {
+        return int(m.text.startsWith(QStringLiteral("O relatório terá ")) ? zui::MbYes : zui::MbOk);
+    });
     TDMAdo::setProgramFolder(desk->folder);
     program::createAll();
     TFrmCadastro *w = FrmCadastro;

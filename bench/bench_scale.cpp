@@ -733,7 +733,10 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         frequentOutside(raw);
 
     // The registers are older than 30 days: the doorman goes on without updating them.
+    // A report's size, asked before its preview, is what the doorman chose to build.
     zui::setMessageHook([](const zui::MessageRecord &m) {
+        if (m.text.startsWith(QStringLiteral("O relatório terá ")))
+            return int(zui::MbYes);
         g_said.texts << m.text;
         return int(zui::MbNo);
     });
