@@ -113,6 +113,7 @@ int main(int argc, char *argv[])
 
         zrep::TQRPrinter *printer = nullptr;
         double firstPage = 0, viewerUp = 0;
+        pages = 0;
         const auto made = QObject::connect(engine15, &zrep::TQRPrinter::pageAvailable, [&](int count) {
             if (count >= 1 && firstPage == 0)
                 firstPage = msSince(t);
@@ -132,6 +133,8 @@ int main(int argc, char *argv[])
                 }
                 if (viewerUp > 0 && printer->status() == zrep::PrinterState::Finished) {
                     poll.stop();
+                    // The pages go with the window.
+                    pages = printer->pageCount();
                     window->ExitButton->click();
                 }
             }
@@ -142,7 +145,6 @@ int main(int argc, char *argv[])
         QObject::disconnect(made);
         firstPages.push_back(firstPage);
         shown.push_back(viewerUp);
-        pages = printer ? printer->pageCount() : 0;
 
         std::size_t bytes = 0;
         const QString sql = withLiterals(DM->dbRELATORIO->sqlText(), QStringLiteral("2026-03-01 00:00:00"),
