@@ -418,6 +418,11 @@ private:
     QVariantList boundValues(const QString &text) const;
 };
 
+// The rows the catch-ups of this process have looked at by key so far (a
+// row of the rows held or of those read again, each look counted), for
+// measuring how a catch-up's work grows with the rows it holds.
+std::uint64_t catchUpRowLooks();
+
 // "FIELD = integer", the only filter form the program uses.
 bool parseFilter(const QString &text, QString *field, qlonglong *value);
 

@@ -3,7 +3,15 @@
 // read would.
 #include "platform/db/dataset_p.h"
 
+#include <atomic>
+
 namespace zdb {
+
+namespace {
+std::atomic<std::uint64_t> g_rowLooks{0};
+} // namespace
+
+std::uint64_t catchUpRowLooks() { return g_rowLooks.load(std::memory_order_relaxed); }
 
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
@@ -336,25 +344,50 @@ bool Query::catchUp()
         }
 
         const RowSet &held = rows();
+        // A row's keys of the written tables, each as (null, value): rows are
+        // matched through a hash of these, so that a visitor whose every visit
+        // is touched costs one look per row, not one per pair of rows.
         auto keyOf = [&](const RowSet &rs, std::size_t r) {
-            std::vector<QVariant> k;
-            for (const Written &w : written)
-                k.push_back(rs.value(r, w.column));
+            g_rowLooks.fetch_add(1, std::memory_order_relaxed);
+            QList<qlonglong> k;
+            k.reserve(qsizetype(2 * written.size()));
+            for (const Written &w : written) {
+                const ColumnStore &s = rs.stores[std::size_t(w.column)];
+                const bool none = s.isNull(r);
+                k << (none ? 1 : 0) << (none ? 0 : (s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()));
+            }
             return k;
         };
         auto isTouched = [&](std::size_t r) {
             for (const Written &w : written) {
                 const ColumnStore &s = held.stores[std::size_t(w.column)];
-                if (!s.isNull(r) && w.keys.contains(s.value(r).toLongLong()))
+                if (!s.isNull(r) && w.keys.contains(s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()))
                     return true;
             }
             return false;
         };
+        for (const Written &w : written)
+            if (fresh.stores[std::size_t(w.column)].type() != held.stores[std::size_t(w.column)].type())
+                return false;
         std::vector<std::uint32_t> sequence = storedSequence();
         std::vector<std::uint32_t> touchedHeld;
+        std::vector<QList<qlonglong>> touchedKeys;
+        QHash<QList<qlonglong>, int> heldSame; // rows held of each key
         for (std::uint32_t r : sequence)
-            if (isTouched(r))
+            if (isTouched(r)) {
                 touchedHeld.push_back(r);
+                touchedKeys.push_back(keyOf(held, r));
+                ++heldSame[touchedKeys.back()];
+            }
+        QHash<QList<qlonglong>, int> freshOf; // the fresh row of each key, -2 for more than one
+        freshOf.reserve(qsizetype(fresh.rowCount()));
+        for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+            const QList<qlonglong> k = keyOf(fresh, f);
+            if (const auto at = freshOf.find(k); at != freshOf.end())
+                *at = -2;
+            else
+                freshOf.insert(k, int(f));
+        }
         auto sameOrderValues = [&](std::size_t h, std::size_t f) {
             for (const auto &[col, desc] : order)
                 if (held.value(h, col) != fresh.value(f, col))
@@ -364,15 +397,11 @@ bool Query::catchUp()
         // A row that stays, with the values it is ordered by, keeps its place.
         std::vector<bool> freshDone(fresh.rowCount(), false);
         std::vector<std::uint32_t> leaving;
-        for (std::uint32_t h : touchedHeld) {
-            const auto k = keyOf(held, h);
-            int match = -1, heldSame = 0;
-            for (std::uint32_t o : touchedHeld)
-                heldSame += keyOf(held, o) == k ? 1 : 0;
-            for (std::size_t f = 0; f < fresh.rowCount(); ++f)
-                if (keyOf(fresh, f) == k)
-                    match = match == -1 ? int(f) : -2;
-            if (heldSame == 1 && match >= 0 && (order.empty() || sameOrderValues(h, std::size_t(match)))) {
+        for (std::size_t i = 0; i < touchedHeld.size(); ++i) {
+            const std::uint32_t h = touchedHeld[i];
+            const int match = freshOf.value(touchedKeys[i], -1);
+            if (heldSame.value(touchedKeys[i]) == 1 && match >= 0 &&
+                (order.empty() || sameOrderValues(h, std::size_t(match)))) {
                 overwriteStoredRow(h, fresh, std::size_t(match));
                 freshDone[std::size_t(match)] = true;
             } else {
