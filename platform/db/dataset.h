@@ -177,6 +177,14 @@ protected:
     void insertStoredRowInOrder(const RowSet &one, int keyColumn);
     qlonglong largestStored(int column) const;
     bool storedRowDead(std::size_t row) const { return row < m_dead.size() && m_dead[row]; }
+    // While the rows are still unread: holds `one` (a row of the statement,
+    // read alone) as the only row and the current one; the first look at
+    // the rows reads them and keeps that row current. False when it cannot
+    // (not in browse, a filter, other columns).
+    bool holdAlone(const RowSet &one);
+    // Whether the rows held are rows read alone (the first, one held alone,
+    // rows saved since) while the rest are unread.
+    bool rowsAlone() const { return m_unread && m_headRead; }
     // The live stored rows in the order the rows are listed before a filter.
     std::vector<std::uint32_t> storedSequence() const;
     template <typename Take>
@@ -210,6 +218,9 @@ private:
     void applyFilterChange();
     void moveTo(int index);
     void requireActive() const;
+    // The same for work on the current row alone (its values, an edit, an
+    // insert, a save): rows not read yet are left so, the current one is read.
+    void requireRow() const;
     // Reads the rows an open or requery left for later.
     void look() const
     {
@@ -276,7 +287,7 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_unread = false;
-    bool m_headRead = false; // m_rows holds the first row alone
+    bool m_headRead = false; // m_rows holds rows read alone (the first, one held alone, rows saved since)
     // Rows held by key: m_rows fills the key column and those read with it
     // (m_inRows); the rows reached live whole in m_cache (m_cacheRow: 1 +
     // their row there, 0 while unread).

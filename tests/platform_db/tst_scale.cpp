@@ -70,6 +70,8 @@ class TestScale : public QObject {
         QFETCH(QString, action);
         makeFrequentVisitor(visits);
         Driver &d = conn->driver();
+        // Before the list reads its rows: a commit elsewhere after that read makes its requery a whole read.
+        const QByteArray from = d.changeMark();
         Query list(conn.get());
         list.setSql(designtext::visitas);
         list.setFilter(QStringLiteral("ID_VISITANTE = 1"));
@@ -81,7 +83,6 @@ class TestScale : public QObject {
         Table visitTable(conn.get(), QStringLiteral("dbVISITA"));
         visitors.open();
         visitTable.open();
-        const QByteArray from = d.changeMark();
         const std::uint64_t before = catchUpRowLooks();
         d.begin();
         if (action == QLatin1String("check-in")) {
@@ -152,9 +153,66 @@ private slots:
             return -1LL;
         };
         const long long few = measured(500), many = measured(2000);
-        QVERIFY2(few > 0 && many > 0, "the list did not catch up as a whole read gives it");
+        QVERIFY2(few > 0 && many > 0, qPrintable(QStringLiteral("the list did not catch up as a whole read gives it "
+                                                                "(%1, %2; -1: never without another commit on the server)")
+                                                     .arg(few)
+                                                     .arg(many)));
         // Four times the visits: about four times the work, far from sixteen.
         QVERIFY2(many <= 6 * few, qPrintable(QStringLiteral("500 visits: %1 rows looked at; 2000 visits: %2").arg(few).arg(many)));
+    }
+
+    // The console's visit table at login and through a check-in and an
+    // exit: its current row is followed by key (the probe box, the visit
+    // selected in a list, one opened at another desk since) and written, and
+    // no key beyond those rows is read; the first look at the whole table
+    // reads it as it stands then, the row on view still current.
+    void visitTableReadByKeyAlone_data() { testdb::engineRows(); }
+    void visitTableReadByKeyAlone()
+    {
+        const int visits = 50000;
+        makeFrequentVisitor(visits);
+        Table visit(conn.get(), QStringLiteral("dbVISITA"));
+        visit.setReadByKey(true);
+        visit.open();
+        // What reading no table whole allows: the rows reached, not the table's keys.
+        const auto fewHeld = [&] { return visit.rows().rowCount() <= 3; };
+        // The probe box on the current visit.
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), 1);
+        QVERIFY(fewHeld());
+        // The list tick: the visit selected, then one opened at another desk since.
+        QVERIFY(visit.readAndLocate(1234));
+        QCOMPARE(visit.fieldByName(QStringLiteral("ENTRADA"))->asDateTime(), QDateTime(QDate(2020, 1, 1), QTime(20, 34)));
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
+                                           "ZODAZADEFECHOU, ENTRADA) VALUES (1, 1, 1, 1, 1, '2030-01-01 07:00:00')"));
+        QVERIFY(visit.readAndLocate(visits + 1));
+        QVERIFY(!visit.readAndLocate(visits + 50));
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), visits + 1);
+        QVERIFY(fewHeld());
+        // An exit of the visit on view, then a check-in.
+        visit.edit();
+        visit.fieldByName(QStringLiteral("SAIDA"))->setValue(QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+        visit.post();
+        QVERIFY(fewHeld());
+        visit.insert();
+        visit.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(1);
+        visit.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2030, 1, 2), QTime(8, 0)));
+        visit.post();
+        const int added = visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger();
+        QVERIFY(added > visits + 1);
+        QVERIFY(fewHeld());
+        visit.requery();
+        QVERIFY(visit.readAndLocate(visits + 1));
+        QCOMPARE(visit.fieldByName(QStringLiteral("SAIDA"))->asDateTime(), QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+        QVERIFY(fewHeld());
+
+        // A look at the whole table reads it as it is now, on the same row.
+        QCOMPARE(visit.recordCount(), visits + 2);
+        QCOMPARE(visit.recNo(), visits + 1);
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), visits + 1);
+        visit.next();
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), added);
+        visit.first();
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), 1);
     }
 
     void cleanup()
