@@ -196,6 +196,8 @@ protected:
     std::size_t appendStoredRow(const RowSet &from, std::size_t row);
     // Writes row `row` of `from` over stored row `at`.
     void overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row);
+    // Writes one value over stored row `at` (as the column's type).
+    void overwriteStoredValue(std::size_t at, int column, const QVariant &value);
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -410,6 +412,12 @@ private:
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text);
     QVariant boundValue(const QString &name) const;
+    // Brings the rows held up to date with rows saved in `table` (its key
+    // in result column `column`) by writing that table's row over its
+    // columns in each row holding it: true when that is what a whole read
+    // would give (the columns the save changed are named nowhere in the
+    // statement, so no row enters, leaves or moves), false to read the rows.
+    bool catchUpInPlace(const QString &table, int column, const QSet<qlonglong> &keys, const QSet<QString> &named);
     // A condition that keeps the first row of the table the statement is
     // ordered by; empty when the order is not one column of such a table.
     QString leadingRowCondition(const QString &text) const;

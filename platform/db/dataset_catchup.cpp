@@ -43,6 +43,11 @@ void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t
         writeStored(at, int(c), coerce(m_rows.stores[c].type(), from.value(row, int(c))));
 }
 
+void DataSet::overwriteStoredValue(std::size_t at, int column, const QVariant &value)
+{
+    writeStored(at, column, coerce(m_rows.stores[std::size_t(column)].type(), value));
+}
+
 long long DataSet::ascendingRows(int column) const
 {
     if (column < 0 || !valuesInRows(column) || m_rows.stores[std::size_t(column)].type() != FieldType::Integer)
@@ -238,6 +243,73 @@ int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, st
 }
 } // namespace
 
+bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglong> &keys, const QSet<QString> &named)
+{
+    const RowSet &held = rows();
+    if (!valuesInRows(column))
+        return false;
+    std::vector<int> own; // result columns of that table
+    for (std::size_t c = 0; c < m_described.size(); ++c)
+        if (m_described[c].table == table) {
+            if (!valuesInRows(int(c)))
+                return false;
+            own.push_back(int(c));
+        }
+    const ColumnStore &heldKeys = held.stores[std::size_t(column)];
+    if (heldKeys.type() != FieldType::Integer)
+        return false;
+    // The rows holding each key; a key no row holds may bring rows in.
+    QHash<qlonglong, std::vector<std::uint32_t>> holding;
+    for (std::size_t r = 0; r < held.rowCount(); ++r) {
+        if (storedRowDead(r) || heldKeys.isNull(r) || !keys.contains(heldKeys.intAt(r)))
+            continue;
+        g_rowLooks.fetch_add(1, std::memory_order_relaxed);
+        holding[heldKeys.intAt(r)].push_back(std::uint32_t(r));
+    }
+    if (holding.size() != keys.size())
+        return false;
+    Driver &d = connection()->driver();
+    const RowSet fresh = d.select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(table, keyColumnOf(table), keyList(keys)),
+                                  [](const QString &) { return QVariant(); });
+    if (fresh.rowCount() != std::size_t(keys.size()))
+        return false; // a row deleted: the rows holding it leave
+    QHash<QString, int> freshColumn;
+    for (std::size_t c = 0; c < fresh.columns.size(); ++c)
+        freshColumn.insert(fresh.columns[c].name.toUpper(), int(c));
+    const int freshKey = freshColumn.value(keyColumnOf(table), -1);
+    if (freshKey < 0)
+        return false;
+    // What the saves changed, told from the first row holding each key (the
+    // rows holding one key were read or caught up together).
+    struct Change {
+        std::uint32_t row;
+        std::vector<std::pair<int, QVariant>> values;
+    };
+    std::vector<Change> changes;
+    for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+        const auto rowsOf = holding.constFind(fresh.value(f, freshKey).toLongLong());
+        if (rowsOf == holding.constEnd())
+            return false;
+        Change change{rowsOf->front(), {}};
+        for (int c : own) {
+            const int from = freshColumn.value(m_described[std::size_t(c)].column, -1);
+            if (from < 0)
+                return false;
+            const QVariant now = coerce(held.stores[std::size_t(c)].type(), fresh.value(f, from));
+            if (now == held.value(change.row, c))
+                continue;
+            // A column a join, a condition or the order reads may move rows in or out.
+            if (named.contains(m_described[std::size_t(c)].column))
+                return false;
+            change.values.emplace_back(c, now);
+        }
+        for (std::uint32_t r : *rowsOf)
+            for (const auto &[c, value] : change.values)
+                overwriteStoredValue(r, c, value);
+    }
+    return true;
+}
+
 bool Query::catchUp()
 {
     // After this desk's own writes only the result rows of the keys written
@@ -299,6 +371,18 @@ bool Query::catchUp()
     const QByteArray mark = d.changeMark();
     if (d.foreignChangesBetween(m_mark, mark))
         return false;
+    // A table whose row many result rows share (a visitor's row on each of
+    // his visits) is caught up in place when its saves changed no column the
+    // statement names: one row read, not every row holding it.
+    if (written.size() > 0) {
+        const QSet<QString> namedWords = wordsOf(orderedText(text) + QLatin1Char('\n') + condition);
+        for (auto w = written.begin(); w != written.end();) {
+            if (catchUpInPlace(w->table, w->column, w->keys, namedWords))
+                w = written.erase(w);
+            else
+                ++w;
+        }
+    }
     if (!written.empty()) {
         std::vector<std::pair<int, bool>> order; // column, descending
         const QString orderedSql = orderedText(text);
