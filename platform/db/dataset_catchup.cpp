@@ -281,30 +281,26 @@ bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglon
         return false;
     // What the saves changed, told from the first row holding each key (the
     // rows holding one key were read or caught up together).
-    struct Change {
-        std::uint32_t row;
-        std::vector<std::pair<int, QVariant>> values;
-    };
-    std::vector<Change> changes;
+    std::vector<std::pair<int, QVariant>> changed;
     for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
         const auto rowsOf = holding.constFind(fresh.value(f, freshKey).toLongLong());
         if (rowsOf == holding.constEnd())
             return false;
-        Change change{rowsOf->front(), {}};
+        changed.clear();
         for (int c : own) {
             const int from = freshColumn.value(m_described[std::size_t(c)].column, -1);
             if (from < 0)
                 return false;
             const QVariant now = coerce(held.stores[std::size_t(c)].type(), fresh.value(f, from));
-            if (now == held.value(change.row, c))
+            if (now == held.value(rowsOf->front(), c))
                 continue;
             // A column a join, a condition or the order reads may move rows in or out.
             if (named.contains(m_described[std::size_t(c)].column))
                 return false;
-            change.values.emplace_back(c, now);
+            changed.emplace_back(c, now);
         }
         for (std::uint32_t r : *rowsOf)
-            for (const auto &[c, value] : change.values)
+            for (const auto &[c, value] : changed)
                 overwriteStoredValue(r, c, value);
     }
     return true;
@@ -374,7 +370,7 @@ bool Query::catchUp()
     // A table whose row many result rows share (a visitor's row on each of
     // his visits) is caught up in place when its saves changed no column the
     // statement names: one row read, not every row holding it.
-    if (written.size() > 0) {
+    if (!written.empty()) {
         const QSet<QString> namedWords = wordsOf(orderedText(text) + QLatin1Char('\n') + condition);
         for (auto w = written.begin(); w != written.end();) {
             if (catchUpInPlace(w->table, w->column, w->keys, namedWords))
