@@ -47,6 +47,35 @@ void DataSet::requireActive() const
     look();
 }
 
+void DataSet::requireRow() const
+{
+    if (m_state == DataSetState::Inactive)
+        throw closedError();
+    lookAtCurrent();
+}
+
+bool DataSet::holdAlone(const RowSet &one)
+{
+    if (m_state != DataSetState::Browse || !m_unread || one.rowCount() != 1 ||
+        one.columns.size() != m_rows.columns.size() || (m_filtered && !m_filterText.trimmed().isEmpty()))
+        return false;
+    for (std::size_t c = 0; c < one.columns.size(); ++c)
+        if (one.stores[c].type() != m_rows.columns[c].type)
+            return false;
+    RowSet alone = one;
+    alone.columns = m_rows.columns;
+    replaceRows(std::move(alone));
+    m_dead.assign(m_rows.rowCount(), false);
+    rebuildOrder();
+    m_headRead = true;
+    m_current = 0;
+    m_bof = m_eof = false;
+    emit currentChanged();
+    if (afterScroll)
+        afterScroll(*this);
+    return true;
+}
+
 bool DataSet::lookQuietly() const
 {
     try {
@@ -59,6 +88,15 @@ bool DataSet::lookQuietly() const
 
 void DataSet::readNow()
 {
+    // A row read alone stays current (by its key) once the rest is read.
+    const Field *keyField = findField(keyFieldName());
+    std::optional<qlonglong> keep;
+    if (m_headRead && keyField && m_current >= 0) {
+        const QVariant k = m_rows.value(rowAt(m_current), keyField->index());
+        if (!k.isNull())
+            keep = k.toLongLong();
+    }
+    const bool wasHeadRead = m_headRead;
     m_unread = false;
     m_headRead = false;
     try {
@@ -66,11 +104,24 @@ void DataSet::readNow()
             takeRows(fetch());
     } catch (...) {
         m_unread = true;
+        m_headRead = wasHeadRead;
         throw;
     }
     const int count = recordCount();
-    m_current = count > 0 ? 0 : -1;
-    m_bof = true;
+    int at = count > 0 ? 0 : -1;
+    if (keep && keyField && keyField->index() >= 0) {
+        if (const long long r = findStoredRow(keyField->index(), *keep); r >= 0) {
+            if (!m_useOrder) {
+                at = int(r);
+            } else if (const auto it = std::find(m_order.begin(), m_order.end(), std::uint32_t(r)); it != m_order.end()) {
+                at = int(it - m_order.begin());
+            }
+        }
+    }
+    m_current = at;
+    if (m_state == DataSetState::Insert)
+        m_insertAt = std::max(at, 0);
+    m_bof = at <= 0;
     m_eof = count == 0;
     if (const QVariant back = std::exchange(m_relocate, {}); !back.isNull() && !keyFieldName().isEmpty())
         locate(keyFieldName(), back);

@@ -188,6 +188,14 @@ protected:
     void insertStoredRowInOrder(const RowSet &one, int keyColumn);
     qlonglong largestStored(int column) const;
     bool storedRowDead(std::size_t row) const { return row < m_dead.size() && m_dead[row]; }
+    // While the rows are still unread: holds `one` (a row of the statement,
+    // read alone) as the only row and the current one; the first look at
+    // the rows reads them and keeps that row current. False when it cannot
+    // (not in browse, a filter, other columns).
+    bool holdAlone(const RowSet &one);
+    // Whether the rows held are rows read alone (the first, one held alone,
+    // rows saved since) while the rest are unread.
+    bool rowsAlone() const { return m_unread && m_headRead; }
     // The live stored rows in the order the rows are listed before a filter.
     std::vector<std::uint32_t> storedSequence() const;
     template <typename Take>
@@ -199,6 +207,8 @@ protected:
     std::size_t appendStoredRow(const RowSet &from, std::size_t row);
     // Writes row `row` of `from` over stored row `at`.
     void overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t row);
+    // Writes one value over stored row `at` (as the column's type).
+    void overwriteStoredValue(std::size_t at, int column, const QVariant &value);
     // Saves the pending row; returns the key of an inserted row.
     virtual void saveInsert(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
     virtual void saveEdit(const std::vector<QVariant> &buffer, const std::vector<bool> &assigned);
@@ -222,6 +232,9 @@ private:
     void applyFilterChange();
     void moveTo(int index);
     void requireActive() const;
+    // The same for work on the current row alone (its values, an edit, an
+    // insert, a save): rows not read yet are left so, the current one is read.
+    void requireRow() const;
     // Reads the rows an open or requery left for later.
     void look() const
     {
@@ -294,7 +307,7 @@ private:
     // The key of the row the next read of forgotten rows comes back to.
     QVariant m_relocate;
     void forgetRowsBackAt(const QVariant &key);
-    bool m_headRead = false; // m_rows holds the first row alone
+    bool m_headRead = false; // m_rows holds rows read alone (the first, one held alone, rows saved since)
     // Rows held by key: m_rows fills the key column and those read with it
     // (m_inRows); the rows reached live whole in m_cache (m_cacheRow: 1 +
     // their row there, 0 while unread).
@@ -429,6 +442,12 @@ private:
     // filter's column cannot be named unambiguously in the statement.
     QString pushedCondition(const QString &text, int *column = nullptr);
     QVariant boundValue(const QString &name) const;
+    // Brings the rows held up to date with rows saved in `table` (its key
+    // in result column `column`) by writing that table's row over its
+    // columns in each row holding it: true when that is what a whole read
+    // would give (the columns the save changed are named nowhere in the
+    // statement, so no row enters, leaves or moves), false to read the rows.
+    bool catchUpInPlace(const QString &table, int column, const QSet<qlonglong> &keys, const QSet<QString> &named);
     // A condition that keeps the first row of the table the statement is
     // ordered by; empty when the order is not one column of such a table.
     QString leadingRowCondition(const QString &text) const;
@@ -454,6 +473,11 @@ private:
     QVariantList m_readValues;
     QVariantList boundValues(const QString &text) const;
 };
+
+// The rows the catch-ups of this process have looked at by key so far (a
+// row of the rows held or of those read again, each look counted), for
+// measuring how a catch-up's work grows with the rows it holds.
+std::uint64_t catchUpRowLooks();
 
 // "FIELD = integer", the only filter form the program uses.
 bool parseFilter(const QString &text, QString *field, qlonglong *value);

@@ -3,7 +3,15 @@
 // read would.
 #include "platform/db/dataset_p.h"
 
+#include <atomic>
+
 namespace zdb {
+
+namespace {
+std::atomic<std::uint64_t> g_rowLooks{0};
+} // namespace
+
+std::uint64_t catchUpRowLooks() { return g_rowLooks.load(std::memory_order_relaxed); }
 
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
@@ -33,6 +41,11 @@ void DataSet::overwriteStoredRow(std::size_t at, const RowSet &from, std::size_t
 {
     for (std::size_t c = 0; c < m_rows.columns.size() && c < from.columns.size(); ++c)
         writeStored(at, int(c), coerce(m_rows.stores[c].type(), from.value(row, int(c))));
+}
+
+void DataSet::overwriteStoredValue(std::size_t at, int column, const QVariant &value)
+{
+    writeStored(at, column, coerce(m_rows.stores[std::size_t(column)].type(), value));
 }
 
 long long DataSet::ascendingRows(int column) const
@@ -230,6 +243,69 @@ int compareStored(const ColumnStore &a, std::size_t ra, const ColumnStore &b, st
 }
 } // namespace
 
+bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglong> &keys, const QSet<QString> &named)
+{
+    const RowSet &held = rows();
+    if (!valuesInRows(column))
+        return false;
+    std::vector<int> own; // result columns of that table
+    for (std::size_t c = 0; c < m_described.size(); ++c)
+        if (m_described[c].table == table) {
+            if (!valuesInRows(int(c)))
+                return false;
+            own.push_back(int(c));
+        }
+    const ColumnStore &heldKeys = held.stores[std::size_t(column)];
+    if (heldKeys.type() != FieldType::Integer)
+        return false;
+    // The rows holding each key; a key no row holds may bring rows in.
+    QHash<qlonglong, std::vector<std::uint32_t>> holding;
+    for (std::size_t r = 0; r < held.rowCount(); ++r) {
+        if (storedRowDead(r) || heldKeys.isNull(r) || !keys.contains(heldKeys.intAt(r)))
+            continue;
+        g_rowLooks.fetch_add(1, std::memory_order_relaxed);
+        holding[heldKeys.intAt(r)].push_back(std::uint32_t(r));
+    }
+    if (holding.size() != keys.size())
+        return false;
+    Driver &d = connection()->driver();
+    const RowSet fresh = d.select(QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)").arg(table, keyColumnOf(table), keyList(keys)),
+                                  [](const QString &) { return QVariant(); });
+    if (fresh.rowCount() != std::size_t(keys.size()))
+        return false; // a row deleted: the rows holding it leave
+    QHash<QString, int> freshColumn;
+    for (std::size_t c = 0; c < fresh.columns.size(); ++c)
+        freshColumn.insert(fresh.columns[c].name.toUpper(), int(c));
+    const int freshKey = freshColumn.value(keyColumnOf(table), -1);
+    if (freshKey < 0)
+        return false;
+    // What the saves changed, told from the first row holding each key (the
+    // rows holding one key were read or caught up together).
+    std::vector<std::pair<int, QVariant>> changed;
+    for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+        const auto rowsOf = holding.constFind(fresh.value(f, freshKey).toLongLong());
+        if (rowsOf == holding.constEnd())
+            return false;
+        changed.clear();
+        for (int c : own) {
+            const int from = freshColumn.value(m_described[std::size_t(c)].column, -1);
+            if (from < 0)
+                return false;
+            const QVariant now = coerce(held.stores[std::size_t(c)].type(), fresh.value(f, from));
+            if (now == held.value(rowsOf->front(), c))
+                continue;
+            // A column a join, a condition or the order reads may move rows in or out.
+            if (named.contains(m_described[std::size_t(c)].column))
+                return false;
+            changed.emplace_back(c, now);
+        }
+        for (std::uint32_t r : *rowsOf)
+            for (const auto &[c, value] : changed)
+                overwriteStoredValue(r, c, value);
+    }
+    return true;
+}
+
 bool Query::catchUp()
 {
     // After this desk's own writes only the result rows of the keys written
@@ -291,6 +367,18 @@ bool Query::catchUp()
     const QByteArray mark = d.changeMark();
     if (d.foreignChangesBetween(m_mark, mark))
         return false;
+    // A table whose row many result rows share (a visitor's row on each of
+    // his visits) is caught up in place when its saves changed no column the
+    // statement names: one row read, not every row holding it.
+    if (!written.empty()) {
+        const QSet<QString> namedWords = wordsOf(orderedText(text) + QLatin1Char('\n') + condition);
+        for (auto w = written.begin(); w != written.end();) {
+            if (catchUpInPlace(w->table, w->column, w->keys, namedWords))
+                w = written.erase(w);
+            else
+                ++w;
+        }
+    }
     if (!written.empty()) {
         std::vector<std::pair<int, bool>> order; // column, descending
         const QString orderedSql = orderedText(text);
@@ -336,25 +424,50 @@ bool Query::catchUp()
         }
 
         const RowSet &held = rows();
+        // A row's keys of the written tables, each as (null, value): rows are
+        // matched through a hash of these, so that a visitor whose every visit
+        // is touched costs one look per row, not one per pair of rows.
         auto keyOf = [&](const RowSet &rs, std::size_t r) {
-            std::vector<QVariant> k;
-            for (const Written &w : written)
-                k.push_back(rs.value(r, w.column));
+            g_rowLooks.fetch_add(1, std::memory_order_relaxed);
+            QList<qlonglong> k;
+            k.reserve(qsizetype(2 * written.size()));
+            for (const Written &w : written) {
+                const ColumnStore &s = rs.stores[std::size_t(w.column)];
+                const bool none = s.isNull(r);
+                k << (none ? 1 : 0) << (none ? 0 : (s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()));
+            }
             return k;
         };
         auto isTouched = [&](std::size_t r) {
             for (const Written &w : written) {
                 const ColumnStore &s = held.stores[std::size_t(w.column)];
-                if (!s.isNull(r) && w.keys.contains(s.value(r).toLongLong()))
+                if (!s.isNull(r) && w.keys.contains(s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()))
                     return true;
             }
             return false;
         };
+        for (const Written &w : written)
+            if (fresh.stores[std::size_t(w.column)].type() != held.stores[std::size_t(w.column)].type())
+                return false;
         std::vector<std::uint32_t> sequence = storedSequence();
         std::vector<std::uint32_t> touchedHeld;
+        std::vector<QList<qlonglong>> touchedKeys;
+        QHash<QList<qlonglong>, int> heldSame; // rows held of each key
         for (std::uint32_t r : sequence)
-            if (isTouched(r))
+            if (isTouched(r)) {
                 touchedHeld.push_back(r);
+                touchedKeys.push_back(keyOf(held, r));
+                ++heldSame[touchedKeys.back()];
+            }
+        QHash<QList<qlonglong>, int> freshOf; // the fresh row of each key, -2 for more than one
+        freshOf.reserve(qsizetype(fresh.rowCount()));
+        for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
+            const QList<qlonglong> k = keyOf(fresh, f);
+            if (const auto at = freshOf.find(k); at != freshOf.end())
+                *at = -2;
+            else
+                freshOf.insert(k, int(f));
+        }
         auto sameOrderValues = [&](std::size_t h, std::size_t f) {
             for (const auto &[col, desc] : order)
                 if (held.value(h, col) != fresh.value(f, col))
@@ -364,15 +477,11 @@ bool Query::catchUp()
         // A row that stays, with the values it is ordered by, keeps its place.
         std::vector<bool> freshDone(fresh.rowCount(), false);
         std::vector<std::uint32_t> leaving;
-        for (std::uint32_t h : touchedHeld) {
-            const auto k = keyOf(held, h);
-            int match = -1, heldSame = 0;
-            for (std::uint32_t o : touchedHeld)
-                heldSame += keyOf(held, o) == k ? 1 : 0;
-            for (std::size_t f = 0; f < fresh.rowCount(); ++f)
-                if (keyOf(fresh, f) == k)
-                    match = match == -1 ? int(f) : -2;
-            if (heldSame == 1 && match >= 0 && (order.empty() || sameOrderValues(h, std::size_t(match)))) {
+        for (std::size_t i = 0; i < touchedHeld.size(); ++i) {
+            const std::uint32_t h = touchedHeld[i];
+            const int match = freshOf.value(touchedKeys[i], -1);
+            if (heldSame.value(touchedKeys[i]) == 1 && match >= 0 &&
+                (order.empty() || sameOrderValues(h, std::size_t(match)))) {
                 overwriteStoredRow(h, fresh, std::size_t(match));
                 freshDone[std::size_t(match)] = true;
             } else {

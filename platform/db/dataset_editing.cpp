@@ -25,7 +25,7 @@ QVariant DataSet::currentValue(int column) const
 
 void DataSet::setCurrentValue(int column, const QVariant &v, Field *f)
 {
-    requireActive();
+    requireRow();
     if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
         throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
     if (column < 0)
@@ -43,7 +43,7 @@ void DataSet::setCurrentValue(int column, const QVariant &v, Field *f)
 
 void DataSet::holdUnreadable(Field *field, const QString &text, const QString &refusal)
 {
-    requireActive();
+    requireRow();
     if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
         throw DbError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
     const int column = field->index();
@@ -68,7 +68,7 @@ std::optional<QString> DataSet::unreadableText(const Field *field) const
 
 void DataSet::insert()
 {
-    requireActive();
+    requireRow();
     checkBrowseMode();
     m_buffer.assign(m_rows.columns.size(), QVariant());
     m_assigned.assign(m_rows.columns.size(), false);
@@ -82,7 +82,7 @@ void DataSet::insert()
 
 void DataSet::edit()
 {
-    requireActive();
+    requireRow();
     if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
         return;
     if (m_current < 0) {
@@ -108,7 +108,7 @@ void DataSet::edit()
 
 void DataSet::post()
 {
-    requireActive();
+    requireRow();
     if (m_state != DataSetState::Insert && m_state != DataSetState::Edit)
         return;
     if (!m_unreadable.empty()) {

@@ -103,11 +103,29 @@ bool Table::fetchHead(RowSet &out)
 
 bool Table::readAndLocate(const QVariant &key)
 {
-    if (locate(m_key, key))
-        return true;
     Field *keyField = findField(m_key);
     bool whole = false;
     const qlonglong k = key.toLongLong(&whole);
+    if (rowsByKey() && !rowsRead() && state() == DataSetState::Browse && keyField && whole) {
+        // A table of every visit ever made is followed by key at the console:
+        // the row is read alone, and the keys wait for a look at the table.
+        if (rowsAlone()) {
+            const QVariant on = keyField->value();
+            if (!on.isNull() && on.toLongLong() == k)
+                return true;
+        }
+        const RowSet one = readRow(QVariant::fromValue(k));
+        if (one.rowCount() == 0)
+            return false;
+        // The look that reads the rest reads the table as it is then: it
+        // holds this row, whenever it was added.
+        const std::optional<qlonglong> head = std::exchange(m_headLargest, std::nullopt);
+        if (holdAlone(one))
+            return true;
+        m_headLargest = head;
+    }
+    if (locate(m_key, key))
+        return true;
     if (!keyField || !whole)
         return false;
     const RowSet one = readRow(QVariant::fromValue(k));
@@ -141,6 +159,9 @@ void Table::saveInsert(const std::vector<QVariant> &buffer, const std::vector<bo
         values.push_back(buffer[c]);
     }
     const qint64 key = connection()->driver().insert(m_table, m_key, cols, values);
+    // Saved among rows read alone: the look that reads the rest must hold it.
+    if (rowsAlone())
+        m_headLargest.reset();
     storeRow(readRow(QVariant::fromValue<qlonglong>(key)));
 }
 

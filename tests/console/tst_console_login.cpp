@@ -170,6 +170,26 @@ private slots:
         QVERIFY(LastSelectedVisitorId.isEmpty());
     }
 
+    // Years of visits behind the desk: the login and the lists' first tick
+    // follow the selected visit and visitor by key, and read no key of the
+    // visit or visitor table beyond the rows they reach.
+    void loginReadsNoTableWhole_data() { testdb::engineRows(); }
+    void loginReadsNoTableWhole()
+    {
+        start(hardRows());
+        TFrmPrincipal *w = FrmPrincipal;
+        w->PageControl1->setCurrentIndex(0);
+        site->login();
+        QCOMPARE(w->windowTitle(), kWelcome);
+        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit2->text(), QStringLiteral("1234570"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit5->text(), QStringLiteral("1234570"), 20000);
+        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asInteger(), 11999);
+        QVERIFY(!DM->dbVISITA->rowsRead());
+        QVERIFY(!DM->dbVISITANTE->rowsRead());
+        QVERIFY(DM->dbVISITA->rows().rowCount() <= 2);
+        QVERIFY(DM->dbVISITANTE->rows().rowCount() <= 2);
+    }
+
     void loginIgnoresCaseAndPicksTheMatchingRow_data() { testdb::engineRows(); }
     void loginIgnoresCaseAndPicksTheMatchingRow()
     {

@@ -1157,6 +1157,78 @@ private slots:
         });
     }
 
+    // A save to a row many listed rows share (a visitor's row on each of his
+    // visits): a column the statement names nowhere is written over those
+    // rows in place; one a join, a condition or the order reads, or a row
+    // deleted, moves rows in, out or around as a whole read does.
+    void sharedRowCatchesUp_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("change");
+        for (const QString &e : testdb::engines())
+            for (const char *c : {"badge written", "name in the order", "status joined", "status gone", "visitor deleted",
+                                  "two visitors"})
+                QTest::newRow(qPrintable(e + ": " + c)) << e << QString::fromLatin1(c);
+    }
+    void sharedRowCatchesUp()
+    {
+        openDesk();
+        QFETCH(QString, change);
+        testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbVISITANTE; DELETE FROM dbSTATUS;"
+                                           "INSERT INTO dbSTATUS (ID_STATUS, STATUS) VALUES (1, 'LIVRE');"
+                                           "INSERT INTO dbSTATUS (ID_STATUS, STATUS) VALUES (2, 'VETADO');"
+                                           "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (7, 'BRUNO', 1);"
+                                           "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (8, 'ANA', 1);"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (1, 7, '2026-01-01 08:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (2, 8, '2026-01-01 09:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (3, 7, '2026-01-01 10:00:00');"
+                                           "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (4, 7, '2026-01-01 11:00:00');"));
+        const QStringList sql{QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*"),
+                              QStringLiteral("FROM dbVISITA INNER JOIN dbVISITANTE ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE"),
+                              QStringLiteral("INNER JOIN dbSTATUS ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS"),
+                              QStringLiteral("ORDER BY dbVISITANTE.NOME, dbVISITA.ENTRADA DESC")};
+        Query held(conn.get());
+        held.setSql(sql);
+        held.open();
+        QCOMPARE(held.recordCount(), 4);
+        Table visitors(conn.get(), QStringLiteral("dbVISITANTE"));
+        visitors.open();
+        const auto write = [&](int id, const char *field, const QVariant &value) {
+            QVERIFY(visitors.readAndLocate(id));
+            visitors.edit();
+            visitors.fieldByName(QString::fromLatin1(field))->setValue(value);
+            visitors.post();
+        };
+        if (change == "badge written") {
+            write(7, "CRACHA", 12);
+        } else if (change == "name in the order") {
+            write(7, "NOME", QStringLiteral("AAA"));
+        } else if (change == "status joined") {
+            write(7, "ID_STATUS", 2);
+        } else if (change == "status gone") {
+            write(7, "ID_STATUS", 99);
+        } else if (change == "visitor deleted") {
+            QVERIFY(visitors.readAndLocate(7));
+            visitors.remove();
+        } else if (change == "two visitors") {
+            write(7, "CRACHA", 12);
+            write(8, "CRACHA", 13);
+            write(7, "RG", QStringLiteral("123"));
+        }
+        held.requery();
+        Query whole(conn.get());
+        whole.setSql(sql);
+        whole.open();
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_VISITA", "NOME", "CRACHA", "RG", "STATUS"}); };
+        const QStringList expected = dump(whole);
+        QCOMPARE(dump(held), expected);
+        // The rows held stay right for the next catch-up as well.
+        write(8, "CRACHA", 21);
+        held.requery();
+        whole.requery();
+        QCOMPARE(dump(held), dump(whole));
+    }
+
     // Rows equal in every value the statement orders by (a visitor's visits
     // in a list ordered by visitor) come in key order, on a whole read and
     // after a catch-up alike, so that a save among them is caught up too.

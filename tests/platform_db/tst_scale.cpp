@@ -2,6 +2,7 @@
 // the last of a million rows, and a report over every row of a query that
 // nothing read before the report looked at it. The rows are made by the
 // engine itself, so that the suite stays quick.
+#include "data/designtexts.h"
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/report/elements.h"
@@ -36,7 +37,184 @@ class TestScale : public QObject {
         conn->open();
     }
 
+    // A visitor (id 1) who came `visits` times, a minute apart, the last
+    // visit still open; the status, place and doorman the desk starts with.
+    void makeFrequentVisitor(int visits)
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        const QString rows = engine == QLatin1String("sqlite")
+                                 ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                  "SELECT 1, 1, 1, 1, 1, strftime('%Y-%m-%d %H:%M:%S', '2020-01-01', '+' || i || ' minutes'), "
+                                                  "CASE WHEN i < %1 THEN strftime('%Y-%m-%d %H:%M:%S', '2020-01-01', '+' || i || ' minutes', "
+                                                  "'+30 seconds') END FROM n;")
+                                 : QStringLiteral("SELECT 1, 1, 1, 1, 1, TIMESTAMP '2020-01-01' + i * INTERVAL '1 minute', "
+                                                  "CASE WHEN i < %1 THEN TIMESTAMP '2020-01-01' + i * INTERVAL '1 minute' "
+                                                  "+ INTERVAL '30 seconds' END FROM generate_series(1, %1) AS i;");
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO) VALUES (1, 'SALA');"
+                                           "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (1, 'ANA', 1);"
+                                           "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
+                                           "ZODAZADEFECHOU, ENTRADA, SAIDA) ") +
+                                rows.arg(visits));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+    }
+
+    // The rows a check-in or an exit of the frequent visitor looks at while
+    // its list of visits catches up with the unit it saved; -1 when another
+    // commit on the server kept the list from catching up (then the run is
+    // made again). The list must end as a whole read gives it.
+    long long frequentVisitorWork(int visits)
+    {
+        QFETCH(QString, action);
+        makeFrequentVisitor(visits);
+        Driver &d = conn->driver();
+        // Before the list reads its rows: a commit elsewhere after that read makes its requery a whole read.
+        const QByteArray from = d.changeMark();
+        Query list(conn.get());
+        list.setSql(designtext::visitas);
+        list.setFilter(QStringLiteral("ID_VISITANTE = 1"));
+        list.setFiltered(true);
+        list.open();
+        if (list.recordCount() != visits)
+            return -2;
+        Table visitors(conn.get(), QStringLiteral("dbVISITANTE"));
+        Table visitTable(conn.get(), QStringLiteral("dbVISITA"));
+        visitors.open();
+        visitTable.open();
+        const std::uint64_t before = catchUpRowLooks();
+        d.begin();
+        if (action == QLatin1String("check-in")) {
+            visitors.readAndLocate(1);
+            visitors.edit();
+            visitors.fieldByName(QStringLiteral("CRACHA"))->setValue(7);
+            visitors.post();
+            visitTable.insert();
+            for (const char *c : {"ID_VISITANTE", "ID_LOCAL", "ID_DESTINO", "ZODAZADEABRIU", "ZODAZADEFECHOU"})
+                visitTable.fieldByName(QString::fromLatin1(c))->setValue(1);
+            visitTable.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2030, 1, 1), QTime(8, 0)));
+            visitTable.post();
+        } else {
+            visitTable.readAndLocate(visits);
+            visitTable.edit();
+            visitTable.fieldByName(QStringLiteral("SAIDA"))->setValue(QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+            visitTable.post();
+            visitors.readAndLocate(1);
+            visitors.edit();
+            visitors.fieldByName(QStringLiteral("CRACHA"))->clear();
+            visitors.post();
+        }
+        d.commit();
+        list.requery();
+        const std::uint64_t work = catchUpRowLooks() - before;
+        if (d.foreignChangesBetween(from, d.changeMark()))
+            return -1;
+        Query whole(conn.get());
+        whole.setSql(designtext::visitas);
+        whole.setFilter(QStringLiteral("ID_VISITANTE = 1"));
+        whole.setFiltered(true);
+        whole.open();
+        const auto dump = [](DataSet &ds) {
+            QStringList out;
+            for (ds.first(); !ds.eof(); ds.next())
+                out << ds.fieldByName(QStringLiteral("ID_VISITA"))->asString() + QLatin1Char('=') +
+                           ds.fieldByName(QStringLiteral("SAIDA"))->asString() + QLatin1Char('=') +
+                           ds.fieldByName(QStringLiteral("CRACHA"))->asString();
+            return out;
+        };
+        const QStringList expected = dump(whole);
+        if (expected.size() != visits + (action == QLatin1String("check-in") ? 1 : 0) || dump(list) != expected)
+            return -2;
+        return (long long)work;
+    }
+
 private slots:
+    // A check-in or an exit writes the visitor's badge, so every visit of his
+    // list is touched: the list's catch-up must look at each row a bounded
+    // number of times, whatever the number of his visits.
+    void frequentVisitorCatchUpGrowsLinearly_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("action");
+        for (const QString &e : testdb::engines())
+            for (const char *a : {"check-in", "exit"})
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QString::fromLatin1(a))) << e << QString::fromLatin1(a);
+    }
+    void frequentVisitorCatchUpGrowsLinearly()
+    {
+        const auto measured = [&](int visits) {
+            for (int attempt = 1; attempt <= 20; ++attempt) {
+                const long long work = frequentVisitorWork(visits);
+                cleanup();
+                if (work != -1)
+                    return work;
+            }
+            return -1LL;
+        };
+        const long long few = measured(500), many = measured(2000);
+        QVERIFY2(few > 0 && many > 0, qPrintable(QStringLiteral("the list did not catch up as a whole read gives it "
+                                                                "(%1, %2; -1: never without another commit on the server)")
+                                                     .arg(few)
+                                                     .arg(many)));
+        // Four times the visits: about four times the work, far from sixteen.
+        QVERIFY2(many <= 6 * few, qPrintable(QStringLiteral("500 visits: %1 rows looked at; 2000 visits: %2").arg(few).arg(many)));
+    }
+
+    // The console's visit table at login and through a check-in and an
+    // exit: its current row is followed by key (the probe box, the visit
+    // selected in a list, one opened at another desk since) and written, and
+    // no key beyond those rows is read; the first look at the whole table
+    // reads it as it stands then, the row on view still current.
+    void visitTableReadByKeyAlone_data() { testdb::engineRows(); }
+    void visitTableReadByKeyAlone()
+    {
+        const int visits = 50000;
+        makeFrequentVisitor(visits);
+        Table visit(conn.get(), QStringLiteral("dbVISITA"));
+        visit.setReadByKey(true);
+        visit.open();
+        // What reading no table whole allows: the rows reached, not the table's keys.
+        const auto fewHeld = [&] { return visit.rows().rowCount() <= 3; };
+        // The probe box on the current visit.
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), 1);
+        QVERIFY(fewHeld());
+        // The list tick: the visit selected, then one opened at another desk since.
+        QVERIFY(visit.readAndLocate(1234));
+        QCOMPARE(visit.fieldByName(QStringLiteral("ENTRADA"))->asDateTime(), QDateTime(QDate(2020, 1, 1), QTime(20, 34)));
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
+                                           "ZODAZADEFECHOU, ENTRADA) VALUES (1, 1, 1, 1, 1, '2030-01-01 07:00:00')"));
+        QVERIFY(visit.readAndLocate(visits + 1));
+        QVERIFY(!visit.readAndLocate(visits + 50));
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), visits + 1);
+        QVERIFY(fewHeld());
+        // An exit of the visit on view, then a check-in.
+        visit.edit();
+        visit.fieldByName(QStringLiteral("SAIDA"))->setValue(QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+        visit.post();
+        QVERIFY(fewHeld());
+        visit.insert();
+        visit.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(1);
+        visit.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2030, 1, 2), QTime(8, 0)));
+        visit.post();
+        const int added = visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger();
+        QVERIFY(added > visits + 1);
+        QVERIFY(fewHeld());
+        visit.requery();
+        QVERIFY(visit.readAndLocate(visits + 1));
+        QCOMPARE(visit.fieldByName(QStringLiteral("SAIDA"))->asDateTime(), QDateTime(QDate(2030, 1, 1), QTime(9, 0)));
+        QVERIFY(fewHeld());
+
+        // A look at the whole table reads it as it is now, on the same row.
+        QCOMPARE(visit.recordCount(), visits + 2);
+        QCOMPARE(visit.recNo(), visits + 1);
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), visits + 1);
+        visit.next();
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), added);
+        visit.first();
+        QCOMPARE(visit.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), 1);
+    }
+
     void cleanup()
     {
         conn.reset();
