@@ -160,7 +160,10 @@ void readForUser(zdb::DataSet &ds, const std::function<void()> &run, const QStri
     for (int attempt = 0;; ++attempt) {
         try {
             run();
-            (void)ds.recordCount(); // the rows the grid would read
+            // The rows a list's grid would read; a table followed by key
+            // (the visitor chosen) reads the row it reached and no more.
+            if (qobject_cast<zdb::Query *>(&ds))
+                (void)ds.recordCount();
             return;
         } catch (const zdb::DbError &e) {
             if (e.kind() == Kind::Connection && attempt == 0)

@@ -458,6 +458,10 @@ private:
 
     QStringList m_sql;
     std::vector<Parameter> m_params;
+    // The statement's columns as the driver describes them, asked once a text.
+    const std::vector<ColumnOrigin> &describedColumns(const QString &text);
+    // Their names as a result names them (NAME, NAME_1 ...).
+    std::vector<ColumnInfo> resultNames(const QString &text);
     QString m_describedText;
     std::vector<ColumnOrigin> m_described;
     bool m_pushed = false;

@@ -70,14 +70,7 @@ QString Query::pushedCondition(const QString &text, int *column)
     qlonglong value = 0;
     if (!filtered() || !parseFilter(filter(), &field, &value))
         return {};
-    if (m_describedText != text) {
-        m_described = connection()->driver().describe(text);
-        m_describedText = text;
-    }
-    std::vector<ColumnInfo> names;
-    for (const ColumnOrigin &o : m_described)
-        names.push_back({o.name, FieldType::Variant});
-    applyColumnNames(names);
+    const std::vector<ColumnInfo> names = resultNames(text);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].name != field)
             continue;
@@ -99,13 +92,27 @@ bool Query::describeColumns(std::vector<ColumnInfo> &out)
     for (const Parameter &p : m_params)
         if (zdb::parameterNames(text).contains(p.name, Qt::CaseInsensitive))
             (void)p.bound();
+    for (const ColumnOrigin &o : describedColumns(text))
+        out.push_back({o.name, o.type, o.size});
+    return true;
+}
+
+const std::vector<ColumnOrigin> &Query::describedColumns(const QString &text)
+{
     if (m_describedText != text) {
         m_described = connection()->driver().describe(text);
         m_describedText = text;
     }
-    for (const ColumnOrigin &o : m_described)
-        out.push_back({o.name, o.type, o.size});
-    return true;
+    return m_described;
+}
+
+std::vector<ColumnInfo> Query::resultNames(const QString &text)
+{
+    std::vector<ColumnInfo> names;
+    for (const ColumnOrigin &o : describedColumns(text))
+        names.push_back({o.name, FieldType::Variant});
+    applyColumnNames(names);
+    return names;
 }
 
 QString Query::leadingRowCondition(const QString &text) const
@@ -389,16 +396,9 @@ Query::RowCount Query::countRows(const QString &distinctField)
     const QString text = sqlText();
     QString distinct;
     if (!distinctField.isEmpty()) {
-        if (m_describedText != text) {
-            m_described = connection()->driver().describe(text);
-            m_describedText = text;
-        }
         // The result names its columns as applyColumnNames does; the count
         // needs the table's own name for it.
-        std::vector<ColumnInfo> names;
-        for (const ColumnOrigin &o : m_described)
-            names.push_back({o.name, FieldType::Variant});
-        applyColumnNames(names);
+        const std::vector<ColumnInfo> names = resultNames(text);
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i].name.compare(distinctField, Qt::CaseInsensitive) == 0 && !m_described[i].table.isEmpty() &&
                 !m_described[i].column.isEmpty() && tableNamedOnce(text, m_described[i].table))

@@ -181,9 +181,9 @@ private slots:
         w->PageControl1->setCurrentIndex(0);
         site->login();
         QCOMPARE(w->windowTitle(), kWelcome);
-        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit2->text(), QStringLiteral("1234570"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit5->text(), QStringLiteral("1234570"), 20000);
-        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asInteger(), 11999);
+        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit2->text(), QStringLiteral("2147483647"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->DBEdit5->text(), QStringLiteral("2147483647"), 20000);
+        QCOMPARE(DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asInteger(), 2147483646);
         QVERIFY(!DM->dbVISITA->rowsRead());
         QVERIFY(!DM->dbVISITANTE->rowsRead());
         QVERIFY(DM->dbVISITA->rows().rowCount() <= 2);
