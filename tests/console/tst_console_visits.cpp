@@ -4,6 +4,7 @@
 #include "consolesite.h"
 #include "serverroad.h"
 #include "silentproxy.h"
+#include "peerdesk.h"
 #include "smalldisk.h"
 
 #include "console/principal.h"
@@ -98,50 +99,11 @@ private:
     bool m_held = false;
 };
 
-// The other gatehouse: a desk of its own, in a process of its own, over the
-// same database, logged in as the second doorman; it does one step at a
-// time and answers when the step is done (tests/console/desk_peer.cpp).
-class OtherDesk {
+// The other gatehouse, logged in as the second doorman; its answers are
+// "IN <visit>", "OUT <visit>" or "FAILED <why>" (tests/console/desk_peer.cpp).
+class OtherDesk : public testdb::PeerDesk {
 public:
-    explicit OtherDesk(const QString &folder)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(DESK_PEER), {folder});
-        m_ready = m_process.waitForStarted() && reply().startsWith(QLatin1String("READY"));
-    }
-    ~OtherDesk()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    bool ready() const { return m_ready; }
-    // "IN <visit>", "OUT <visit>" or "FAILED <why>".
-    QString ask(const QString &step)
-    {
-        send(step);
-        return reply();
-    }
-    // A step asked without waiting for its end; reply() gives its answer.
-    void send(const QString &step)
-    {
-        m_process.write((step + QLatin1Char('\n')).toUtf8());
-        // Passed on now, even while this desk is in the middle of a handler.
-        m_process.waitForBytesWritten(10000);
-    }
-    QString reply()
-    {
-        // A slow machine starts a desk slowly: the bound only ends a hang.
-        QDeadlineTimer bound(60000);
-        while (!m_process.canReadLine() && !bound.hasExpired())
-            if (!m_process.waitForReadyRead(int(std::max<qint64>(1, bound.remainingTime()))))
-                break;
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-    bool m_ready = false;
+    explicit OtherDesk(const QString &folder) : PeerDesk(QStringLiteral(DESK_PEER), folder) {}
 };
 
 // Where the register window with a row typed in it lies out of the doorman's sight.

@@ -6,6 +6,7 @@
 // desk's contest or confirmation never overwritten by this one.
 #include "consolesite.h"
 #include "gridfit.h"
+#include "peerdesk.h"
 #include "smalldisk.h"
 #include "minutessample.h"
 
@@ -59,42 +60,11 @@ bool within(const QDateTime &t, const QDateTime &from, const QDateTime &to)
 
 QDateTime now() { return QDateTime::currentDateTime(); }
 
-// The other gatehouse: a desk of its own, in a process of its own, over the
-// same database, with its minutes window open; it does one step at a time
-// and answers when the step is done (tests/minutes/minutes_peer.cpp).
-class OtherDesk {
+// The other gatehouse, with its minutes window open
+// (tests/minutes/minutes_peer.cpp).
+class OtherDesk : public testdb::PeerDesk {
 public:
-    explicit OtherDesk(const QString &folder)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(MINUTES_PEER), {folder});
-        m_ready = m_process.waitForStarted() && reply() == QLatin1String("READY");
-    }
-    ~OtherDesk()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-    }
-    bool ready() const { return m_ready; }
-    QString ask(const QString &step)
-    {
-        m_process.write((step + QLatin1Char('\n')).toUtf8());
-        return reply();
-    }
-
-private:
-    QString reply()
-    {
-        // A slow machine starts a desk slowly: the bound only ends a hang.
-        QDeadlineTimer bound(60000);
-        while (!m_process.canReadLine() && !bound.hasExpired())
-            if (!m_process.waitForReadyRead(int(std::max<qint64>(1, bound.remainingTime()))))
-                break;
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-    QProcess m_process;
-    bool m_ready = false;
+    explicit OtherDesk(const QString &folder) : PeerDesk(QStringLiteral(MINUTES_PEER), folder) {}
 };
 
 } // namespace
