@@ -258,9 +258,10 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
 
     for (zdb::Query *q : {dbRELATORIO, dbRELATORIO1, dbRELATORIO2, dbCHECK})
         q->prepared = true;
-    // The visit lists and the report searches reach back over years: they
-    // hold their keys and read the values of the rows a screen shows.
-    for (zdb::Query *q : {dbVISITAS, dbNOLOCAL, dbULTIMAS, dbRELATORIO, dbRELATORIO1, dbRELATORIO2})
+    // The visit lists and the report searches reach back over years, and the
+    // report page's visitor picker lists every visitor: they hold their keys
+    // and read the values of the rows a screen shows.
+    for (zdb::Query *q : {dbVISITAS, dbNOLOCAL, dbULTIMAS, dbRELATORIO, dbRELATORIO1, dbRELATORIO2, dbVISITANTE_R})
         q->setReadByKey(true);
     dbCFG->setFilter(QStringLiteral("ID_CFG = 1"));
     dbCFG->setFiltered(true);

@@ -1,6 +1,7 @@
 #include "platform/db/sqltext.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace zdb {
@@ -223,10 +224,48 @@ QStringList upperWords(const QString &sql)
 }
 } // namespace
 
-WholeRead wholeReadReason(const QString &sql, const QString &table)
+namespace {
+// The statement with each literal that holds no letter, digit or underscore
+// (the escape character of a LIKE) left out: it can hide no word. A literal
+// not closed leaves the statement as it was.
+QString withoutWordlessLiterals(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        if (sql[i] != QLatin1Char('\'')) {
+            out += sql[i];
+            continue;
+        }
+        qsizetype end = i + 1;
+        for (;; ++end) {
+            if (end >= sql.size())
+                return sql;
+            if (sql[end] != QLatin1Char('\''))
+                continue;
+            if (end + 1 < sql.size() && sql[end + 1] == QLatin1Char('\'')) {
+                ++end; // a quote written twice, inside the literal
+                continue;
+            }
+            break;
+        }
+        const QStringView content = QStringView(sql).mid(i + 1, end - i - 1);
+        if (std::any_of(content.begin(), content.end(),
+                        [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }))
+            out += QStringView(sql).mid(i, end - i + 1);
+        else
+            out += QLatin1Char(' ');
+        i = end;
+    }
+    return out;
+}
+} // namespace
+
+WholeRead wholeReadReason(const QString &sqlIn, const QString &table)
 {
     // Words are looked at wherever they stand: a literal or comment holding
     // one only costs a whole read.
+    const QString sql = withoutWordlessLiterals(sqlIn);
     if (sql.contains(QLatin1Char('\'')) || sql.contains(QLatin1Char('"')) || sql.contains(QLatin1String("--")) ||
         sql.contains(QLatin1String("/*")))
         return WholeRead::LiteralOrComment;

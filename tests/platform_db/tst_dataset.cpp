@@ -1399,6 +1399,13 @@ private slots:
             {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS = 'x'", "DBVISITA", false, ""},
             {"literal or comment", "SELECT * FROM dbVISITA -- as visitas\nORDER BY ENTRADA", "DBVISITA", false,
              "ENTRADA+"},
+            {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS LIKE :F ESCAPE '\\' OR OBS = 'it''s'", "DBVISITA",
+             false, ""},
+            {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS = ' -- '' x'", "DBVISITA", false, ""},
+            {"literal or comment", "SELECT * FROM dbVISITA WHERE OBS = '", "DBVISITA", false, ""},
+            // A LIKE's escape character hides no word.
+            {"none", "SELECT * FROM dbVISITA WHERE OBS LIKE :F ESCAPE '\\' AND SENHA <> '--' ORDER BY ENTRADA",
+             "DBVISITA", false, "ENTRADA+"},
             {"subquery", "SELECT * FROM dbVISITA WHERE ID_LOCAL IN (SELECT ID_LOCAL FROM dbLOCAL)", "DBVISITA", false,
              ""},
             {"grouping", "SELECT ID_LOCAL FROM dbVISITA GROUP BY ID_LOCAL", "DBVISITA", false, ""},

@@ -769,19 +769,25 @@ private slots:
     // Twenty years of visits, memoranda and a long visitor register: each
     // search over all of it shows its first rows, and its last once its grid
     // is scrolled to the end, in the order a whole read gives, while only a
-    // window of rows keeps its values.
+    // window of rows keeps its values. The visits page's visitor picker too,
+    // as the page opens (every visitor) and as a name is typed.
     void searchesOverYearsHoldAWindow_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("page");
-        for (const QString &e : testdb::engines())
+        QTest::addColumn<QString>("picked"); // typed in the picker's name box; "-" for no picker
+        for (const QString &e : testdb::engines()) {
             for (const auto &[name, page] : {std::pair{"Visitas", 0}, {"Visitantes", 1}, {"Memorando", 2}})
-                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e << page;
+                QTest::newRow(qPrintable(e + QLatin1Char(' ') + QLatin1String(name))) << e << page << QStringLiteral("-");
+            QTest::newRow(qPrintable(e + QStringLiteral(" visitor picker as opened"))) << e << 0 << QString();
+            QTest::newRow(qPrintable(e + QStringLiteral(" visitor picker typed"))) << e << 0 << QStringLiteral("visitante");
+        }
     }
     void searchesOverYearsHoldAWindow()
     {
         QFETCH(QString, engine);
         QFETCH(int, page);
+        QFETCH(QString, picked);
         const int many = 100000;
         const QString moment = engineMoment(engine, QStringLiteral("i * 6000"));
         site = std::make_unique<ConsoleSite>(
@@ -804,7 +810,12 @@ private slots:
         zdb::Query *list = nullptr;
         zui::DBGrid *grid = nullptr;
         QString key;
-        if (page == 0) {
+        if (picked != QLatin1String("-")) {
+            QVERIFY(w()->CheckBox1->isChecked());
+            if (!picked.isEmpty())
+                QTest::keyClicks(w()->Edit1, picked);
+            list = DM->dbVISITANTE_R, grid = w()->DBGrid7, key = QStringLiteral("ID_VISITANTE");
+        } else if (page == 0) {
             w()->CheckBox1->setChecked(false);
             w()->CheckBox2->setChecked(true);
             w()->RadioGroup1Entrada->setChecked(true);
