@@ -5,12 +5,19 @@
 //
 //   figure engine desk_value raw_value unit ratio
 //
-// ("-" where the engine alone has nothing to compare with), and one line
+// ("-" where the engine alone has nothing to compare with). "login" runs from
+// the click to the console following its first visitor and visit, and so
+// holds the first periods of the list-switch timer and of the list's own
+// (200 and 500 ms) the console waits by design; "login_frozen" and
+// "place_frozen", and every "frozen_" figure of the handlers' group, are the
+// longest the window answered no event while the doorman's action ran. One
+// line
 //
 //   FAILED figure engine: why
 //
 // for a read that failed or was given up, an exit that left its visit open
-// or its badge given, or a check-in that did not write its visit; any of
+// or its badge given, a check-in that did not write its visit, or a handler
+// that kept the window from answering for more than a second; any of
 // them, or a read that takes the desk's memory over the bench's limit, makes
 // the bench end with a non-zero code.
 //
@@ -39,6 +46,7 @@
 #include "platform/ui/guard.h"
 #include "platform/ui/messagebox.h"
 #include "registers/cadastro.h"
+#include "minutes/memorando.h"
 #include "reports/qrprev.h"
 
 #include <QAbstractButton>
@@ -213,6 +221,44 @@ long frequentBoundSeconds()
     const long bound = qEnvironmentVariable("ZELMORA_BENCH_FREQUENT_MAX_S").toLong(&ok);
     return ok && bound > 0 ? bound : 60;
 }
+
+// The longest a handler may keep the window from answering.
+constexpr double kMostFrozenMs = 1000;
+
+// The longest time the window's thread handled no event while a drive ran:
+// how late a timer due every few milliseconds came, at worst.
+class FreezeWatch {
+public:
+    FreezeWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // Called as soon as the drive returns: a handler still under way counts up to here.
+    double stop()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, msSince(m_since));
+        m_since.start();
+    }
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
 
 // The console settled after a login or a change of visitor: the lists follow
 // the selected visitor and the current visit is the one selected in the list
@@ -464,14 +510,19 @@ int readVisitorsAndMinutes(const Run &run, double budgetMs)
 // visit (given in `visit`) is newer than `lastVisit`, open and the logged
 // doorman's, and he holds the badge.
 int checkIn(const Run &run, const QString &figure, int visitor, const QString &badge, qint64 lastVisit,
-            qint64 &visit, double &ms)
+            qint64 &visit, double &ms, double *ctrlEMs = nullptr)
 {
     TFrmPrincipal *w = run.w;
     RawEngine &raw = *run.raw;
     const QString doorman = LoggedDoormanId;
     g_said.clear();
     run.watch->setStep(QStringLiteral("Ctrl+E"));
+    QElapsedTimer forecast;
+    forecast.start();
     zui::guard([w] { w->suiButton9Click(); });
+    QCoreApplication::processEvents();
+    if (ctrlEMs)
+        *ctrlEMs = msSince(forecast);
     run.watch->setStep(QStringLiteral("the badge typed"));
     w->Edit11->setText(badge);
     run.watch->setStep(QStringLiteral("\"Confirmar Previsão\""));
@@ -599,6 +650,201 @@ int road(const Run &run, std::vector<double> &in, std::vector<double> &out, int 
     return 0;
 }
 
+// Every handler a doorman meets after the login, driven as he drives it, at
+// the console, the register window and the minutes: how long the window
+// answered no event while it ran, one figure a handler ("frozen_" and its
+// name); one over a second fails. The lists' periods are one year here; the
+// every-year lists and the reports have their own groups.
+int handlers(const Run &run, int visitors)
+{
+    TFrmPrincipal *w = run.w;
+    RawEngine &raw = *run.raw;
+    int rc = 0;
+    const auto frozenLine = [&](const QString &figure, double ms) {
+        lineAlone(figure, run.engine, ms, "ms");
+        if (ms > kMostFrozenMs)
+            rc |= failed(figure, run.engine, QStringLiteral("the window answered nothing for %1 ms").arg(ms, 0, 'f', 0));
+    };
+    const auto frozen = [&](const QString &name, const std::function<void()> &drive) {
+        const QString figure = QStringLiteral("frozen_") + name;
+        run.watch->setRead(figure);
+        g_said.clear();
+        FreezeWatch freeze;
+        freeze.start();
+        zui::guard(drive);
+        QCoreApplication::processEvents();
+        const double ms = freeze.stop();
+        if (g_said.any()) {
+            rc |= failed(figure, run.engine, g_said.why());
+            return false;
+        }
+        frozenLine(figure, ms);
+        return true;
+    };
+    const auto search = [&](const QString &name, QLineEdit *box, const QString &text) {
+        frozen(name, [box, text] {
+            box->setText(text);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        lineAlone(QStringLiteral("frozen_%1_rows").arg(name), run.engine, double(DM->dbFILTRO->recordCount()), "rows");
+    };
+    // The searches: a keyword, names found by few and by every visitor, every
+    // visitor's R.G. and CPF, the badges, and every visitor again.
+    search(QStringLiteral("search_keyword"), w->Edit12, QStringLiteral("K%1").arg(1 + 7919 % visitors));
+    search(QStringLiteral("search_name_few"), w->Edit3, QStringLiteral("NUMERO %1").arg(visitors / 3));
+    search(QStringLiteral("search_name_all"), w->Edit3, QStringLiteral("VISITANTE"));
+    search(QStringLiteral("search_rg_all"), w->Edit4, QStringLiteral("1"));
+    search(QStringLiteral("search_cpf_all"), w->Edit5, QStringLiteral("123"));
+    search(QStringLiteral("search_badge"), w->Edit6, QStringLiteral("9"));
+    frozen(QStringLiteral("search_cleared"), [w] { w->suiButton1->click(); });
+
+    // The lists' pages, from the period's (on view after the login) to the
+    // visitor's own and back, and the period over one year.
+    const auto tab = [&](const QString &name, int page) {
+        frozen(name, [w, page] { w->PageControl1->setCurrentIndex(page); });
+    };
+    tab(QStringLiteral("tab_visitas"), 0);
+    tab(QStringLiteral("tab_nolocal"), 1);
+    tab(QStringLiteral("tab_ultimas_today"), 2);
+    w->RadioGroup1Entrada->setChecked(true);
+    setPeriod(kOneYear, w->DateTimePicker1, w->DateTimePicker2, w->DateTimePicker3, w->DateTimePicker4);
+    frozen(QStringLiteral("period_one_year"), [w] { w->suiButton2->click(); });
+    tab(QStringLiteral("tab_visitas_again"), 0);
+
+    // The doorman picks a visitor in the grid and the console follows him,
+    // the register window's boxes with it (a save there moves the grid to
+    // its last row); `name` names the figure of the wait, when it is one.
+    const auto pick = [&](const QString &name, int visitor) {
+        const QString figure = name.isEmpty() ? QStringLiteral("pick") : name;
+        if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor)) {
+            rc |= failed(QStringLiteral("frozen_") + figure, run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
+            return false;
+        }
+        bool followed = false;
+        const auto follow = [&] {
+            followed = QTest::qWaitFor(
+                [&] {
+                    return consoleSettled(w) && DM->dbVISITANTE->state() == zdb::DataSetState::Browse &&
+                           DM->dbVISITANTE->fieldByName(QStringLiteral("ID_VISITANTE"))->asInteger() == visitor;
+                },
+                60000);
+        };
+        if (name.isEmpty())
+            follow();
+        else
+            frozen(name, follow);
+        if (!followed)
+            rc |= failed(QStringLiteral("frozen_") + figure, run.engine,
+                         QStringLiteral("the console did not follow visitor %1").arg(visitor));
+        return followed;
+    };
+
+    // A visitor picked in the grid, then his check-in and exit.
+    int visitor = 0;
+    for (int candidate = 0;; ++candidate) {
+        visitor = 1 + (2000 + 7919 * candidate) % visitors;
+        if (visitor != benchFrequentVisitor() &&
+            raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = %1 AND SAIDA IS NULL").arg(visitor))
+                    .value(0) == QLatin1String("0"))
+            break;
+    }
+    if (!pick(QStringLiteral("select_visitor"), visitor))
+        return rc;
+    const qint64 lastVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
+    const QString badge = QString::number(4000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000);
+    qint64 visit = 0;
+    double ctrlE = 0, confirm = 0, exit = 0;
+    run.watch->setRead(QStringLiteral("frozen_checkin"));
+    if (checkIn(run, QStringLiteral("frozen_checkin"), visitor, badge, lastVisit, visit, confirm, &ctrlE) != 0)
+        return 1;
+    frozenLine(QStringLiteral("frozen_checkin_ctrl_e"), ctrlE);
+    frozenLine(QStringLiteral("frozen_checkin_confirm"), confirm);
+    run.watch->setRead(QStringLiteral("frozen_checkout"));
+    if (checkOut(run, QStringLiteral("frozen_checkout"), visitor, visit, badge, 30000, exit) != 0)
+        return 1;
+    frozenLine(QStringLiteral("frozen_checkout"), exit);
+
+    // The register window on that visitor: opened, a box of his changed and
+    // saved, a new visitor saved, the window closed. What the bench writes
+    // is given back through the engine alone, so that the kept desk stays
+    // as it was made.
+    TFrmCadastro *c = FrmCadastro;
+    const auto post = [c] { QTest::mouseClick(c->DBNavigator1->button(zui::NavButton::Post), Qt::LeftButton); };
+    const auto writtenAs = [&](const QString &figure, int who, const QString &column, const QString &text) {
+        if (raw.firstRow(QStringLiteral("SELECT %1 FROM dbVISITANTE WHERE ID_VISITANTE = %2").arg(column).arg(who)).value(0) != text)
+            rc |= failed(QStringLiteral("frozen_") + figure, run.engine,
+                         QStringLiteral("%1 of visitor %2 was not saved as \"%3\"").arg(column).arg(who).arg(text));
+    };
+    const auto saveBox = [&](const QString &figure, int who, zui::DBEdit *box, const QString &column, const QString &text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        if (frozen(figure, post))
+            writtenAs(figure, who, column, text);
+    };
+    const QString street = QStringLiteral("RUA %1").arg(QDateTime::currentSecsSinceEpoch() % 1000);
+    frozen(QStringLiteral("register_open"), [w] { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); });
+    if (c->DBEdit17->text() != QString::number(visitor))
+        return failed(QStringLiteral("frozen_register_open"), run.engine,
+                      QStringLiteral("the register window shows visitor %1, not %2").arg(c->DBEdit17->text()).arg(visitor));
+    saveBox(QStringLiteral("register_save_visitor"), visitor, c->DBEdit24, QStringLiteral("ENDERECO"), street);
+    QTest::mouseClick(c->DBNavigator1->button(zui::NavButton::Insert), Qt::LeftButton);
+    QTest::keyClicks(c->DBEdit18, QStringLiteral("VISITANTE NOVO DO BANCO"));
+    c->DBLookupComboBox1->setCurrentIndex(0);
+    emit c->DBLookupComboBox1->activated(0);
+    if (frozen(QStringLiteral("register_save_new_visitor"), post) &&
+        raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITANTE WHERE NOME = 'VISITANTE NOVO DO BANCO'")).value(0) !=
+            QLatin1String("1"))
+        rc |= failed(QStringLiteral("frozen_register_save_new_visitor"), run.engine,
+                     QStringLiteral("the new visitor was not saved"));
+    frozen(QStringLiteral("register_close"), [c] { c->close(); });
+    raw.run({QStringLiteral("DELETE FROM dbVISITANTE WHERE NOME = 'VISITANTE NOVO DO BANCO'"),
+             QStringLiteral("UPDATE dbVISITANTE SET ENDERECO = NULL WHERE ID_VISITANTE = %1").arg(visitor)});
+
+    // Every other page of the register window from the console's menu, the
+    // administrator's lock opened once.
+    const struct {
+        const char *name;
+        QAction *entry;
+    } pages[] = {{"register_agenda", w->CadastrarAgenda1},     {"register_local", w->CadastrarLocal1},
+                 {"register_destino", w->CadastrarDestinodoVisitante1}, {"register_status", w->CadastrarStatusdoVisitante1},
+                 {"register_zodazades", w->CadastrarZodazades1}, {"register_senhas", w->CadastrarSenhasdeAdministrador1},
+                 {"register_relatorio", w->Relatrio1},          {"register_configuracao", w->Configurao1}};
+    for (const auto &page : pages) {
+        frozen(QLatin1String(page.name), [&page] { page.entry->trigger(); });
+        if (c->Panel1->isVisible()) {
+            c->Edit3->setText(QStringLiteral("ZUVEDEDU"));
+            c->Edit4->setText(QStringLiteral("7095"));
+            frozen(QStringLiteral("register_unlock"), [c] { c->suiButton1->click(); });
+        }
+    }
+    c->close();
+
+    // The frequent visitor picked in the grid, then his boxes changed and
+    // saved in the register window while the console lists his visits; his
+    // name shows in every row of them.
+    const int frequentVisitor = benchFrequentVisitor();
+    if (!pick(QStringLiteral("select_frequent_visitor"), frequentVisitor))
+        return rc;
+    lineAlone(QStringLiteral("frozen_select_frequent_visitor_visits"), run.engine, double(DM->dbVISITAS->recordCount()),
+              "visits");
+    frozen(QStringLiteral("register_open_frequent_visitor"), [w] { QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier); });
+    saveBox(QStringLiteral("register_save_frequent_visitor"), frequentVisitor, c->DBEdit24, QStringLiteral("ENDERECO"), street);
+    if (pick({}, frequentVisitor))
+        saveBox(QStringLiteral("register_rename_frequent_visitor"), frequentVisitor, c->DBEdit18, QStringLiteral("NOME"),
+                QStringLiteral("VISITANTE FREQUENTE"));
+    c->close();
+    raw.run({QStringLiteral("UPDATE dbVISITANTE SET NOME = 'VISITANTE NUMERO %1', ENDERECO = NULL WHERE ID_VISITANTE = %1")
+                 .arg(frequentVisitor)});
+
+    // The minutes, opened and closed; the logout and the next login.
+    frozen(QStringLiteral("minutes_open"), [w] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); });
+    frozen(QStringLiteral("minutes_close"), [] { FrmAta->close(); });
+    frozen(QStringLiteral("logout"), [w] { w->Logout1->trigger(); });
+    w->Edit2->setText(QStringLiteral("7095"));
+    frozen(QStringLiteral("login_again"), [w] { w->suiButton8->click(); });
+    return rc;
+}
+
 // The visitor of kFrequentVisits visits: his selection at the console and
 // his check-in (mode "frequent_checkin"), or the exit of the visit that
 // check-in opened ("frequent_checkout", the next process), each against the
@@ -703,8 +949,9 @@ void frequentOutside(RawEngine &raw)
 // One size of one engine, in this process: `mode` is "road" (start, login,
 // search, badge check, check-ins and exits), "frequent_checkin" and
 // "frequent_checkout" (the frequent visitor's), "start" (the start alone, for
-// the growth figures) or one group of reads ("lists", "report_visits",
-// "report_destinations", "report_visitors").
+// the growth figures), "login" (the start and the login alone), "handlers"
+// (the handlers a doorman meets, each one's frozen window) or one group of
+// reads ("lists", "report_visits", "report_destinations", "report_visitors").
 int measure(const QString &engine, int visitors, int visits, const QString &mode, const QString &cacheRoot)
 {
     std::fprintf(stderr, "%s %s: %d visitors, %d visits (made or reused in %s)\n", qPrintable(engine), qPrintable(mode),
@@ -714,7 +961,8 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
     made.start();
     auto desk = keptBenchDesk(engine, visitors, visits, cacheRoot);
     std::fprintf(stderr, "desk ready in %.1f s\n", msSince(made) / 1000);
-    const bool isRoad = mode == QLatin1String("road"), startOnly = mode == QLatin1String("start");
+    const bool isRoad = mode == QLatin1String("road"), startOnly = mode == QLatin1String("start"),
+               loginOnly = mode == QLatin1String("login");
     const QString suffix = startOnly ? QStringLiteral("_%1").arg(visits) : QString();
 
     RawEngine raw(*desk, false);
@@ -774,15 +1022,25 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
     }
 
     // The login, up to the console following its first visitor and visit.
+    // The place chosen with the keyboard in the place box, then the login.
+    watch.setRead(QStringLiteral("place"));
+    FreezeWatch freeze;
+    freeze.start();
+    QTest::keyClick(w->DBLookupComboBox1, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    const double placeFrozen = freeze.stop();
+    if (w->DBLookupComboBox1->keyValue().isNull())
+        return failed(QStringLiteral("place"), engine, QStringLiteral("no place chosen with the arrow key"));
     watch.setRead(QStringLiteral("login"));
-    w->DBLookupComboBox1->setCurrentIndex(0);
     w->Edit1->setText(QStringLiteral("ZUVEDEDU"));
     w->Edit2->setText(QStringLiteral("7095"));
     g_said.clear();
+    freeze.start();
     t.start();
     w->suiButton8->click();
     const bool settled = QTest::qWaitFor([w] { return consoleSettled(w); }, 600000);
     const double login = msSince(t);
+    const double loginFrozen = freeze.stop();
     if (LoggedDoormanId.isEmpty() || g_said.any() || !settled)
         return failed(QStringLiteral("login"), engine,
                       LoggedDoormanId.isEmpty() ? QStringLiteral("no doorman logged in: ") + g_said.why()
@@ -790,8 +1048,11 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
                                                 : QStringLiteral("the console did not follow its first visitor in 10 minutes"));
     const double rawLogin =
         raw.timed(QStringList{QStringLiteral("SELECT * FROM dbZODAZADE WHERE LOGIN = 'ZUVEDEDU'")} + rawScreens(1));
-    if (isRoad)
+    if (isRoad || loginOnly) {
         line(QStringLiteral("login"), engine, login, rawLogin, "ms");
+        lineAlone(QStringLiteral("login_frozen"), engine, loginFrozen, "ms");
+        lineAlone(QStringLiteral("place_frozen"), engine, placeFrozen, "ms");
+    }
 
     const Run run{engine, desk.get(), &raw, &watch, w};
     // A preview is let run this long before the bench ends its walk.
@@ -805,6 +1066,8 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         rc = readVisitReport(run, true, budgetMs);
     else if (mode == QLatin1String("report_visitors"))
         rc = readVisitorsAndMinutes(run, budgetMs);
+    else if (mode == QLatin1String("handlers"))
+        rc = handlers(run, visitors);
     else if (mode.startsWith(QLatin1String("frequent_")))
         rc = frequent(run, mode == QLatin1String("frequent_checkin"), visitors, visits);
     if (!isRoad) {
@@ -884,6 +1147,7 @@ int main(int argc, char *argv[])
         const std::pair<int, QString> runs[] = {{visits, QStringLiteral("road")},
                                                 {visits, QStringLiteral("frequent_checkin")},
                                                 {visits, QStringLiteral("frequent_checkout")},
+                                                {visits, QStringLiteral("handlers")},
                                                 {visits, QStringLiteral("lists")},
                                                 {visits, QStringLiteral("report_visits")},
                                                 {visits, QStringLiteral("report_destinations")},
