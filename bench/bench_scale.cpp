@@ -817,6 +817,15 @@ int handlers(const Run &run, int visitors)
             frozen(QStringLiteral("register_unlock"), [c] { c->suiButton1->click(); });
         }
     }
+    // The report page's visitor picker: a first letter every visitor's name
+    // holds, a whole name pasted, the boxes emptied.
+    w->Relatrio1->trigger();
+    c->PageControl2->setCurrentIndex(0);
+    frozen(QStringLiteral("report_picker_letter"), [c] { QTest::keyClick(c->Edit1, Qt::Key_V); });
+    lineAlone(QStringLiteral("frozen_report_picker_letter_rows"), run.engine, double(DM->dbVISITANTE_R->recordCount()), "rows");
+    frozen(QStringLiteral("report_picker_name"),
+           [c, visitors] { c->Edit1->setText(QStringLiteral("VISITANTE NUMERO %1").arg(visitors / 3)); });
+    frozen(QStringLiteral("report_picker_cleared"), [c] { c->suiButton2->click(); });
     c->close();
 
     // The frequent visitor picked in the grid, then his boxes changed and
