@@ -845,9 +845,17 @@ int handlers(const Run &run, int visitors)
     raw.run({QStringLiteral("UPDATE dbVISITANTE SET NOME = 'VISITANTE NUMERO %1', ENDERECO = NULL WHERE ID_VISITANTE = %1")
                  .arg(frequentVisitor)});
 
-    // The minutes, opened and closed; the logout and the next login.
+    // The minutes: opened, a memorandum written and saved (taken away after
+    // through the engine alone), closed; the logout and the next login.
     frozen(QStringLiteral("minutes_open"), [w] { QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier); });
+    const auto minutesNav = [](zui::NavButton b) { QTest::mouseClick(FrmAta->DBNavigator1->button(b), Qt::LeftButton); };
+    frozen(QStringLiteral("minutes_new"), [&] { minutesNav(zui::NavButton::Insert); });
+    QTest::keyClicks(FrmAta->DBMemo1, QStringLiteral("MEMORANDO DO BANCO"));
+    if (frozen(QStringLiteral("minutes_save"), [&] { minutesNav(zui::NavButton::Post); }) &&
+        raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbATA WHERE ATA = 'MEMORANDO DO BANCO'")).value(0) != QLatin1String("1"))
+        rc |= failed(QStringLiteral("frozen_minutes_save"), run.engine, QStringLiteral("the memorandum was not saved"));
     frozen(QStringLiteral("minutes_close"), [] { FrmAta->close(); });
+    raw.run({QStringLiteral("DELETE FROM dbATA WHERE ATA = 'MEMORANDO DO BANCO'")});
     frozen(QStringLiteral("logout"), [w] { w->Logout1->trigger(); });
     w->Edit2->setText(QStringLiteral("7095"));
     frozen(QStringLiteral("login_again"), [w] { w->suiButton8->click(); });
