@@ -8,7 +8,8 @@
 // ("-" where the engine alone has nothing to compare with). "login" runs from
 // the click to the console following its first visitor and visit, and so
 // holds the first periods of the list-switch timer and of the list's own
-// (200 and 500 ms) the console waits by design; "login_frozen" and
+// (200 and 500 ms) the console waits by design; "login_console" up to the
+// console uncovered and its events handled; "login_frozen" and
 // "place_frozen", and every "frozen_" figure of the handlers' group, are the
 // longest the window answered no event while the doorman's action ran. One
 // line
@@ -1055,18 +1056,23 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
     freeze.start();
     t.start();
     w->suiButton8->click();
+    QCoreApplication::processEvents();
+    const double toConsole = msSince(t);
+    const bool uncovered = !w->suiImagePanel2->isVisible();
     const bool settled = QTest::qWaitFor([w] { return consoleSettled(w); }, 600000);
     const double login = msSince(t);
     const double loginFrozen = freeze.stop();
-    if (LoggedDoormanId.isEmpty() || g_said.any() || !settled)
+    if (LoggedDoormanId.isEmpty() || g_said.any() || !settled || !uncovered)
         return failed(QStringLiteral("login"), engine,
                       LoggedDoormanId.isEmpty() ? QStringLiteral("no doorman logged in: ") + g_said.why()
                       : g_said.any()            ? g_said.why()
+                      : !uncovered              ? QStringLiteral("the login cover stayed on the console")
                                                 : QStringLiteral("the console did not follow its first visitor in 10 minutes"));
     const double rawLogin =
         raw.timed(QStringList{QStringLiteral("SELECT * FROM dbZODAZADE WHERE LOGIN = 'ZUVEDEDU'")} + rawScreens(1));
     if (isRoad || loginOnly) {
         line(QStringLiteral("login"), engine, login, rawLogin, "ms");
+        lineAlone(QStringLiteral("login_console"), engine, toConsole, "ms");
         lineAlone(QStringLiteral("login_frozen"), engine, loginFrozen, "ms");
         lineAlone(QStringLiteral("place_frozen"), engine, placeFrozen, "ms");
     }
