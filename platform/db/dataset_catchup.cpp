@@ -1,6 +1,6 @@
-// The catch-up after this desk's own saves: the rows held are brought up to
-// date by reading the rows of the keys saved, where that gives what a whole
-// read would.
+// The catch-up after saves, this desk's own and other desks' (as the change
+// journal tells them): the rows held are brought up to date by reading the
+// rows of the keys saved, where that gives what a whole read would.
 #include "platform/db/dataset_p.h"
 
 #include <atomic>
@@ -12,6 +12,23 @@ std::atomic<std::uint64_t> g_rowLooks{0};
 } // namespace
 
 std::uint64_t catchUpRowLooks() { return g_rowLooks.load(std::memory_order_relaxed); }
+
+namespace {
+// The writes since a read: this desk's own, logged from `logPos`, then those
+// other desks committed since `mark`, as the journal tells them; `now` gets
+// the mark the catch-up reads as of. Nothing when they cannot be told.
+std::optional<std::vector<Driver::Change>> changesSince(Driver &d, const QByteArray &mark, std::size_t logPos, QByteArray &now)
+{
+    const auto &log = d.changes();
+    if (mark.isEmpty() || logPos > log.size())
+        return std::nullopt;
+    now = d.changeMark();
+    std::optional<std::vector<Driver::Change>> out = d.foreignChanges(mark, now);
+    if (out)
+        out->insert(out->begin(), log.begin() + std::ptrdiff_t(logPos), log.end());
+    return out;
+}
+} // namespace
 
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
@@ -176,26 +193,27 @@ qlonglong DataSet::largestStored(int column) const
 bool Table::catchUp()
 {
     Driver &d = connection()->driver();
-    const auto &log = d.changes();
     Field *keyField = findField(m_key);
-    if (m_mark.isEmpty() || !keyField || m_logPos > log.size())
+    QByteArray mark;
+    const std::optional<std::vector<Driver::Change>> log = keyField ? changesSince(d, m_mark, m_logPos, mark) : std::nullopt;
+    if (!log)
         return false;
     const QString me = m_table.toUpper();
     std::vector<qlonglong> keys;
-    for (std::size_t i = m_logPos; i < log.size(); ++i) {
-        if (log[i].table.isEmpty())
+    QSet<qlonglong> seen;
+    for (const Driver::Change &c : *log) {
+        if (c.table.isEmpty())
             return false;
-        if (log[i].table == me) {
-            if (log[i].key.isNull())
+        if (c.table == me) {
+            if (c.key.isNull())
                 return false;
-            const qlonglong k = log[i].key.toLongLong();
-            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+            const qlonglong k = c.key.toLongLong();
+            if (!seen.contains(k)) {
+                seen.insert(k);
                 keys.push_back(k);
+            }
         }
     }
-    const QByteArray mark = d.changeMark();
-    if (d.foreignChangesBetween(m_mark, mark))
-        return false;
     const int column = keyField->index();
     qlonglong largest = largestStored(column);
     for (qlonglong k : keys) {
@@ -208,7 +226,7 @@ bool Table::catchUp()
         largest = std::max(largest, k);
     }
     m_mark = mark;
-    m_logPos = log.size();
+    m_logPos = d.changes().size();
     return true;
 }
 
@@ -308,16 +326,13 @@ bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglon
 
 bool Query::catchUp()
 {
-    // After this desk's own writes only the result rows of the keys written
-    // are read again; whatever cannot be shown to give the rows and order of
-    // a whole read (another desk's commit, a statement whose rows are not
-    // tied to one row of the written table, a row whose place the order
-    // cannot tell) reads everything. Changing rows before giving up is
-    // harmless: the whole read replaces them.
+    // After writes, this desk's or another's, only the result rows of the
+    // keys written are read again; whatever cannot be shown to give the rows
+    // and order of a whole read (another desk's commit the journal cannot
+    // tell, a statement whose rows are not tied to one row of the written
+    // table, a row whose place the order cannot tell) reads everything.
+    // Changing rows before giving up is harmless: the whole read replaces them.
     Driver &d = connection()->driver();
-    const auto &log = d.changes();
-    if (m_mark.isEmpty() || m_logPos > log.size())
-        return false;
     const QString text = sqlText();
     QString condition;
     QVariantList values;
@@ -338,8 +353,11 @@ bool Query::catchUp()
         QSet<qlonglong> keys;
     };
     std::vector<Written> written;
-    for (std::size_t i = m_logPos; i < log.size(); ++i) {
-        const Driver::Change &c = log[i];
+    QByteArray mark;
+    const std::optional<std::vector<Driver::Change>> log = changesSince(d, m_mark, m_logPos, mark);
+    if (!log)
+        return false;
+    for (const Driver::Change &c : *log) {
         if (c.table.isEmpty())
             return false;
         if (!named.contains(c.table))
@@ -364,9 +382,6 @@ bool Query::catchUp()
         }
         w->keys.insert(key);
     }
-    const QByteArray mark = d.changeMark();
-    if (d.foreignChangesBetween(m_mark, mark))
-        return false;
     // A table whose row many result rows share (a visitor's row on each of
     // his visits) is caught up in place when its saves changed no column the
     // statement names: one row read, not every row holding it.
@@ -530,7 +545,7 @@ bool Query::catchUp()
             setStoredSequence(std::move(sequence));
     }
     m_mark = mark;
-    m_logPos = log.size();
+    m_logPos = d.changes().size();
     return true;
 }
 
