@@ -33,6 +33,7 @@ std::optional<std::vector<Driver::Change>> changesSince(Driver &d, const QByteAr
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
     std::vector<std::uint32_t> out;
+    out.reserve(m_rows.rowCount());
     forEachStoredInSequence([&](std::size_t r) {
         if (!storedRowDead(r))
             out.push_back(std::uint32_t(r));
@@ -453,27 +454,41 @@ bool Query::catchUp()
             }
             return k;
         };
-        auto isTouched = [&](std::size_t r) {
-            for (const Written &w : written) {
-                const ColumnStore &s = held.stores[std::size_t(w.column)];
-                if (!s.isNull(r) && w.keys.contains(s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()))
-                    return true;
-            }
-            return false;
+        // Each written table's keys in order: a list of millions of rows is
+        // walked once, most rows told apart by the keys' range alone.
+        struct Probe {
+            const ColumnStore *held;
+            std::vector<qlonglong> keys;
         };
-        for (const Written &w : written)
-            if (fresh.stores[std::size_t(w.column)].type() != held.stores[std::size_t(w.column)].type())
+        std::vector<Probe> probes;
+        for (const Written &w : written) {
+            Probe p{&held.stores[std::size_t(w.column)], {w.keys.begin(), w.keys.end()}};
+            if (p.held->type() != FieldType::Integer || fresh.stores[std::size_t(w.column)].type() != FieldType::Integer)
                 return false;
-        std::vector<std::uint32_t> sequence = storedSequence();
+            std::sort(p.keys.begin(), p.keys.end());
+            probes.push_back(std::move(p));
+        }
         std::vector<std::uint32_t> touchedHeld;
+        const std::size_t heldRows = held.rowCount();
+        for (const Probe &p : probes) {
+            const qlonglong low = p.keys.front();
+            const auto span = quint64(p.keys.back() - low);
+            const ColumnStore &s = *p.held;
+            for (std::size_t r = 0; r < heldRows; ++r)
+                if (quint64(s.intAt(r) - low) <= span && std::binary_search(p.keys.begin(), p.keys.end(), s.intAt(r)) &&
+                    !s.isNull(r) && !storedRowDead(r))
+                    touchedHeld.push_back(std::uint32_t(r));
+        }
+        if (probes.size() > 1) {
+            std::sort(touchedHeld.begin(), touchedHeld.end());
+            touchedHeld.erase(std::unique(touchedHeld.begin(), touchedHeld.end()), touchedHeld.end());
+        }
         std::vector<QList<qlonglong>> touchedKeys;
         QHash<QList<qlonglong>, int> heldSame; // rows held of each key
-        for (std::uint32_t r : sequence)
-            if (isTouched(r)) {
-                touchedHeld.push_back(r);
-                touchedKeys.push_back(keyOf(held, r));
-                ++heldSame[touchedKeys.back()];
-            }
+        for (std::uint32_t r : touchedHeld) {
+            touchedKeys.push_back(keyOf(held, r));
+            ++heldSame[touchedKeys.back()];
+        }
         QHash<QList<qlonglong>, int> freshOf; // the fresh row of each key, -2 for more than one
         freshOf.reserve(qsizetype(fresh.rowCount()));
         for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
@@ -505,14 +520,14 @@ bool Query::catchUp()
         }
         for (std::uint32_t h : leaving)
             putStoredRow(h, RowSet());
-        if (!leaving.empty())
-            sequence.erase(std::remove_if(sequence.begin(), sequence.end(),
-                                          [&](std::uint32_t r) { return storedRowDead(r); }),
-                           sequence.end());
-        bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        const bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        if (placing && !ordered)
+            return false;
+        // Rows staying in place keep the sequence as it is.
+        std::vector<std::uint32_t> sequence;
+        if (!leaving.empty() || placing)
+            sequence = storedSequence();
         if (placing) {
-            if (!ordered)
-                return false;
             const bool nullsLast = d.engine() == Engine::PostgreSQL;
             for (const auto &[col, desc] : order) {
                 const FieldType t = held.stores[std::size_t(col)].type();
