@@ -191,16 +191,25 @@ void PostgresDriver::prepareJournal()
                                                   .arg(table, keyColumn),
                                               kNone)
                                            .rowCount() > 0;
-                    runWrite(QStringLiteral("DROP TRIGGER IF EXISTS zdb_journal ON %1").arg(table), kNone);
-                    runWrite(QStringLiteral("CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON %1 "
-                                            "FOR EACH ROW EXECUTE FUNCTION zdb_journal_write(%2)")
-                                 .arg(table, keyed ? QStringLiteral("'%1'").arg(keyColumn) : QString()),
-                             kNone);
-                    runWrite(QStringLiteral("DROP TRIGGER IF EXISTS zdb_journal_truncate ON %1").arg(table), kNone);
-                    runWrite(QStringLiteral("CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON %1 "
-                                            "FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write()")
-                                 .arg(table),
-                             kNone);
+                    const RowSet present = select(QStringLiteral("SELECT tgname FROM pg_trigger WHERE tgrelid = '%1'::regclass "
+                                                                 "AND tgname IN ('zdb_journal', 'zdb_journal_truncate')")
+                                                      .arg(table),
+                                                  kNone);
+                    const QString rowTrigger = QStringLiteral("AFTER INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW "
+                                                              "EXECUTE FUNCTION zdb_journal_write(%2)")
+                                                   .arg(table, keyed ? QStringLiteral("'%1'").arg(keyColumn) : QString());
+                    const QString truncateTrigger =
+                        QStringLiteral("AFTER TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write()").arg(table);
+                    for (const auto &[name, how] : {std::pair{QStringLiteral("zdb_journal"), rowTrigger},
+                                                    std::pair{QStringLiteral("zdb_journal_truncate"), truncateTrigger}}) {
+                        bool there = false;
+                        for (std::size_t t = 0; t < present.rowCount(); ++t)
+                            there = there || present.value(t, 0).toString() == name;
+                        // One turned off is turned on again.
+                        runWrite(there ? QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER %2").arg(table, name)
+                                       : QStringLiteral("CREATE TRIGGER %1 %2").arg(name, how),
+                                 kNone);
+                    }
                 }
             }
             // Entries older than a day go; marks from before them are told apart by zdb_journal_trim.

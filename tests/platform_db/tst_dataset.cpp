@@ -1262,7 +1262,7 @@ private slots:
                         drop += QStringLiteral("DROP TRIGGER zdb_journal_%1_%2;").arg(QString::fromLatin1(t), QString::fromLatin1(w));
                 drop += QStringLiteral("DROP TABLE zdb_journal; DROP TABLE zdb_journal_trim;");
             } else {
-                drop = QStringLiteral("DROP FUNCTION zdb_journal_write() CASCADE; DROP TABLE zdb_journal, zdb_journal_trim;");
+                drop = QStringLiteral("SET client_min_messages = warning; DROP FUNCTION zdb_journal_write() CASCADE; DROP TABLE zdb_journal, zdb_journal_trim;");
             }
             testdb::exec(*desk, drop);
         }
