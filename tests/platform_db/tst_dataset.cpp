@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <QTemporaryDir>
@@ -150,6 +151,23 @@ class TestDataset : public QObject {
             out << cells.join(QLatin1Char('|'));
         }
         return out;
+    }
+
+    // Makes `d` a database made before the change journal was.
+    static void dropJournal(const testdb::Desk &d)
+    {
+        QString drop;
+        if (d.engine == QLatin1String("sqlite")) {
+            for (const char *t : {"dbSTATUS", "dbLOCAL", "dbDESTINO", "dbZODAZADE", "dbSENHA", "dbAGENDA", "dbVISITANTE",
+                                  "dbVISITA", "dbATA"})
+                for (const char *w : {"i", "u", "d"})
+                    drop += QStringLiteral("DROP TRIGGER zdb_journal_%1_%2;").arg(QString::fromLatin1(t), QString::fromLatin1(w));
+            drop += QStringLiteral("DROP TABLE zdb_journal; DROP TABLE zdb_journal_trim;");
+        } else {
+            drop = QStringLiteral("SET client_min_messages = warning; DROP FUNCTION zdb_journal_write() CASCADE;"
+                                  "DROP TABLE zdb_journal, zdb_journal_trim;");
+        }
+        testdb::exec(d, drop);
     }
 
     // The visitors' names the database holds, read apart from any dataset's rows.
@@ -1252,20 +1270,8 @@ private slots:
         QFETCH(QString, journal);
         QFETCH(bool, byKey);
         desk = testdb::makeDesk(engine, false, false);
-        if (journal == "at start" || journal == "none") {
-            // A database made before the journal was.
-            QString drop;
-            if (engine == QLatin1String("sqlite")) {
-                for (const char *t : {"dbSTATUS", "dbLOCAL", "dbDESTINO", "dbZODAZADE", "dbSENHA", "dbAGENDA", "dbVISITANTE",
-                                      "dbVISITA", "dbATA"})
-                    for (const char *w : {"i", "u", "d"})
-                        drop += QStringLiteral("DROP TRIGGER zdb_journal_%1_%2;").arg(QString::fromLatin1(t), QString::fromLatin1(w));
-                drop += QStringLiteral("DROP TABLE zdb_journal; DROP TABLE zdb_journal_trim;");
-            } else {
-                drop = QStringLiteral("SET client_min_messages = warning; DROP FUNCTION zdb_journal_write() CASCADE; DROP TABLE zdb_journal, zdb_journal_trim;");
-            }
-            testdb::exec(*desk, drop);
-        }
+        if (journal == "at start" || journal == "none")
+            dropJournal(*desk);
         testdb::exec(*desk, QStringLiteral(
             "INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO) VALUES (1, 'RH');"
             "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (7, 'BRUNO', 1);"
@@ -1313,8 +1319,16 @@ private slots:
         visits.post();
         QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 103));
         visits.remove();
-        if (journal == "trimmed")
-            testdb::exec(*desk, QStringLiteral("UPDATE zdb_journal_trim SET below = 1000000000000"));
+        if (journal == "trimmed") {
+            // A day later the other desk starts again and lets those entries go.
+            testdb::exec(*desk, engine == QLatin1String("sqlite") ? QStringLiteral("UPDATE zdb_journal SET made = julianday('now') - 2")
+                                                                  : QStringLiteral("UPDATE zdb_journal SET made = now() - interval '2 days'"));
+            other.driver().prepareJournal();
+            Query left(conn.get());
+            left.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM zdb_journal");
+            left.open();
+            QCOMPARE(left.fieldByName(QStringLiteral("N"))->asInteger(), 0);
+        }
 
         held.requery();
         Query whole(conn.get());
@@ -1333,6 +1347,45 @@ private slots:
         whole.requery();
         QCOMPARE(dump(whole).size(), 5);
         QCOMPARE(dump(held), dump(whole));
+    }
+
+    // Two desks started at once on a database made before the journal:
+    // neither fails, and the journal they make is whole (every table's triggers).
+    void journalMadeByTwoDesksAtOnce_data() { testdb::engineRows(); }
+    void journalMadeByTwoDesksAtOnce()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        dropJournal(*desk);
+        std::atomic<int> failed{0};
+        auto start = [&] {
+            try {
+                Connection c;
+                c.setConnectionString(desk->connectionString);
+                c.open();
+                c.driver().prepareJournal();
+            } catch (...) {
+                ++failed;
+            }
+        };
+        std::unique_ptr<QThread> first(QThread::create(start)), second(QThread::create(start));
+        first->start();
+        second->start();
+        QVERIFY(first->wait(QDeadlineTimer(60000)) && second->wait(QDeadlineTimer(60000)));
+        QCOMPARE(failed.load(), 0);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        Query triggers(conn.get());
+        triggers.sql() << (engine == QLatin1String("sqlite")
+                               ? QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 12) = 'zdb_journal_'")
+                               : QStringLiteral("SELECT COUNT(*) AS N FROM pg_trigger WHERE tgname IN ('zdb_journal', 'zdb_journal_truncate')"));
+        triggers.open();
+        QCOMPARE(triggers.fieldByName(QStringLiteral("N"))->asInteger(), engine == QLatin1String("sqlite") ? 27 : 18);
+        Query trim(conn.get());
+        trim.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM zdb_journal_trim");
+        trim.open();
+        QCOMPARE(trim.fieldByName(QStringLiteral("N"))->asInteger(), 1);
     }
 
     // Rows equal in every value the statement orders by (a visitor's visits
