@@ -1261,6 +1261,7 @@ private slots:
             QTest::newRow(qPrintable(e + ": made with the tables")) << e << QStringLiteral("made") << true;
             QTest::newRow(qPrintable(e + ": made at start")) << e << QStringLiteral("at start") << true;
             QTest::newRow(qPrintable(e + ": none")) << e << QStringLiteral("none") << false;
+            QTest::newRow(qPrintable(e + ": a login that may not make it")) << e << QStringLiteral("may not") << false;
             QTest::newRow(qPrintable(e + ": let go of since")) << e << QStringLiteral("trimmed") << false;
         }
     }
@@ -1270,7 +1271,7 @@ private slots:
         QFETCH(QString, journal);
         QFETCH(bool, byKey);
         desk = testdb::makeDesk(engine, false, false);
-        if (journal == "at start" || journal == "none")
+        if (journal == "at start" || journal == "none" || journal == "may not")
             dropJournal(*desk);
         testdb::exec(*desk, QStringLiteral(
             "INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO) VALUES (1, 'RH');"
@@ -1285,6 +1286,18 @@ private slots:
         conn->open();
         if (journal == "at start")
             conn->driver().prepareJournal();
+        if (journal == "may not") {
+            // The desk starts on as before, without the journal.
+            conn->driver().execute(engine == QLatin1String("sqlite") ? QStringLiteral("PRAGMA query_only = ON")
+                                                                     : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"),
+                                   [](const QString &) { return QVariant(); });
+            conn->driver().prepareJournal();
+            Query made(conn.get());
+            made.sql() << (engine == QLatin1String("sqlite") ? QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE name = 'zdb_journal'")
+                                                             : QStringLiteral("SELECT COUNT(*) AS N FROM pg_class WHERE relname = 'zdb_journal'"));
+            made.open();
+            QCOMPARE(made.fieldByName(QStringLiteral("N"))->asInteger(), 0);
+        }
         const QStringList sql{QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.*"),
                               designtext::visitJoins, QStringLiteral("WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final)"),
                               QStringLiteral("ORDER BY dbVISITANTE.ID_VISITANTE ASC")};
