@@ -549,22 +549,24 @@ int checkIn(const Run &run, const QString &figure, int visitor, const QString &b
 }
 
 // The exit of `visit`, the visitor's open visit: the doorman selects it in the
-// list on view ("Visitas", the visitor's own) and presses Ctrl+S once the
-// console has made it the current visit (waited for up to `waitMs`); `ms` is
-// the time of Ctrl+S. Checked through the engine alone: the visit closed by
-// the logged doorman and the badge taken back.
+// list on view ("Visitas", the visitor's own, or "Últimas Visitas") and
+// presses Ctrl+S once the console has made it the current visit (waited for
+// up to `waitMs`); `ms` is the time of Ctrl+S. Checked through the engine
+// alone: the visit closed by the logged doorman and the badge taken back.
 int checkOut(const Run &run, const QString &figure, int visitor, qint64 visit, const QString &badge, int waitMs,
-             double &ms)
+             double &ms, bool fromPeriodList = false)
 {
     TFrmPrincipal *w = run.w;
     RawEngine &raw = *run.raw;
     const QString doorman = LoggedDoormanId;
-    run.watch->setStep(QStringLiteral("the visit selected in \"Visitas\""));
+    const QString listName = fromPeriodList ? QStringLiteral("\"Últimas Visitas\"") : QStringLiteral("\"Visitas\"");
+    zdb::Query *list = fromPeriodList ? DM->dbULTIMAS : DM->dbVISITAS;
+    run.watch->setStep(QStringLiteral("the visit selected in ") + listName);
     zui::guard([w] { w->Timer2Timer(); });
     const QString visitId = QString::number(visit);
-    if (!DM->dbVISITAS->locate(QStringLiteral("ID_VISITA"), visit))
-        return failed(figure, run.engine, QStringLiteral("visit %1 is not in the list \"Visitas\" on view").arg(visitId));
-    zui::guard([w] { w->tVISITASTimer(); });
+    if (!list->locate(QStringLiteral("ID_VISITA"), visit))
+        return failed(figure, run.engine, QStringLiteral("visit %1 is not in the list %2 on view").arg(visitId, listName));
+    zui::guard([w, fromPeriodList] { fromPeriodList ? w->tULTIMASTimer() : w->tVISITASTimer(); });
     if (!QTest::qWaitFor([&] { return w->DBEdit5->text() == visitId && w->suiButton10->isVisibleTo(w->Panel5); },
                          waitMs))
         return failed(figure, run.engine, QStringLiteral("the console did not offer the exit of visit %1").arg(visitId));
@@ -947,6 +949,84 @@ int frequent(const Run &run, bool checkingIn, int visitors, int visits)
     return 0;
 }
 
+// A check-in and an exit of a visitor of a few visits, each after another
+// desk's write (a check-in, then that visit's exit, by the engine alone),
+// with "Últimas Visitas" on view over every year: the list catches up with
+// both desks' writes. It must then hold as many rows as the engine finds,
+// the other desk's visit among them.
+int afterOtherDesk(const Run &run, int visitors)
+{
+    TFrmPrincipal *w = run.w;
+    RawEngine &raw = *run.raw;
+    run.watch->setRead(QStringLiteral("list_ultimas_every_year"));
+    w->PageControl1->setCurrentIndex(2);
+    w->RadioGroup1Entrada->setChecked(true);
+    setPeriod(kEveryYear, w->DateTimePicker1, w->DateTimePicker2, w->DateTimePicker3, w->DateTimePicker4);
+    g_said.clear();
+    zui::guard([w] { w->suiButton2->click(); });
+    QCoreApplication::processEvents();
+    if (g_said.any() || !DM->dbULTIMAS->active())
+        return failed(QStringLiteral("list_ultimas_every_year"), run.engine, g_said.why());
+    const auto outside = [&](int from, int step) {
+        for (int candidate = 0;; ++candidate) {
+            const int v = 1 + (from + step * candidate) % visitors;
+            if (v != benchFrequentVisitor() &&
+                raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM dbVISITA WHERE ID_VISITANTE = %1 AND SAIDA IS NULL").arg(v)).value(0) ==
+                    QLatin1String("0"))
+                return v;
+        }
+    };
+    const int visitor = outside(3000, 7919), other = outside(4000, 6007);
+    const qint64 badges = 4000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
+    const QString badge = QString::number(badges), otherBadge = QString::number(badges + 1);
+    if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor))
+        return failed(QStringLiteral("checkin_after_other_desk"), run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
+    zui::guard([w] { w->Timer2Timer(); });
+
+    run.watch->setRead(QStringLiteral("checkin_after_other_desk"));
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    raw.run({QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1 WHERE ID_VISITANTE = %2").arg(otherBadge).arg(other),
+             QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, "
+                            "ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')").arg(other).arg(now)});
+    const qint64 otherVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
+    double in = 0, out = 0;
+    qint64 visit = 0;
+    if (checkIn(run, QStringLiteral("checkin_after_other_desk"), visitor, badge, otherVisit, visit, in) != 0)
+        return 1;
+    const double rssIn = residentMiB();
+
+    run.watch->setRead(QStringLiteral("checkout_after_other_desk"));
+    raw.run({QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1 WHERE ID_VISITA = %2").arg(now).arg(otherVisit),
+             QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(other)});
+    if (checkOut(run, QStringLiteral("checkout_after_other_desk"), visitor, visit, badge, 30000, out, true) != 0)
+        return 1;
+    const double rssOut = residentMiB();
+
+    // The list as the engine reads it: every row, the other desk's visit closed.
+    run.watch->setRead(QStringLiteral("after_other_desk_checked"));
+    const qint64 shown = DM->dbULTIMAS->recordCount();
+    const qint64 rows = raw.firstRow(QStringLiteral("SELECT COUNT(*) FROM (%1) AS listed")
+                                         .arg(withLiterals(DM->dbULTIMAS->sqlText(), kEveryYear)))
+                            .value(0)
+                            .toLongLong();
+    if (shown != rows)
+        return failed(QStringLiteral("after_other_desk"), run.engine,
+                      QStringLiteral("\"Últimas Visitas\" shows %1 rows, the engine alone reads %2").arg(shown).arg(rows));
+    if (!DM->dbULTIMAS->locate(QStringLiteral("ID_VISITA"), otherVisit) ||
+        DM->dbULTIMAS->fieldByName(QStringLiteral("SAIDA"))->isNull())
+        return failed(QStringLiteral("after_other_desk"), run.engine,
+                      QStringLiteral("\"Últimas Visitas\" does not show the other desk's visit %1 closed").arg(otherVisit));
+
+    std::vector<double> rawIn, rawOut;
+    rawRounds(raw, [visitor](int) { return visitor; }, badges + 2, rawIn, rawOut);
+    raw.run({QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = %1").arg(otherVisit)});
+    line(QStringLiteral("checkin_after_other_desk"), run.engine, in, median(rawIn), "ms");
+    line(QStringLiteral("checkout_after_other_desk"), run.engine, out, median(rawOut), "ms");
+    lineAlone(QStringLiteral("rss_after_checkin_after_other_desk"), run.engine, rssIn, "MB");
+    lineAlone(QStringLiteral("rss_after_checkout_after_other_desk"), run.engine, rssOut, "MB");
+    return 0;
+}
+
 // An earlier run ended in the middle of the frequent visitor's visit (its
 // exit failed or was given up) leaves him inside: his visits closed and his
 // badge taken back through the engine alone, before the desk starts.
@@ -968,8 +1048,9 @@ void frequentOutside(RawEngine &raw)
 // search, badge check, check-ins and exits), "frequent_checkin" and
 // "frequent_checkout" (the frequent visitor's), "start" (the start alone, for
 // the growth figures), "login" (the start and the login alone), "handlers"
-// (the handlers a doorman meets, each one's frozen window) or one group of
-// reads ("lists", "report_visits", "report_destinations", "report_visitors").
+// (the handlers a doorman meets, each one's frozen window), "after_other_desk"
+// (a check-in and an exit after another desk's writes) or one group of reads
+// ("lists", "report_visits", "report_destinations", "report_visitors").
 int measure(const QString &engine, int visitors, int visits, const QString &mode, const QString &cacheRoot)
 {
     std::fprintf(stderr, "%s %s: %d visitors, %d visits (made or reused in %s)\n", qPrintable(engine), qPrintable(mode),
@@ -1091,6 +1172,8 @@ int measure(const QString &engine, int visitors, int visits, const QString &mode
         rc = readVisitorsAndMinutes(run, budgetMs);
     else if (mode == QLatin1String("handlers"))
         rc = handlers(run, visitors);
+    else if (mode == QLatin1String("after_other_desk"))
+        rc = afterOtherDesk(run, visitors);
     else if (mode.startsWith(QLatin1String("frequent_")))
         rc = frequent(run, mode == QLatin1String("frequent_checkin"), visitors, visits);
     if (!isRoad) {
@@ -1172,6 +1255,7 @@ int main(int argc, char *argv[])
                                                 {visits, QStringLiteral("frequent_checkout")},
                                                 {visits, QStringLiteral("handlers")},
                                                 {visits, QStringLiteral("lists")},
+                                                {visits, QStringLiteral("after_other_desk")},
                                                 {visits, QStringLiteral("report_visits")},
                                                 {visits, QStringLiteral("report_destinations")},
                                                 {visits, QStringLiteral("report_visitors")},

@@ -123,7 +123,8 @@ void fillSqlite(const QString &file, int visitors, int visits, const VisitOwners
         "datetime('2026-01-01 09:00:00', '+' || i || ' days'), 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
         "datetime('2026-01-01 12:00:00', '+' || i || ' days'), CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END FROM n";
     sqliteRun(db, minutes.constData());
-    sqliteRun(db, "COMMIT; ANALYZE");
+    // The history is no save another desk has to catch up with.
+    sqliteRun(db, "DELETE FROM zdb_journal; COMMIT; ANALYZE");
     sqlite3_close(db);
 }
 
@@ -227,6 +228,9 @@ void fillPostgres(BenchDesk &d, int visitors, int visits, const VisitOwners &own
     d.pgConninfo = base + " dbname=ZUVEDEDU";
     PGconn *c = pgConnect(d.pgConninfo);
     pgRun(c, script("postgresql/CRIAR_DATABASE.sql"));
+    // The history is no save another desk has to catch up with: loaded
+    // without the change journal's triggers.
+    pgRun(c, "SET session_replication_role = replica");
     pgRun(c, "INSERT INTO dbDESTINO (DESCRICAO, RESPONSAVEL) VALUES ('APTO 101', 'SR. SILVA'), ('APTO 202', 'SRA. LIMA')");
     pgCopy(c, "COPY dbVISITANTE (NOME, RG, CPF, FONEV1, EMPRESA, PLACA, DESCRICAO, ID_STATUS, DATA_ALTERADO, ID_ALTERADO, "
               "PALAVRA, AP_VISITA) FROM STDIN",
@@ -248,6 +252,7 @@ void fillPostgres(BenchDesk &d, int visitors, int visits, const VisitOwners &own
              "TIMESTAMP '2026-01-01 09:00:00' + i * INTERVAL '1 day', 'MEMORANDO DO DIA ' || i, i % 10 = 0, 1, "
              "TIMESTAMP '2026-01-01 12:00:00' + i * INTERVAL '1 day', CASE WHEN i % 10 = 0 THEN 'CONTESTADO' END "
              "FROM generate_series(0, " + QByteArray::number(memorandumDays(visits) - 1) + ") AS i");
+    pgRun(c, "RESET session_replication_role");
     pgRun(c, "ANALYZE");
     PQfinish(c);
 }

@@ -331,8 +331,11 @@ TDM::TDM(TDMAdo *ado, QObject *parent) : QObject(parent)
 void TDM::DataModuleCreate()
 {
     // A database made by an older script lacks indexes the lookups need.
-    if (zdb::Connection *db = dbVISITA->connection(); db && db->isOpen())
+    if (zdb::Connection *db = dbVISITA->connection(); db && db->isOpen()) {
         createMissingIndexes(*db);
+        // And the change journal, by which the lists catch up with other desks' saves.
+        db->driver().prepareJournal();
+    }
     // Queries first, then tables, each in component order; the first failure
     // ends the opening and leaves the rest closed.
     for (bool queries : {true, false}) {

@@ -125,6 +125,56 @@ CREATE TABLE dbATA (
   CONFIRMACAO TEXT
 );
 
+-- The change journal: every row written, by table and key, with the id of
+-- the transaction that wrote it; the desks catch up with each other's saves
+-- by it. Entries older than a day are let go of at a desk's start
+-- (zdb_journal_trim keeps where they began).
+CREATE TABLE zdb_journal (xid BIGINT NOT NULL DEFAULT txid_current(), tab TEXT NOT NULL, row_key BIGINT, made TIMESTAMPTZ NOT NULL DEFAULT now());
+CREATE INDEX zdb_journal_xid ON zdb_journal (xid);
+CREATE TABLE zdb_journal_trim (below BIGINT NOT NULL);
+INSERT INTO zdb_journal_trim (below) VALUES (0);
+CREATE OR REPLACE FUNCTION zdb_journal_write() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$
+DECLARE
+  was text;
+  now_ text;
+BEGIN
+  IF TG_LEVEL = 'STATEMENT' OR TG_NARGS = 0 THEN
+    INSERT INTO zdb_journal (tab) VALUES (upper(TG_TABLE_NAME));
+    RETURN NULL;
+  END IF;
+  IF TG_OP <> 'INSERT' THEN
+    was := to_jsonb(OLD) ->> TG_ARGV[0];
+    INSERT INTO zdb_journal (tab, row_key) VALUES (upper(TG_TABLE_NAME), was::bigint);
+  END IF;
+  IF TG_OP <> 'DELETE' THEN
+    now_ := to_jsonb(NEW) ->> TG_ARGV[0];
+    IF TG_OP = 'INSERT' OR now_ IS DISTINCT FROM was THEN
+      INSERT INTO zdb_journal (tab, row_key) VALUES (upper(TG_TABLE_NAME), now_::bigint);
+    END IF;
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbSTATUS FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_status');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbSTATUS FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbLOCAL FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_local');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbLOCAL FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbDESTINO FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_destino');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbDESTINO FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbZODAZADE FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_zodazade');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbZODAZADE FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbSENHA FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_senha');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbSENHA FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbAGENDA FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_agenda');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbAGENDA FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbVISITANTE FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_visitante');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbVISITANTE FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbVISITA FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_visita');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbVISITA FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+CREATE TRIGGER zdb_journal AFTER INSERT OR UPDATE OR DELETE ON dbATA FOR EACH ROW EXECUTE FUNCTION zdb_journal_write('id_ata');
+CREATE TRIGGER zdb_journal_truncate AFTER TRUNCATE ON dbATA FOR EACH STATEMENT EXECUTE FUNCTION zdb_journal_write();
+
 INSERT INTO dbSTATUS (STATUS, PERMITIDO) VALUES ('LIBERADO', TRUE);
 INSERT INTO dbLOCAL (DESCRICAO) VALUES ('PORTARIA PRINCIPAL');
 INSERT INTO dbZODAZADE (NOME, LOGIN, SENHA, ATIVO, PERIODO)

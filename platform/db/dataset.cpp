@@ -289,6 +289,8 @@ void DataSet::requery()
         return;
     }
     const bool wasActive = active();
+    if (wasActive)
+        ++m_wholeRequeries;
     if (deferRead()) {
         setState(DataSetState::Browse);
         emit dataChanged();

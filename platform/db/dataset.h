@@ -124,6 +124,8 @@ public:
     bool rowsRead() const { return !active() || !m_unread; }
     // Rows whose values are held (all of them, unless the rows are held by key).
     std::size_t rowsWithValues() const { return m_keyColumn >= 0 ? m_cache.rowCount() : m_rows.rowCount(); }
+    // Requeries that read everything again rather than catch up, for measuring.
+    std::uint64_t wholeRequeries() const { return m_wholeRequeries; }
 
     // Event handlers of the data module (one each, as the class library had).
     std::function<void(DataSet &)> afterOpen, afterInsert, afterEdit, beforePost, afterPost, afterCancel,
@@ -304,6 +306,7 @@ private:
     QString m_filterText;
     bool m_filtered = false;
     bool m_unread = false;
+    std::uint64_t m_wholeRequeries = 0;
     // The key of the row the next read of forgotten rows comes back to.
     QVariant m_relocate;
     void forgetRowsBackAt(const QVariant &key);

@@ -1,6 +1,6 @@
-// The catch-up after this desk's own saves: the rows held are brought up to
-// date by reading the rows of the keys saved, where that gives what a whole
-// read would.
+// The catch-up after saves, this desk's own and other desks' (as the change
+// journal tells them): the rows held are brought up to date by reading the
+// rows of the keys saved, where that gives what a whole read would.
 #include "platform/db/dataset_p.h"
 
 #include <atomic>
@@ -13,9 +13,27 @@ std::atomic<std::uint64_t> g_rowLooks{0};
 
 std::uint64_t catchUpRowLooks() { return g_rowLooks.load(std::memory_order_relaxed); }
 
+namespace {
+// The writes since a read: this desk's own, logged from `logPos`, then those
+// other desks committed since `mark`, as the journal tells them; `now` gets
+// the mark the catch-up reads as of. Nothing when they cannot be told.
+std::optional<std::vector<Driver::Change>> changesSince(Driver &d, const QByteArray &mark, std::size_t logPos, QByteArray &now)
+{
+    const auto &log = d.changes();
+    if (mark.isEmpty() || logPos > log.size())
+        return std::nullopt;
+    now = d.changeMark();
+    std::optional<std::vector<Driver::Change>> out = d.foreignChanges(mark, now);
+    if (out)
+        out->insert(out->begin(), log.begin() + std::ptrdiff_t(logPos), log.end());
+    return out;
+}
+} // namespace
+
 std::vector<std::uint32_t> DataSet::storedSequence() const
 {
     std::vector<std::uint32_t> out;
+    out.reserve(m_rows.rowCount());
     forEachStoredInSequence([&](std::size_t r) {
         if (!storedRowDead(r))
             out.push_back(std::uint32_t(r));
@@ -176,26 +194,27 @@ qlonglong DataSet::largestStored(int column) const
 bool Table::catchUp()
 {
     Driver &d = connection()->driver();
-    const auto &log = d.changes();
     Field *keyField = findField(m_key);
-    if (m_mark.isEmpty() || !keyField || m_logPos > log.size())
+    QByteArray mark;
+    const std::optional<std::vector<Driver::Change>> log = keyField ? changesSince(d, m_mark, m_logPos, mark) : std::nullopt;
+    if (!log)
         return false;
     const QString me = m_table.toUpper();
     std::vector<qlonglong> keys;
-    for (std::size_t i = m_logPos; i < log.size(); ++i) {
-        if (log[i].table.isEmpty())
+    QSet<qlonglong> seen;
+    for (const Driver::Change &c : *log) {
+        if (c.table.isEmpty())
             return false;
-        if (log[i].table == me) {
-            if (log[i].key.isNull())
+        if (c.table == me) {
+            if (c.key.isNull())
                 return false;
-            const qlonglong k = log[i].key.toLongLong();
-            if (std::find(keys.begin(), keys.end(), k) == keys.end())
+            const qlonglong k = c.key.toLongLong();
+            if (!seen.contains(k)) {
+                seen.insert(k);
                 keys.push_back(k);
+            }
         }
     }
-    const QByteArray mark = d.changeMark();
-    if (d.foreignChangesBetween(m_mark, mark))
-        return false;
     const int column = keyField->index();
     qlonglong largest = largestStored(column);
     for (qlonglong k : keys) {
@@ -208,7 +227,7 @@ bool Table::catchUp()
         largest = std::max(largest, k);
     }
     m_mark = mark;
-    m_logPos = log.size();
+    m_logPos = d.changes().size();
     return true;
 }
 
@@ -308,16 +327,13 @@ bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglon
 
 bool Query::catchUp()
 {
-    // After this desk's own writes only the result rows of the keys written
-    // are read again; whatever cannot be shown to give the rows and order of
-    // a whole read (another desk's commit, a statement whose rows are not
-    // tied to one row of the written table, a row whose place the order
-    // cannot tell) reads everything. Changing rows before giving up is
-    // harmless: the whole read replaces them.
+    // After writes, this desk's or another's, only the result rows of the
+    // keys written are read again; whatever cannot be shown to give the rows
+    // and order of a whole read (another desk's commit the journal cannot
+    // tell, a statement whose rows are not tied to one row of the written
+    // table, a row whose place the order cannot tell) reads everything.
+    // Changing rows before giving up is harmless: the whole read replaces them.
     Driver &d = connection()->driver();
-    const auto &log = d.changes();
-    if (m_mark.isEmpty() || m_logPos > log.size())
-        return false;
     const QString text = sqlText();
     QString condition;
     QVariantList values;
@@ -338,8 +354,11 @@ bool Query::catchUp()
         QSet<qlonglong> keys;
     };
     std::vector<Written> written;
-    for (std::size_t i = m_logPos; i < log.size(); ++i) {
-        const Driver::Change &c = log[i];
+    QByteArray mark;
+    const std::optional<std::vector<Driver::Change>> log = changesSince(d, m_mark, m_logPos, mark);
+    if (!log)
+        return false;
+    for (const Driver::Change &c : *log) {
         if (c.table.isEmpty())
             return false;
         if (!named.contains(c.table))
@@ -364,9 +383,6 @@ bool Query::catchUp()
         }
         w->keys.insert(key);
     }
-    const QByteArray mark = d.changeMark();
-    if (d.foreignChangesBetween(m_mark, mark))
-        return false;
     // A table whose row many result rows share (a visitor's row on each of
     // his visits) is caught up in place when its saves changed no column the
     // statement names: one row read, not every row holding it.
@@ -438,27 +454,41 @@ bool Query::catchUp()
             }
             return k;
         };
-        auto isTouched = [&](std::size_t r) {
-            for (const Written &w : written) {
-                const ColumnStore &s = held.stores[std::size_t(w.column)];
-                if (!s.isNull(r) && w.keys.contains(s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()))
-                    return true;
-            }
-            return false;
+        // Each written table's keys in order: a list of millions of rows is
+        // walked once, most rows told apart by the keys' range alone.
+        struct Probe {
+            const ColumnStore *held;
+            std::vector<qlonglong> keys;
         };
-        for (const Written &w : written)
-            if (fresh.stores[std::size_t(w.column)].type() != held.stores[std::size_t(w.column)].type())
+        std::vector<Probe> probes;
+        for (const Written &w : written) {
+            Probe p{&held.stores[std::size_t(w.column)], {w.keys.begin(), w.keys.end()}};
+            if (p.held->type() != FieldType::Integer || fresh.stores[std::size_t(w.column)].type() != FieldType::Integer)
                 return false;
-        std::vector<std::uint32_t> sequence = storedSequence();
+            std::sort(p.keys.begin(), p.keys.end());
+            probes.push_back(std::move(p));
+        }
         std::vector<std::uint32_t> touchedHeld;
+        const std::size_t heldRows = held.rowCount();
+        for (const Probe &p : probes) {
+            const qlonglong low = p.keys.front();
+            const auto span = quint64(p.keys.back() - low);
+            const ColumnStore &s = *p.held;
+            for (std::size_t r = 0; r < heldRows; ++r)
+                if (quint64(s.intAt(r) - low) <= span && std::binary_search(p.keys.begin(), p.keys.end(), s.intAt(r)) &&
+                    !s.isNull(r) && !storedRowDead(r))
+                    touchedHeld.push_back(std::uint32_t(r));
+        }
+        if (probes.size() > 1) {
+            std::sort(touchedHeld.begin(), touchedHeld.end());
+            touchedHeld.erase(std::unique(touchedHeld.begin(), touchedHeld.end()), touchedHeld.end());
+        }
         std::vector<QList<qlonglong>> touchedKeys;
         QHash<QList<qlonglong>, int> heldSame; // rows held of each key
-        for (std::uint32_t r : sequence)
-            if (isTouched(r)) {
-                touchedHeld.push_back(r);
-                touchedKeys.push_back(keyOf(held, r));
-                ++heldSame[touchedKeys.back()];
-            }
+        for (std::uint32_t r : touchedHeld) {
+            touchedKeys.push_back(keyOf(held, r));
+            ++heldSame[touchedKeys.back()];
+        }
         QHash<QList<qlonglong>, int> freshOf; // the fresh row of each key, -2 for more than one
         freshOf.reserve(qsizetype(fresh.rowCount()));
         for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
@@ -490,14 +520,14 @@ bool Query::catchUp()
         }
         for (std::uint32_t h : leaving)
             putStoredRow(h, RowSet());
-        if (!leaving.empty())
-            sequence.erase(std::remove_if(sequence.begin(), sequence.end(),
-                                          [&](std::uint32_t r) { return storedRowDead(r); }),
-                           sequence.end());
-        bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        const bool placing = std::find(freshDone.begin(), freshDone.end(), false) != freshDone.end();
+        if (placing && !ordered)
+            return false;
+        // Rows staying in place keep the sequence as it is.
+        std::vector<std::uint32_t> sequence;
+        if (!leaving.empty() || placing)
+            sequence = storedSequence();
         if (placing) {
-            if (!ordered)
-                return false;
             const bool nullsLast = d.engine() == Engine::PostgreSQL;
             for (const auto &[col, desc] : order) {
                 const FieldType t = held.stores[std::size_t(col)].type();
@@ -530,7 +560,7 @@ bool Query::catchUp()
             setStoredSequence(std::move(sequence));
     }
     m_mark = mark;
-    m_logPos = log.size();
+    m_logPos = d.changes().size();
     return true;
 }
 

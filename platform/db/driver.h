@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zdb {
@@ -62,6 +63,17 @@ public:
     // whether they have committed anything since (when unsure: true).
     virtual QByteArray changeMark() = 0;
     virtual bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) = 0;
+    // What other connections committed between two marks, told as this
+    // connection's own writes are, from the change journal the database's
+    // triggers write. Nothing when it cannot be told for sure (marks of two
+    // openings, no journal, entries let go of since the first mark, more
+    // writes than reading them back would save): then everything is read.
+    virtual std::optional<std::vector<Change>> foreignChanges(const QByteArray &from, const QByteArray &to) = 0;
+    // Makes the change journal where the database lacks it (made before it
+    // was) and lets go of entries older than a day. Desks may start at once;
+    // a login that may not make it leaves the database as it is, and without
+    // a journal on every table foreignChanges() tells nothing.
+    virtual void prepareJournal() = 0;
 
     // Whether ORDER BY puts texts in the order of their code points (what
     // the rows held can be compared by without asking the database).

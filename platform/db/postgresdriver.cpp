@@ -204,6 +204,7 @@ PostgresDriver::~PostgresDriver() { close(); }
 void PostgresDriver::open(const QMap<QString, QString> &items)
 {
     close();
+    m_journal = -1;
     m_conn = static_cast<PGconn *>(m_link.open(
         QStringLiteral("QPSQL"),
         [&items](QSqlDatabase &db) {
@@ -819,38 +820,6 @@ bool PostgresDriver::textSortsByCodePoint()
         m_codePointOrder = plain.contains(collate, Qt::CaseInsensitive) ? 1 : 0;
     }
     return m_codePointOrder == 1;
-}
-
-bool PostgresDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)
-{
-    // A snapshot reads "xmin:xmax:xip,...". Whatever committed between the
-    // two was in progress or not yet begun at the first, and is no longer in
-    // progress at the second.
-    auto parse = [](const QByteArray &text, quint64 &xmax, std::unordered_set<quint64> &xip) {
-        const QList<QByteArray> parts = text.split(':');
-        if (parts.size() != 3)
-            return false;
-        bool ok = false;
-        xmax = parts[1].toULongLong(&ok);
-        for (const QByteArray &x : parts[2].split(','))
-            if (!x.isEmpty())
-                xip.insert(x.toULongLong());
-        return ok;
-    };
-    quint64 thenMax = 0, nowMax = 0;
-    std::unordered_set<quint64> thenXip, nowXip;
-    if (!parse(from, thenMax, thenXip) || !parse(to, nowMax, nowXip))
-        return true;
-    auto foreign = [&](quint64 x) { return !nowXip.count(x) && !m_ownXids.count(x); };
-    for (quint64 x : thenXip)
-        if (x < nowMax && foreign(x))
-            return true;
-    if (nowMax - thenMax > 100000)
-        return true;
-    for (quint64 x = thenMax; x < nowMax; ++x)
-        if (foreign(x))
-            return true;
-    return false;
 }
 
 } // namespace zdb

@@ -43,6 +43,8 @@ public:
     QByteArray changeMark() override;
     bool textSortsByCodePoint() override;
     bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
+    std::optional<std::vector<Change>> foreignChanges(const QByteArray &from, const QByteArray &to) override;
+    void prepareJournal() override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     // Every LIKE of the desk ignores letter case.
     QString dialect(const QString &sql) const override;
@@ -102,6 +104,9 @@ private:
     // The session's bounds on waiting for rows and on holding them.
     void setUpSessionBounds();
     std::unordered_set<quint64> m_ownXids;
+    // Whether every table has its journal triggers: -1 until asked.
+    bool journalReady();
+    int m_journal = -1;
     // The transaction the writes since BEGIN ran in (0: none yet), and the
     // server process of the session: what a commit whose answer is lost is
     // looked up by.

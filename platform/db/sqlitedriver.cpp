@@ -272,6 +272,7 @@ void SqliteDriver::open(const QMap<QString, QString> &itemsIn)
     closeHandle();
     m_items = items;
     ++m_opening;
+    m_journal = -1;
     const QString file = items.value(QStringLiteral("DATA SOURCE"));
     // An absent file is a wrong connection file, not a new empty database.
     if (file.isEmpty() || !QFileInfo(file).isFile())
@@ -607,19 +608,6 @@ qint64 SqliteDriver::runInsert(const QString &table, const QString &, const QStr
 {
     runWrite(insertText(table, columns), [&](const QString &name) { return values.at(std::size_t(name.mid(1).toInt())); });
     return sqlite3_last_insert_rowid(m_db);
-}
-
-QByteArray SqliteDriver::changeMark()
-{
-    // Changes when another connection, of this process or another, commits.
-    // The version is the opening's own: a mark of another opening differs.
-    const RowSet rs = select(QStringLiteral("PRAGMA data_version"), [](const QString &) { return QVariant(); });
-    return rs.rowCount() ? QByteArray::number(m_opening) + ':' + rs.value(0, 0).toByteArray() : QByteArray();
-}
-
-bool SqliteDriver::foreignChangesBetween(const QByteArray &from, const QByteArray &to)
-{
-    return from.isEmpty() || from != to;
 }
 
 } // namespace zdb

@@ -20,6 +20,8 @@ public:
     QByteArray changeMark() override;
     bool textSortsByCodePoint() override { return true; }
     bool foreignChangesBetween(const QByteArray &from, const QByteArray &to) override;
+    std::optional<std::vector<Change>> foreignChanges(const QByteArray &from, const QByteArray &to) override;
+    void prepareJournal() override;
     std::vector<ColumnOrigin> describe(const QString &sql) override;
     QString dialect(const QString &sql) const override { return sql; }
 
@@ -59,6 +61,9 @@ private:
     QMap<QString, QString> m_items;
     // Counts the openings: change marks of two openings never compare.
     int m_opening = 0;
+    // Whether every table has its journal triggers: -1 until asked.
+    bool journalReady();
+    int m_journal = -1;
     QSet<QString> m_nocaseColumns;
     qint64 m_nocaseVersion = -1;
 };

@@ -319,6 +319,8 @@ private slots:
     void periodSearch();
     void listsOverYearsHoldAWindow_data() { engineRows(); }
     void listsOverYearsHoldAWindow();
+    void periodListFollowsAnotherDeskByKey_data() { engineRows(); }
+    void periodListFollowsAnotherDeskByKey();
     void thirtyDayRule_data();
     void thirtyDayRule();
     void forecastText_data();
@@ -646,6 +648,74 @@ void TestConsoleVisits::listsOverYearsHoldAWindow()
         QVERIFY2(l.list->rowsWithValues() < 1000,
                  qPrintable(QStringLiteral("%1 holds %2 rows").arg(l.list->objectName()).arg(l.list->rowsWithValues())));
     }
+}
+
+// The other gatehouse checks a visitor in, then out; this desk's check-in
+// and exit, with "Últimas Visitas" on view over years, bring the list up to
+// date with both desks' visits by key (the list is not read again whole),
+// and it shows what a whole read gives.
+void TestConsoleVisits::periodListFollowsAnotherDeskByKey()
+{
+    QFETCH(QString, engine);
+    const int visits = 300;
+    start(engine, QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                 " DATA, ENTRADA, SAIDA) %1;")
+                      .arg(engineSeries(engine, visits,
+                                        QStringLiteral("1 + i % 3, 1, 1, 1, 1, %1, %1, %2")
+                                            .arg(engineMoment(engine, QStringLiteral("i * 86400")),
+                                                 engineMoment(engine, QStringLiteral("i * 86400 + 600"))))));
+    TFrmPrincipal *w = FrmPrincipal;
+    w->PageControl1->setCurrentIndex(2);
+    w->DateTimePicker1->setDate(QDate(2000, 1, 1));
+    w->DateTimePicker2->setTime(QTime(0, 0));
+    w->DateTimePicker3->setDate(QDate::currentDate().addDays(1));
+    w->DateTimePicker4->setTime(QTime(23, 59, 59));
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    zdb::Query *list = DM->dbULTIMAS;
+    QTRY_VERIFY(w->DBGrid5->isVisible() && list->rowsRead());
+    QCOMPARE(list->recordCount(), visits);
+    const auto shown = [list] {
+        QList<qlonglong> keys;
+        const int id = list->fieldByName(QStringLiteral("ID_VISITA"))->index();
+        for (int r = 0; r < list->recordCount(); ++r)
+            keys << list->displayValue(r, id).toLongLong();
+        return keys;
+    };
+    const auto visitOf = [](const QString &visitor) {
+        return Row(QStringLiteral("SELECT * FROM dbVISITA WHERE ID_VISITANTE = %1 AND SAIDA IS NULL").arg(visitor));
+    };
+    const std::uint64_t wholeBefore = list->wholeRequeries();
+
+    OtherDesk other(site->desk->folder);
+    QVERIFY(other.ready());
+    const QString elsewhere = other.ask(QStringLiteral("IN 2 12"));
+    QVERIFY2(elsewhere.startsWith(QLatin1String("IN ")), qPrintable(elsewhere));
+    typeCheckIn();
+    key(Qt::Key_C);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const QString own = visitOf(QStringLiteral("1")).text("ID_VISITA");
+    QVERIFY(!own.isEmpty());
+    QCOMPARE(list->wholeRequeries(), wholeBefore);
+    QList<qlonglong> whole = wholeReadKeys(list, QStringLiteral("ID_VISITA"));
+    QCOMPARE(whole.size(), visits + 2);
+    QVERIFY(whole.contains(elsewhere.mid(3).toLongLong()) && whole.contains(own.toLongLong()));
+    QCOMPARE(shown(), whole);
+
+    // Its exit at the other gatehouse, then this desk's exit from the list.
+    const QString out = other.ask(QStringLiteral("OUT 2 ") + elsewhere.mid(3));
+    QVERIFY2(out.startsWith(QLatin1String("OUT ")), qPrintable(out));
+    w->PageControl1->setCurrentIndex(2);
+    QVERIFY(list->locate(QStringLiteral("ID_VISITA"), own));
+    QTRY_COMPARE(w->DBEdit5->text(), own);
+    QTRY_VERIFY(w->suiButton10->isVisibleTo(w->Panel5));
+    key(Qt::Key_S);
+    QTRY_VERIFY(!visitOf(QStringLiteral("1")).found());
+    QCOMPARE(list->wholeRequeries(), wholeBefore);
+    whole = wholeReadKeys(list, QStringLiteral("ID_VISITA"));
+    QCOMPARE(shown(), whole);
+    const int exit = list->fieldByName(QStringLiteral("SAIDA"))->index();
+    for (const QString &visit : {elsewhere.mid(3), own})
+        QVERIFY2(!list->displayValue(int(whole.indexOf(visit.toLongLong())), exit).isNull(), qPrintable(visit));
 }
 
 void TestConsoleVisits::thirtyDayRule_data()

@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QtTest>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <QTemporaryDir>
@@ -150,6 +151,23 @@ class TestDataset : public QObject {
             out << cells.join(QLatin1Char('|'));
         }
         return out;
+    }
+
+    // Makes `d` a database made before the change journal was.
+    static void dropJournal(const testdb::Desk &d)
+    {
+        QString drop;
+        if (d.engine == QLatin1String("sqlite")) {
+            for (const char *t : {"dbSTATUS", "dbLOCAL", "dbDESTINO", "dbZODAZADE", "dbSENHA", "dbAGENDA", "dbVISITANTE",
+                                  "dbVISITA", "dbATA"})
+                for (const char *w : {"i", "u", "d"})
+                    drop += QStringLiteral("DROP TRIGGER zdb_journal_%1_%2;").arg(QString::fromLatin1(t), QString::fromLatin1(w));
+            drop += QStringLiteral("DROP TABLE zdb_journal; DROP TABLE zdb_journal_trim;");
+        } else {
+            drop = QStringLiteral("SET client_min_messages = warning; DROP FUNCTION zdb_journal_write() CASCADE;"
+                                  "DROP TABLE zdb_journal, zdb_journal_trim;");
+        }
+        testdb::exec(d, drop);
     }
 
     // The visitors' names the database holds, read apart from any dataset's rows.
@@ -1227,6 +1245,160 @@ private slots:
         held.requery();
         whole.requery();
         QCOMPARE(dump(held), dump(whole));
+    }
+
+    // Another desk's insert, change and delete of visits are caught up by
+    // key, as the change journal tells them: a list over a period ends as a
+    // whole read gives it, and the deleted row's slot is still held (a whole
+    // read would have dropped it). Without the journal, or when it was let go
+    // of since the list was read, the list is read whole and is as right.
+    void otherDeskCaughtUpByKey_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<bool>("byKey");
+        for (const QString &e : testdb::engines()) {
+            QTest::newRow(qPrintable(e + ": made with the tables")) << e << QStringLiteral("made") << true;
+            QTest::newRow(qPrintable(e + ": made at start")) << e << QStringLiteral("at start") << true;
+            QTest::newRow(qPrintable(e + ": none")) << e << QStringLiteral("none") << false;
+            QTest::newRow(qPrintable(e + ": a login that may not make it")) << e << QStringLiteral("may not") << false;
+            QTest::newRow(qPrintable(e + ": let go of since")) << e << QStringLiteral("trimmed") << false;
+        }
+    }
+    void otherDeskCaughtUpByKey()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, journal);
+        QFETCH(bool, byKey);
+        desk = testdb::makeDesk(engine, false, false);
+        if (journal == "at start" || journal == "none" || journal == "may not")
+            dropJournal(*desk);
+        testdb::exec(*desk, QStringLiteral(
+            "INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO) VALUES (1, 'RH');"
+            "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (7, 'BRUNO', 1);"
+            "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) VALUES (8, 'ANA', 1);"
+            "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, ENTRADA) "
+            "VALUES (101, 7, 1, 1, 1, 1, '2026-02-01 08:00:00'), (102, 8, 1, 1, 1, 1, '2026-03-01 09:00:00'),"
+            "(103, 7, 1, 1, 1, 1, '2026-04-01 10:00:00'), (104, 8, 1, 1, 1, 1, '2025-05-01 11:00:00'),"
+            "(105, 7, 1, 1, 1, 1, '2026-06-01 12:00:00');"));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        if (journal == "at start")
+            conn->driver().prepareJournal();
+        if (journal == "may not") {
+            // The desk starts on as before, without the journal.
+            conn->driver().execute(engine == QLatin1String("sqlite") ? QStringLiteral("PRAGMA query_only = ON")
+                                                                     : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"),
+                                   [](const QString &) { return QVariant(); });
+            conn->driver().prepareJournal();
+            Query made(conn.get());
+            made.sql() << (engine == QLatin1String("sqlite") ? QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE name = 'zdb_journal'")
+                                                             : QStringLiteral("SELECT COUNT(*) AS N FROM pg_class WHERE relname = 'zdb_journal'"));
+            made.open();
+            QCOMPARE(made.fieldByName(QStringLiteral("N"))->asInteger(), 0);
+        }
+        const QStringList sql{QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*, dbZODAZADE.*, dbLOCAL.*, dbZODAZADE_1.*, dbDESTINO.*"),
+                              designtext::visitJoins, QStringLiteral("WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final)"),
+                              QStringLiteral("ORDER BY dbVISITANTE.ID_VISITANTE ASC")};
+        const auto period = [&](Query &q) {
+            q.setSql(sql);
+            for (const char *p : {"Inicial", "Final"})
+                q.paramByNameOrDeclare(QString::fromLatin1(p)).type = Parameter::Type::DateTime;
+            q.paramByName(QStringLiteral("Inicial")).setValue(QStringLiteral("01-01-2026 00:00:00"));
+            q.paramByName(QStringLiteral("Final")).setValue(QStringLiteral("31-12-2026 23:59:59"));
+            q.open();
+        };
+        Query held(conn.get());
+        period(held);
+        const auto dump = [](DataSet &ds) { return listed(ds, {"ID_VISITA", "NOME", "SAIDA", "ENTRADA"}); };
+        QCOMPARE(dump(held).size(), 4);
+
+        // The other desk: a connection of its own, writing as a desk does.
+        Connection other;
+        other.setConnectionString(desk->connectionString);
+        other.open();
+        Table visits(&other, QStringLiteral("dbVISITA"));
+        visits.open();
+        visits.insert();
+        for (const char *c : {"ID_LOCAL", "ID_DESTINO", "ZODAZADEABRIU", "ZODAZADEFECHOU"})
+            visits.fieldByName(QString::fromLatin1(c))->setValue(1);
+        visits.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(8);
+        visits.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2026, 7, 1), QTime(8, 0)));
+        visits.post();
+        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 102));
+        visits.edit();
+        visits.fieldByName(QStringLiteral("SAIDA"))->setValue(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+        visits.post();
+        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 103));
+        visits.remove();
+        if (journal == "trimmed") {
+            // A day later the other desk starts again and lets those entries go.
+            testdb::exec(*desk, engine == QLatin1String("sqlite") ? QStringLiteral("UPDATE zdb_journal SET made = julianday('now') - 2")
+                                                                  : QStringLiteral("UPDATE zdb_journal SET made = now() - interval '2 days'"));
+            other.driver().prepareJournal();
+            Query left(conn.get());
+            left.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM zdb_journal");
+            left.open();
+            QCOMPARE(left.fieldByName(QStringLiteral("N"))->asInteger(), 0);
+        }
+
+        held.requery();
+        Query whole(conn.get());
+        period(whole);
+        const QStringList expected = dump(whole);
+        QCOMPARE(expected.size(), 4);
+        QCOMPARE(dump(held), expected);
+        QCOMPARE(held.rows().rowCount() == std::size_t(held.recordCount()) + 1, byKey);
+
+        // The rows held stay right for the next catch-up: a visit moved into the period.
+        QVERIFY(visits.locate(QStringLiteral("ID_VISITA"), 104));
+        visits.edit();
+        visits.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2026, 5, 1), QTime(11, 0)));
+        visits.post();
+        held.requery();
+        whole.requery();
+        QCOMPARE(dump(whole).size(), 5);
+        QCOMPARE(dump(held), dump(whole));
+    }
+
+    // Two desks started at once on a database made before the journal:
+    // neither fails, and the journal they make is whole (every table's triggers).
+    void journalMadeByTwoDesksAtOnce_data() { testdb::engineRows(); }
+    void journalMadeByTwoDesksAtOnce()
+    {
+        QFETCH(QString, engine);
+        desk = testdb::makeDesk(engine, false, false);
+        dropJournal(*desk);
+        std::atomic<int> failed{0};
+        auto start = [&] {
+            try {
+                Connection c;
+                c.setConnectionString(desk->connectionString);
+                c.open();
+                c.driver().prepareJournal();
+            } catch (...) {
+                ++failed;
+            }
+        };
+        std::unique_ptr<QThread> first(QThread::create(start)), second(QThread::create(start));
+        first->start();
+        second->start();
+        QVERIFY(first->wait(QDeadlineTimer(60000)) && second->wait(QDeadlineTimer(60000)));
+        QCOMPARE(failed.load(), 0);
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        Query triggers(conn.get());
+        triggers.sql() << (engine == QLatin1String("sqlite")
+                               ? QStringLiteral("SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, 12) = 'zdb_journal_'")
+                               : QStringLiteral("SELECT COUNT(*) AS N FROM pg_trigger WHERE tgname IN ('zdb_journal', 'zdb_journal_truncate')"));
+        triggers.open();
+        QCOMPARE(triggers.fieldByName(QStringLiteral("N"))->asInteger(), engine == QLatin1String("sqlite") ? 27 : 18);
+        Query trim(conn.get());
+        trim.sql() << QStringLiteral("SELECT COUNT(*) AS N FROM zdb_journal_trim");
+        trim.open();
+        QCOMPARE(trim.fieldByName(QStringLiteral("N"))->asInteger(), 1);
     }
 
     // Rows equal in every value the statement orders by (a visitor's visits
