@@ -769,7 +769,8 @@ private slots:
     // Twenty years of visits, memoranda and a long visitor register: each
     // search over all of it shows its first rows, and its last once its grid
     // is scrolled to the end, in the order a whole read gives, while only a
-    // window of rows keeps its values.
+    // window of rows keeps its values. The visits and visitors, listed by
+    // visitor, come a page at a time: the first rows without the rest.
     void searchesOverYearsHoldAWindow_data()
     {
         QTest::addColumn<QString>("engine");
@@ -792,7 +793,7 @@ private slots:
                                        "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C) %3;")
                             .arg(engineSeries(engine, many, QStringLiteral("'VISITANTE ' || i, 1")),
                                  engineSeries(engine, many,
-                                              QStringLiteral("i % 5 + 1, 1, 1, 1, 2, %1, %1, %2")
+                                              QStringLiteral("i % 2000 + 1, 1, 1, 1, 2, %1, %1, %2")
                                                   .arg(moment, engineMoment(engine, QStringLiteral("i * 6000 + 600")))),
                                  engineSeries(engine, many, QStringLiteral("1, %1, 'ATA ' || i, FALSE, 2").arg(moment))));
         ConsoleSite::logInAdministrator();
@@ -828,6 +829,10 @@ private slots:
             list = DM->dbRELATORIO2, grid = w()->DBGrid10, key = QStringLiteral("ID_ATA");
         }
         QTRY_VERIFY(grid->isVisible() && list->rowsRead());
+        if (page != 2) {
+            QVERIFY2(list->rowsListed() < 5000, qPrintable(QString::number(list->rowsListed())));
+            QVERIFY(list->rowsRemain());
+        }
         const QList<qlonglong> whole = wholeReadKeys(list, key);
         QVERIFY(whole.size() >= many);
         QCOMPARE(list->recordCount(), int(whole.size()));
