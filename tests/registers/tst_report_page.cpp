@@ -829,6 +829,8 @@ private slots:
             list = DM->dbRELATORIO2, grid = w()->DBGrid10, key = QStringLiteral("ID_ATA");
         }
         QTRY_VERIFY(grid->isVisible() && list->rowsRead());
+        // The rows on screen painted, as the window paints them.
+        grid->viewport()->repaint();
         if (page != 2) {
             QVERIFY2(list->rowsListed() < 5000, qPrintable(QString::number(list->rowsListed())));
             QVERIFY(list->rowsRemain());
