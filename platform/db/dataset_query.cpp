@@ -434,8 +434,9 @@ RowSet Query::nextKeyPage()
         const qlonglong got = qlonglong(part.rowCount());
         const qlonglong width = m_pages.width;
         const qlonglong sized = got > 0 ? qlonglong(double(width) * m_pages.rows / double(got)) : width * 16;
-        m_pages.width = std::clamp<qlonglong>(sized, std::max<qlonglong>(1, width / 4),
-                                              width > room / 16 ? room : std::max<qlonglong>(1, width * 16));
+        const qlonglong narrowest = std::max<qlonglong>(1, width / 4);
+        const qlonglong widest = std::max(narrowest, width > room / 16 ? room : width * 16);
+        m_pages.width = std::clamp<qlonglong>(sized, narrowest, widest);
         m_pages.top = high;
         if (last)
             m_pages.remain = false;
