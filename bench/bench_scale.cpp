@@ -330,8 +330,10 @@ int timedRead(const Run &run, const QString &figure, zdb::DataSet *ds, const std
         return failed(figure, run.engine, g_said.why());
     if (!ds->active())
         return failed(figure, run.engine, QStringLiteral("its rows are not open and nothing was said"));
-    const qint64 shown = ds->recordCount();
+    // What the desk holds once the rows are on screen; the count then reads
+    // the rest of a list read in pages, for the check against the engine.
     const double rss = residentMiB();
+    const qint64 shown = ds->recordCount();
     qint64 rows = 0;
     const QString statement = sql();
     // The second walk is timed: it finds the cache as warm as the desk's read left it.

@@ -99,7 +99,7 @@ bool TFrmPrincipal::followVisitorRow(const QString &id)
 {
     zdb::Query *filtro = DM->dbFILTRO;
     zdb::Table *visitor = DM->dbVISITANTE;
-    if (id.isEmpty() || filtro->recordCount() == 0)
+    if (id.isEmpty() || filtro->isEmpty())
         return true;
     if (!m_refusedFollow.isEmpty() && m_refusedFollow == id &&
         (!m_followWaitsForRow || visitor->state() != zdb::DataSetState::Browse))

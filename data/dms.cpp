@@ -160,10 +160,11 @@ void readForUser(zdb::DataSet &ds, const std::function<void()> &run, const QStri
     for (int attempt = 0;; ++attempt) {
         try {
             run();
-            // The rows a list's grid would read; a table followed by key
-            // (the visitor chosen) reads the row it reached and no more.
+            // The rows a list's grid shows first (a large list's first page);
+            // a table followed by key (the visitor chosen) reads the row it
+            // reached and no more.
             if (qobject_cast<zdb::Query *>(&ds))
-                (void)ds.recordCount();
+                (void)ds.isEmpty();
             return;
         } catch (const zdb::DbError &e) {
             if (e.kind() == Kind::Connection && attempt == 0)

@@ -19,7 +19,7 @@ zdb::DataSet *dataSetOf(const zui::GridCell &cell) { return cell.grid->dataModel
 bool hasRecords(const zui::GridCell &cell)
 {
     zdb::DataSet *ds = dataSetOf(cell);
-    return ds && ds->recordCount() > 0;
+    return ds && !ds->isEmpty();
 }
 
 // The painted row's field, read without moving the dataset; null where the

@@ -107,7 +107,8 @@ void DataSet::readNow()
         m_headRead = wasHeadRead;
         throw;
     }
-    const int count = recordCount();
+    readKeysUpTo(0);
+    const int count = listedCount();
     int at = count > 0 ? 0 : -1;
     if (keep && keyField && keyField->index() >= 0) {
         if (const long long r = findStoredRow(keyField->index(), *keep); r >= 0) {
@@ -218,6 +219,8 @@ void DataSet::replaceRows(RowSet &&rs)
     m_cacheOwner.clear();
     m_cacheOwner.shrink_to_fit();
     m_holdAll = false;
+    m_keysPending = false;
+    m_keyColumns.clear();
     m_pageEnd = -1;
     m_sequence.clear();
     m_sequenceEnd = 0;

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,8 +49,9 @@ public:
     // From 1; 0 when there is no current row.
     int recNo() const;
     void setRecNo(int n);
+    // Every row's: rows still to be read in pages are read first.
     int recordCount() const;
-    bool isEmpty() const { return recordCount() == 0 && m_state != DataSetState::Insert; }
+    bool isEmpty() const;
 
     // Finds the first row whose field equals value and makes it current.
     bool locate(const QString &fieldName, const QVariant &value);
@@ -110,7 +112,16 @@ public:
 
     // Rows as a grid lists them: the rows that pass the filter, with a row
     // being inserted shown where it was inserted. Reading them moves nothing.
+    // Rows held by key may be read in pages: those read so far, the rest
+    // following as the grid is scrolled on (readMoreRows) or a move, a
+    // locate or a count reaches them.
     int displayRowCount() const;
+    // Whether rows remain to be read after the last one listed.
+    bool rowsRemain() const { return active() && !m_unread && m_keysPending; }
+    // Reads the next page of them; false when none came.
+    bool readMoreRows();
+    // Rows listed so far, read or held, for measuring.
+    std::size_t rowsListed() const { return m_rows.rowCount(); }
     int currentDisplayRow() const; // -1 when there is no current row
     QVariant displayValue(int row, int column) const;
     // The record number the dataset gives that row (what RecNo would say on it).
@@ -152,6 +163,9 @@ signals:
     // The rows an open or requery left for later were read (by whatever
     // looked first); a view that showed none while waiting shows them now.
     void rowsArrived();
+    // Rows of a later page were listed after the others: display rows
+    // first to last, the rows before them unchanged.
+    void rowsAppended(int first, int last);
 
 protected:
     virtual RowSet fetch() = 0;
@@ -168,6 +182,11 @@ protected:
     bool rowsByKey() const { return m_byKey; }
     // columns: the dataset column of each column read, the key first.
     virtual bool fetchKeys(RowSet &, std::vector<int> &) { return false; }
+    // Keys read in pages: whether keys remain after the ones fetchKeys and
+    // fetchMoreKeys gave so far; the next page of them, in the columns
+    // fetchKeys gave, listed after those.
+    virtual bool keysRemain() const { return false; }
+    virtual RowSet fetchMoreKeys() { return {}; }
     // Whether the rows held carry that column's values for every row.
     bool valuesInRows(int column) const { return m_keyColumn < 0 || m_inRows[std::size_t(column)]; }
     // Whole rows of those keys, in any order; a key the database no longer
@@ -256,6 +275,12 @@ private:
     void replaceRows(RowSet &&rows);
     // Takes the keys as the rows held; false when this dataset reads whole rows.
     bool readKeys();
+    // Rows listed so far (read, or held since).
+    int listedCount() const { return m_useOrder ? int(m_order.size()) : int(m_rows.rowCount()); }
+    // Reads pages of keys until row `listed` (from 0) is listed or none remain.
+    void readKeysUpTo(int listed);
+    void readAllKeys() { readKeysUpTo(std::numeric_limits<int>::max()); }
+    bool readKeyPage();
     // The value of stored row r; a row held by key is read first.
     QVariant storedCell(std::size_t r, int column) const;
     // The same for the row listed at `visible`, reading its neighbours with it.
@@ -317,6 +342,8 @@ private:
     bool m_byKey = false;
     int m_keyColumn = -1;
     std::vector<bool> m_inRows; // the key and the columns read with it
+    std::vector<int> m_keyColumns; // the dataset column of each column of a page of keys
+    bool m_keysPending = false;    // pages of keys remain to be read
     RowSet m_cache;
     std::vector<std::uint32_t> m_cacheRow;
     // The stored row of each row of m_cache; m_holdAll: none is dropped.
@@ -432,8 +459,33 @@ protected:
     bool catchUp() override;
     bool fetchKeys(RowSet &out, std::vector<int> &columns) override;
     RowSet fetchRowsByKey(const std::vector<qlonglong> &keys) override;
+    bool keysRemain() const override { return m_pages.remain; }
+    RowSet fetchMoreKeys() override;
 
 private:
+    // Keys of a large result read in pages of values of its order's first
+    // column (the key of a table its rows follow, ascending): every row
+    // whose value there is at most `top` was read, the rows above it come
+    // with later pages.
+    struct KeyPages {
+        QString text;         // the keys' statement, without a page's range
+        QString column;       // that column as the statement names it
+        int orderColumn = -1; // its result column
+        qlonglong top = 0;
+        qlonglong end = 0;   // the largest value when the pages began: the range reaching it has no top
+        qlonglong width = 1; // values a range spans, sized by what the last one gave
+        int rows = 0;        // rows the next page aims at
+        bool remain = false;
+    };
+    KeyPages m_pages;
+    // Whether the keys of keysText are read in pages (the result is large
+    // and ordered as they need); sets the pages up.
+    bool startKeyPages(const QString &keysText, const std::vector<std::pair<int, bool>> &order);
+    RowSet nextKeyPage();
+    // A row of `rs` that a page not read yet would bring.
+    bool beyondKeyPages(const RowSet &rs, std::size_t row) const;
+    // A parameter's value as the rows held were read with it.
+    QVariant readValue(const QString &name) const;
     // The ORDER BY items as result columns (column, descending); false when
     // an item is no plain column of the result or there is no ORDER BY.
     bool orderColumns(const QString &text, std::vector<std::pair<int, bool>> &order) const;

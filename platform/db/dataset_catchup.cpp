@@ -545,7 +545,8 @@ bool Query::catchUp()
                 return 0;
             };
             for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
-                if (freshDone[f])
+                // A row a page not read yet lists comes with that page.
+                if (freshDone[f] || beyondKeyPages(fresh, f))
                     continue;
                 const auto added = std::uint32_t(appendStoredRow(fresh, f));
                 const auto at = std::lower_bound(sequence.begin(), sequence.end(), added,

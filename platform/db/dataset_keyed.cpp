@@ -68,8 +68,61 @@ bool DataSet::readKeys()
     m_cacheOwner.clear();
     m_holdAll = false;
     m_dead.assign(m_rows.rowCount(), false);
+    m_keyColumns = std::move(columns);
+    m_keysPending = keysRemain();
     rebuildOrder();
     return true;
+}
+
+bool DataSet::readKeyPage()
+{
+    if (!m_keysPending)
+        return false;
+    RowSet page = fetchMoreKeys();
+    m_keysPending = keysRemain();
+    if (page.rowCount() == 0)
+        return false;
+    if (page.stores.size() != m_keyColumns.size())
+        throw DbError(QStringLiteral("%1: a page of keys does not match its columns").arg(objectName()));
+    const int before = listedCount() + (m_state == DataSetState::Insert ? 1 : 0);
+    const std::size_t from = m_rows.rowCount();
+    for (std::size_t i = 0; i < m_keyColumns.size(); ++i) {
+        ColumnStore &to = m_rows.stores[std::size_t(m_keyColumns[i])];
+        const ColumnStore &got = page.stores[i];
+        to.reserve(from + got.size());
+        for (std::size_t r = 0; r < got.size(); ++r)
+            to.appendVariant(got.value(r));
+    }
+    const std::size_t n = m_rows.rowCount();
+    m_cacheRow.resize(n, 0);
+    m_dead.resize(n, false);
+    if (m_filtered && !m_filterText.trimmed().isEmpty()) {
+        rebuildOrder();
+    } else if (m_useOrder) {
+        for (std::size_t r = from; r < n; ++r)
+            m_order.push_back(std::uint32_t(r));
+    }
+    const int after = listedCount() + (m_state == DataSetState::Insert ? 1 : 0);
+    if (after > before)
+        emit rowsAppended(before, after - 1);
+    return after > before;
+}
+
+void DataSet::readKeysUpTo(int listed)
+{
+    while (m_keysPending && listed >= listedCount())
+        readKeyPage();
+}
+
+bool DataSet::readMoreRows()
+{
+    if (!rowsRemain())
+        return false;
+    // A page may list no row that passes the filter: the next one may.
+    while (m_keysPending)
+        if (readKeyPage())
+            return true;
+    return false;
 }
 
 QVariant DataSet::storedCell(std::size_t r, int column) const
@@ -223,6 +276,7 @@ std::vector<qlonglong> DataSet::keyedHits(int column, const QVariant &want)
     // Integers compare the same in the database as here; other kinds
     // (text collations, moments, booleans) are compared on rows held.
     if (m_rows.stores[std::size_t(column)].type() != FieldType::Integer || !keysWhere(column, want, hits)) {
+        readAllKeys();
         readAllStored();
         hits.clear();
     }

@@ -79,10 +79,14 @@ void DataSet::applyFilterChange()
     checkBrowseMode();
     // Rows not read yet are read with the new filter; rows the database
     // filtered are read again at the next look.
-    if (!m_unread && filterReadsRows() && !deferRead())
+    if (!m_unread && filterReadsRows() && !deferRead()) {
         takeRows(fetch());
-    else
+    } else {
+        // A filter applied here needs every row.
+        if (!m_unread)
+            readAllKeys();
         rebuildOrder();
+    }
     m_current = -1;
     if (m_unread)
         emit currentChanged();
@@ -112,7 +116,17 @@ int DataSet::recordCount() const
     if (!active())
         return 0;
     look();
-    return m_useOrder ? int(m_order.size()) : int(m_rows.rowCount());
+    const_cast<DataSet *>(this)->readAllKeys();
+    return listedCount();
+}
+
+bool DataSet::isEmpty() const
+{
+    if (!active())
+        return m_state != DataSetState::Insert;
+    look();
+    const_cast<DataSet *>(this)->readKeysUpTo(0);
+    return listedCount() == 0 && m_state != DataSetState::Insert;
 }
 
 int DataSet::recNo() const
@@ -125,7 +139,11 @@ int DataSet::recNo() const
 
 void DataSet::moveTo(int index)
 {
-    const int count = recordCount();
+    if (active()) {
+        look();
+        readKeysUpTo(index);
+    }
+    const int count = active() ? listedCount() : 0;
     const int old = m_current;
     m_current = count == 0 ? -1 : std::clamp(index, 0, count - 1);
     if (m_current != old) {
@@ -141,7 +159,7 @@ void DataSet::first()
     checkBrowseMode();
     moveTo(0);
     m_bof = true;
-    m_eof = recordCount() == 0;
+    m_eof = listedCount() == 0;
 }
 
 void DataSet::last()
@@ -157,7 +175,8 @@ void DataSet::next()
 {
     requireActive();
     checkBrowseMode();
-    if (m_current + 1 >= recordCount()) {
+    readKeysUpTo(m_current + 1);
+    if (m_current + 1 >= listedCount()) {
         m_eof = true;
         return;
     }
@@ -184,8 +203,9 @@ void DataSet::moveBy(int distance)
     requireActive();
     checkBrowseMode();
     const int target = m_current + distance;
+    readKeysUpTo(target);
     m_bof = target < 0;
-    m_eof = target >= recordCount();
+    m_eof = target >= listedCount();
     moveTo(target);
 }
 
@@ -206,10 +226,13 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
     const QVariant want = coerce(f->dataType(), value);
     if (want.isNull())
         return false;
-    const int count = recordCount();
+    // Rows still to be read in pages are read until the row is found.
     if (!valuesInRows(col)) {
         const std::vector<qlonglong> hits = keyedHits(col, want);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0;; ++i) {
+            readKeysUpTo(i);
+            if (i >= listedCount())
+                break;
             if (keyedMatch(rowAt(i), col, want, hits)) {
                 moveTo(i);
                 m_bof = m_eof = false;
@@ -218,10 +241,13 @@ bool DataSet::locate(const QString &fieldName, const QVariant &value)
         }
         return false;
     }
-    const ColumnStore &store = m_rows.stores[std::size_t(col)];
-    const bool intCompare = store.type() == FieldType::Integer;
+    const bool intCompare = m_rows.stores[std::size_t(col)].type() == FieldType::Integer;
     const qlonglong wantInt = intCompare ? want.toLongLong() : 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0;; ++i) {
+        readKeysUpTo(i);
+        if (i >= listedCount())
+            break;
+        const ColumnStore &store = m_rows.stores[std::size_t(col)];
         const std::size_t r = rowAt(i);
         if (store.isNull(r))
             continue;
@@ -238,7 +264,7 @@ int DataSet::displayRowCount() const
 {
     if (!active() || !lookQuietly())
         return 0;
-    return recordCount() + (m_state == DataSetState::Insert ? 1 : 0);
+    return listedCount() + (m_state == DataSetState::Insert ? 1 : 0);
 }
 
 int DataSet::currentDisplayRow() const

@@ -5,6 +5,41 @@
 namespace zdb {
 
 namespace {
+// A result of at least this many rows has its keys read in pages; a smaller
+// one is read whole, by whatever index its conditions give, in one read.
+constexpr qlonglong kPagedFrom = 100000;
+// Rows of keys a page aims at: the first a screen and more, each next one
+// twice the last (a grid scrolled on, a report walked), up to the largest.
+constexpr int kFirstKeyPage = 500, kLargestKeyPage = 32768;
+
+// Appends the rows of `part` to `to` (the same columns).
+void appendRows(RowSet &to, const RowSet &part)
+{
+    if (to.stores.empty()) {
+        to = part;
+        return;
+    }
+    for (std::size_t c = 0; c < to.stores.size() && c < part.stores.size(); ++c)
+        for (std::size_t r = 0; r < part.stores[c].size(); ++r)
+            to.stores[c].appendVariant(part.stores[c].value(r));
+}
+
+// Whether a read of keys lists each once.
+bool keysUnique(const RowSet &keys)
+{
+    if (keys.stores.empty() || keys.stores.front().type() != FieldType::Integer)
+        return false;
+    const ColumnStore &k = keys.stores.front();
+    std::vector<std::int64_t> sorted(k.size());
+    for (std::size_t r = 0; r < k.size(); ++r) {
+        if (k.isNull(r))
+            return false;
+        sorted[r] = k.intAt(r);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 // The statement with its first row alone.
 QString firstRowOnly(const QString &text)
 {
@@ -330,35 +365,115 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
     m_readText = text;
     m_readCondition = condition;
     m_readValues = boundValues(text);
-    out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
+    if (startKeyPages(keysText, order))
+        out = nextKeyPage();
+    else
+        out = d.select(keysText, [this](const QString &name) { return boundValue(name); });
     // A key listed twice or empty would make rows by key ambiguous.
     m_uniqueTable.clear();
-    if (out.stores.empty() || out.stores.front().type() != FieldType::Integer)
+    if (!keysUnique(out)) {
+        m_pages = {};
         return false;
-    const ColumnStore &keys = out.stores.front();
-    std::vector<std::int64_t> sorted(keys.size());
-    for (std::size_t r = 0; r < keys.size(); ++r) {
-        if (keys.isNull(r))
-            return false;
-        sorted[r] = keys.intAt(r);
     }
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return false;
     m_uniqueTable = table;
     return true;
+}
+
+bool Query::startKeyPages(const QString &keysText, const std::vector<std::pair<int, bool>> &order)
+{
+    m_pages = {};
+    if (order.empty() || order.front().second)
+        return false;
+    // The key of a table each row follows: never null, and a range of its
+    // values holds the same rows whatever the rest of the statement joins.
+    const ColumnOrigin &o = m_described[std::size_t(order.front().first)];
+    if (o.table.isEmpty() || o.type != FieldType::Integer || o.column != keyColumnOf(o.table) ||
+        !qualifiesWith(m_readText, o.table) || !rowsFollowTable(m_readText, o.table))
+        return false;
+    const QString counting = boundedCountStatement(keysText, kPagedFrom);
+    if (counting.isEmpty())
+        return false;
+    Driver &d = connection()->driver();
+    const auto bind = [this](const QString &name) { return readValue(name); };
+    const RowSet counted = d.select(counting, bind);
+    if (counted.rowCount() == 0 || counted.value(0, 0).toLongLong() < kPagedFrom)
+        return false;
+    const QString column = QStringLiteral("%1.%2").arg(o.table, o.column);
+    const RowSet span = d.select(QStringLiteral("SELECT MIN(%1), MAX(%1) FROM %2").arg(o.column, o.table), bind);
+    if (span.rowCount() == 0 || span.value(0, 0).isNull() || span.value(0, 1).isNull())
+        return false;
+    const qlonglong low = span.value(0, 0).toLongLong(), high = span.value(0, 1).toLongLong();
+    m_pages.text = keysText;
+    m_pages.column = column;
+    m_pages.orderColumn = order.front().first;
+    m_pages.top = low > std::numeric_limits<qlonglong>::min() ? low - 1 : low;
+    m_pages.end = high;
+    m_pages.rows = kFirstKeyPage;
+    // At least kPagedFrom rows over the span: a first range of a small part of
+    // what would hold a page at that density, widened as the rows it gives tell.
+    const double spanned = double(high) - double(low) + 1;
+    m_pages.width = std::max<qlonglong>(1, qlonglong(spanned * kFirstKeyPage / double(kPagedFrom) / 16));
+    m_pages.remain = true;
+    return true;
+}
+
+RowSet Query::nextKeyPage()
+{
+    RowSet out;
+    Driver &d = connection()->driver();
+    const auto bind = [this](const QString &name) { return readValue(name); };
+    while (m_pages.remain && int(out.rowCount()) < m_pages.rows) {
+        const qlonglong room = std::numeric_limits<qlonglong>::max() - m_pages.top;
+        const bool last = m_pages.width >= room || m_pages.top + m_pages.width >= m_pages.end;
+        const qlonglong high = last ? m_pages.end : m_pages.top + m_pages.width;
+        // The last range has no top: rows of values added since the pages began come with it.
+        const QString range = last ? QStringLiteral("%1 > %2").arg(m_pages.column).arg(m_pages.top)
+                                   : QStringLiteral("%1 > %2 AND %1 <= %3").arg(m_pages.column).arg(m_pages.top).arg(high);
+        const RowSet part = d.select(addCondition(m_pages.text, range), bind);
+        appendRows(out, part);
+        const qlonglong got = qlonglong(part.rowCount());
+        const qlonglong width = m_pages.width;
+        const qlonglong sized = got > 0 ? qlonglong(double(width) * m_pages.rows / double(got)) : width * 16;
+        const qlonglong narrowest = std::max<qlonglong>(1, width / 4);
+        const qlonglong widest = std::max(narrowest, width > room / 16 ? room : width * 16);
+        m_pages.width = std::clamp<qlonglong>(sized, narrowest, widest);
+        m_pages.top = high;
+        if (last)
+            m_pages.remain = false;
+    }
+    m_pages.rows = std::min(m_pages.rows * 2, kLargestKeyPage);
+    return out;
+}
+
+RowSet Query::fetchMoreKeys()
+{
+    RowSet page = nextKeyPage();
+    if (page.rowCount() > 0 && !keysUnique(page))
+        throw DbError(QStringLiteral("%1: a key listed twice in a page of keys").arg(objectName()));
+    return page;
+}
+
+bool Query::beyondKeyPages(const RowSet &rs, std::size_t row) const
+{
+    if (!m_pages.remain || m_pages.orderColumn < 0 || std::size_t(m_pages.orderColumn) >= rs.stores.size())
+        return false;
+    const QVariant v = rs.value(row, m_pages.orderColumn);
+    return !v.isNull() && v.toLongLong() > m_pages.top;
+}
+
+QVariant Query::readValue(const QString &name) const
+{
+    const QStringList names = zdb::parameterNames(m_readText);
+    for (qsizetype i = 0; i < names.size() && i < m_readValues.size(); ++i)
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return m_readValues[i];
+    return QVariant();
 }
 
 RowSet Query::fetchRowsByKey(const std::vector<qlonglong> &keys)
 {
     // The statement and values the keys were read with.
-    const QStringList names = zdb::parameterNames(m_readText);
-    auto value = [&](const QString &name) {
-        for (qsizetype i = 0; i < names.size() && i < m_readValues.size(); ++i)
-            if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-                return m_readValues[i];
-        return QVariant();
-    };
+    auto value = [this](const QString &name) { return readValue(name); };
     QString list = keyList(keys);
     if (list.isEmpty())
         list = QStringLiteral("NULL");
@@ -383,6 +498,7 @@ RowSet Query::fetch()
     m_readCondition = condition;
     m_readValues = boundValues(text);
     m_uniqueTable.clear();
+    m_pages = {};
     const QString ordered = orderedText(text);
     return connection()->driver().select(m_pushed ? addCondition(ordered, condition) : ordered,
                                          [this](const QString &name) { return boundValue(name); });

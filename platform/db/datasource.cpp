@@ -14,6 +14,7 @@ void DataSource::setDataSet(DataSet *ds)
     connect(ds, &DataSet::dataChanged, this, &DataSource::dataChanged);
     connect(ds, &DataSet::currentChanged, this, &DataSource::currentChanged);
     connect(ds, &DataSet::rowsArrived, this, &DataSource::rowsArrived);
+    connect(ds, &DataSet::rowsAppended, this, &DataSource::rowsAppended);
     connect(ds, &DataSet::stateChanged, this, &DataSource::stateChanged);
     connect(ds, &DataSet::fieldChanged, this, &DataSource::fieldChanged);
     emit dataChanged();

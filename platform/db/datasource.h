@@ -21,6 +21,7 @@ signals:
     void stateChanged();
     void fieldChanged(zdb::Field *field);
     void rowsArrived();
+    void rowsAppended(int first, int last);
 
 private:
     QPointer<DataSet> m_ds;

@@ -191,6 +191,17 @@ QString countStatement(const QString &sqlIn, const QString &distinct)
     return QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) AS COUNTED").arg(sql);
 }
 
+QString boundedCountStatement(const QString &sqlIn, qlonglong atMost)
+{
+    QString sql = withoutClosingSemicolon(sqlIn);
+    for (const char *word : {"LIMIT", "OFFSET", "FETCH"})
+        if (findTopLevel(sql, {QString::fromLatin1(word)}) >= 0)
+            return {};
+    if (const int order = findTopLevel(sql, {QStringLiteral("ORDER"), QStringLiteral("BY")}); order >= 0)
+        sql.truncate(order);
+    return QStringLiteral("SELECT COUNT(*) FROM (\n%1\nLIMIT %2\n) AS COUNTED").arg(sql, QString::number(atMost));
+}
+
 bool tableNamedOnce(const QString &sql, const QString &table)
 {
     int count = 0;

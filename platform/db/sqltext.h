@@ -119,6 +119,11 @@ QString replaceSelectList(const QString &sql, const QString &columns);
 // whose select list can give way to the counts; otherwise the one column.
 QString countStatement(const QString &sql, const QString &distinct = {});
 
+// A statement that counts the rows `sql` gives up to `atMost` and stops
+// there, its ORDER BY dropped: whether a result is large, at the cost of
+// reading that many rows at most. Empty when `sql` limits its rows itself.
+QString boundedCountStatement(const QString &sql, qlonglong atMost);
+
 // Replaces the keyword LIKE by another operator outside quotes.
 QString replaceLike(const QString &sql, const QString &op);
 

@@ -273,7 +273,8 @@ void DBNavigator::updateButtons()
     const bool editing = active && ds->state() != zdb::DataSetState::Browse;
     const bool inserting = active && ds->state() == zdb::DataSetState::Insert;
     const bool browsing = active && !editing;
-    const int count = active ? ds->recordCount() : 0;
+    // Rows read in pages: those listed so far, and more when some remain.
+    const int count = active ? ds->displayRowCount() - (inserting ? 1 : 0) + (ds->rowsRemain() ? 1 : 0) : 0;
     const int rec = active ? ds->recNo() : 0;
     // A move while a row is being written saves it first (the dataset posts a
     // changed row before it moves off it). A new row has no place among the

@@ -27,6 +27,14 @@ void DataSetModel::setDataSource(zdb::DataSource *source)
             if (m_heldBack)
                 reset();
         });
+        connect(source, &zdb::DataSource::rowsAppended, this, [this](int first, int last) {
+            if (m_heldBack || first > last)
+                return;
+            m_rowsBeforePage = first;
+            beginInsertRows({}, first, last);
+            m_rowsBeforePage = -1;
+            endInsertRows();
+        });
         connect(source, &zdb::DataSource::currentChanged, this, [this] {
             zdb::DataSet *ds = dataSet();
             emit currentRowChanged(ds && !holding() ? ds->currentDisplayRow() : -1);
@@ -83,8 +91,28 @@ int DataSetModel::rowCount(const QModelIndex &parent) const
     zdb::DataSet *ds = dataSet();
     if (parent.isValid() || !ds)
         return 0;
+    if (m_rowsBeforePage >= 0)
+        return m_rowsBeforePage;
     m_heldBack = holding();
     return m_heldBack ? 0 : ds->displayRowCount();
+}
+
+bool DataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    zdb::DataSet *ds = dataSet();
+    return !parent.isValid() && ds && !m_heldBack && ds->rowsRemain();
+}
+
+void DataSetModel::fetchMore(const QModelIndex &parent)
+{
+    zdb::DataSet *ds = dataSet();
+    if (parent.isValid() || !ds)
+        return;
+    try {
+        ds->readMoreRows();
+    } catch (const std::exception &) {
+        // met again by the next scroll or action
+    }
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -200,6 +228,14 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DataSetModel(t
                     --row;
                 guard([ds, row] { ds->setRecNo(row + 1); });
             });
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    zdb::DataSet *ds = m_model->dataSet();
+    if (cursorAction == MoveEnd && (modifiers & Qt::ControlModifier) && ds && ds->rowsRemain())
+        guard([ds] { ds->last(); });
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void DBGrid::setDataSource(zdb::DataSource *source) { m_model->setDataSource(source); }

@@ -52,6 +52,9 @@ public:
     void setView(QWidget *view) { m_view = view; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // Rows read in pages: the next page is read as the grid is scrolled on.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -71,6 +74,7 @@ private:
     bool m_shown = false;
     QPointer<QWidget> m_view;
     mutable bool m_heldBack = false; // the view was told "no rows" while the rows were unread
+    int m_rowsBeforePage = -1;        // while a page's rows are announced: the rows listed before them
     std::vector<GridColumn> m_columns;
 };
 
@@ -114,6 +118,8 @@ public:
 private:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Ctrl+End goes to the dataset's last row, read or not.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     friend class GridDelegate;

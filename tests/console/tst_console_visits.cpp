@@ -321,6 +321,8 @@ private slots:
     void listsOverYearsHoldAWindow();
     void periodListFollowsAnotherDeskByKey_data() { engineRows(); }
     void periodListFollowsAnotherDeskByKey();
+    void periodListReadInPages_data() { engineRows(); }
+    void periodListReadInPages();
     void thirtyDayRule_data();
     void thirtyDayRule();
     void forecastText_data();
@@ -716,6 +718,63 @@ void TestConsoleVisits::periodListFollowsAnotherDeskByKey()
     const int exit = list->fieldByName(QStringLiteral("SAIDA"))->index();
     for (const QString &visit : {elsewhere.mid(3), own})
         QVERIFY2(!list->displayValue(int(whole.indexOf(visit.toLongLong())), exit).isNull(), qPrintable(visit));
+}
+
+// "Últimas Visitas (Período)" over every year of two thousand visitors'
+// visits: the first rows come with a page of them, a check-in made then
+// shows where a whole read puts it without the list being read whole, and
+// the grid's end is the whole read's.
+void TestConsoleVisits::periodListReadInPages()
+{
+    QFETCH(QString, engine);
+    const int visitors = 2000, visits = 120000;
+    start(engine, QStringLiteral("INSERT INTO dbVISITANTE (NOME, ID_STATUS) %1;"
+                                 "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU,"
+                                 " DATA, ENTRADA, SAIDA) %2;")
+                      .arg(engineSeries(engine, visitors, QStringLiteral("'VISITANTE ' || i, 1")),
+                           engineSeries(engine, visits,
+                                        QStringLiteral("i % %1 + 1, 1, 1, 1, 1, %2, %2, %3")
+                                            .arg(QString::number(visitors), engineMoment(engine, QStringLiteral("i * 3000")),
+                                                 engineMoment(engine, QStringLiteral("i * 3000 + 600"))))));
+    TFrmPrincipal *w = FrmPrincipal;
+    zdb::Query *list = DM->dbULTIMAS;
+    const std::size_t fewPages = 5000;
+    filterByName(QStringLiteral("silva"), QStringLiteral("1"));
+    w->PageControl1->setCurrentIndex(2);
+    w->DateTimePicker1->setDate(QDate(2000, 1, 1));
+    w->DateTimePicker2->setTime(QTime(0, 0));
+    w->DateTimePicker3->setDate(QDate::currentDate().addDays(1));
+    w->DateTimePicker4->setTime(QTime(23, 59, 59));
+    QTest::mouseClick(w->suiButton2, Qt::LeftButton);
+    QTRY_VERIFY(w->DBGrid5->isVisible() && list->rowsRead());
+    QVERIFY2(list->rowsListed() < fewPages, qPrintable(QString::number(list->rowsListed())));
+    QVERIFY(list->rowsRemain());
+    const QList<qlonglong> before = wholeReadKeys(list, QStringLiteral("ID_VISITA"));
+    QVERIFY2(before.size() > visits / 2, qPrintable(QString::number(before.size())));
+    QCOMPARE(list->fieldByName(QStringLiteral("ID_VISITA"))->value().toLongLong(), before.first());
+
+    typeCheckIn();
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const qlonglong added = count(QStringLiteral("SELECT MAX(ID_VISITA) AS N FROM dbVISITA"));
+    QTRY_VERIFY(list->rowsRead());
+    QVERIFY2(list->rowsListed() < fewPages, qPrintable(QString::number(list->rowsListed())));
+    const QList<qlonglong> after = wholeReadKeys(list, QStringLiteral("ID_VISITA"));
+    QCOMPARE(after.size(), before.size() + 1);
+    const qsizetype at = after.indexOf(added);
+    QVERIFY(at >= 0 && at < qsizetype(list->rowsListed()));
+    const int id = list->fieldByName(QStringLiteral("ID_VISITA"))->index();
+    for (int r = 0; r <= int(at); ++r)
+        QCOMPARE(list->displayValue(r, id).toLongLong(), after[r]);
+
+    w->DBGrid5->setFocus();
+    QTest::keyClick(w->DBGrid5, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(w->DBGrid5->currentIndex().row(), int(after.size()) - 1);
+    QCOMPARE(list->fieldByName(QStringLiteral("ID_VISITA"))->value().toLongLong(), after.last());
+    QList<qlonglong> listed;
+    for (int r = 0; r < list->displayRowCount(); ++r)
+        listed << list->displayValue(r, id).toLongLong();
+    QVERIFY(listed == after);
 }
 
 void TestConsoleVisits::thirtyDayRule_data()

@@ -10,6 +10,7 @@
 #include "platform/ui/dbgrid.h"
 #include "testdb.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace zdb;
@@ -378,6 +379,130 @@ private slots:
         QCOMPARE(list.fieldByName(QStringLiteral("ID_LINHA"))->value(), firstKey);
         QCOMPARE(list.fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("LINHA ALTERADA"));
         QVERIFY2(list.rowsWithValues() <= window, qPrintable(QString::number(list.rowsWithValues())));
+    }
+
+    // A visit list over every year, ordered by visitor: the first rows come
+    // with a page of keys, the grid reads on as it is scrolled and ends with
+    // the rows and order of a whole read; this desk's check-ins, one among
+    // the rows read and one beyond them, show where a whole read puts them
+    // without the list being read whole.
+    void visitListReadInPages_data() { testdb::engineRows(); }
+    void visitListReadInPages()
+    {
+        QFETCH(QString, engine);
+        const int visitors = 2000, visits = 150000;
+        desk = testdb::makeDesk(engine, false, false);
+        const QString series = engine == QLatin1String("sqlite")
+                                   ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                    "SELECT %2 FROM n")
+                                   : QStringLiteral("SELECT %2 FROM generate_series(1, %1) AS i");
+        // Visitor v's visits are v, v + 2000 ... (in the order they are made): the visit keys do
+        // not follow the visitors.
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbDESTINO (ID_DESTINO, DESCRICAO) VALUES (1, 'SALA');"
+                                           "INSERT INTO dbVISITANTE (ID_VISITANTE, NOME, ID_STATUS) %1;"
+                                           "INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, "
+                                           "ZODAZADEFECHOU, ENTRADA, SAIDA) %2;")
+                                .arg(series.arg(visitors).arg(QStringLiteral("i, 'VISITANTE ' || i, 1")),
+                                     series.arg(visits).arg(engine == QLatin1String("sqlite")
+                                                                ? QStringLiteral("(i - 1) % 2000 + 1, 1, 1, 1, 1, "
+                                                                                 "'2010-01-01 08:00:00', '2010-01-01 09:00:00'")
+                                                                : QStringLiteral("(i - 1) % 2000 + 1, 1, 1, 1, 1, "
+                                                                                 "TIMESTAMP '2010-01-01 08:00:00', "
+                                                                                 "TIMESTAMP '2010-01-01 09:00:00'"))));
+        conn = std::make_unique<Connection>();
+        conn->setConnectionString(desk->connectionString);
+        conn->open();
+        auto open = [&](Query &q) {
+            q.setSql(designtext::ultimas);
+            q.sql() << QStringLiteral(" WHERE (dbVISITA.ENTRADA BETWEEN :Inicial and :Final) ")
+                    << QStringLiteral(" ORDER BY dbVISITANTE.ID_VISITANTE ASC ");
+            q.paramByName(QStringLiteral("Inicial")).setValue(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+            q.paramByName(QStringLiteral("Final")).setValue(QDateTime(QDate(2040, 12, 31), QTime(23, 59, 59)));
+            q.open();
+        };
+        auto wholeRead = [&] {
+            Query all(conn.get());
+            open(all);
+            QList<qlonglong> ids;
+            const int id = all.fieldByName(QStringLiteral("ID_VISITA"))->index();
+            for (int r = 0; r < all.recordCount(); ++r)
+                ids << all.displayValue(r, id).toLongLong();
+            return ids;
+        };
+        const QList<qlonglong> whole = wholeRead();
+        QCOMPARE(whole.size(), visits);
+        // A page of keys holds a screen and more, far from every row.
+        const std::size_t fewPages = 5000;
+
+        Query list(conn.get());
+        list.setReadByKey(true);
+        open(list);
+        DataSource source(&list);
+        zui::DBGrid grid;
+        grid.resize(320, 240);
+        grid.setDataSource(&source);
+        grid.setColumns({{"Visita", "ID_VISITA", 90}, {"Nome", "NOME", 150}});
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QAbstractItemModel *model = grid.model();
+        const auto shownIds = [&] {
+            QList<qlonglong> ids;
+            for (int r = 0; r < model->rowCount(); ++r)
+                ids << model->data(model->index(r, 0)).toLongLong();
+            return ids;
+        };
+        QTRY_VERIFY(model->rowCount() > 0);
+        QVERIFY2(list.rowsListed() < fewPages, qPrintable(QString::number(list.rowsListed())));
+        QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("VISITANTE 1"));
+        QCOMPARE(shownIds(), whole.mid(0, model->rowCount()));
+
+        // Scrolled on, page after page, to the end.
+        int pages = 0;
+        while (list.rowsRemain() && pages < 1000) {
+            const int before = model->rowCount(), bottom = grid.verticalScrollBar()->maximum();
+            grid.verticalScrollBar()->setValue(bottom);
+            QTRY_VERIFY(model->rowCount() > before || !list.rowsRemain());
+            QTRY_VERIFY(grid.verticalScrollBar()->maximum() > bottom || !list.rowsRemain());
+            ++pages;
+        }
+        QVERIFY2(pages > 2, qPrintable(QString::number(pages)));
+        QCOMPARE(model->rowCount(), visits);
+        QVERIFY(shownIds() == whole);
+        QVERIFY2(list.rowsWithValues() < 30000, qPrintable(QString::number(list.rowsWithValues())));
+
+        // Check-ins of this desk after the first page: visitor 1's lands
+        // among the rows read, visitor 2000's beyond them.
+        list.close();
+        open(list);
+        QCOMPARE(list.fieldByName(QStringLiteral("ID_VISITA"))->asInteger(), whole.first());
+        QVERIFY2(list.rowsListed() < fewPages, qPrintable(QString::number(list.rowsListed())));
+        Table visitTable(conn.get(), QStringLiteral("dbVISITA"));
+        visitTable.open();
+        QList<qlonglong> added;
+        for (const int visitor : {1, visitors}) {
+            visitTable.insert();
+            visitTable.fieldByName(QStringLiteral("ID_VISITANTE"))->setValue(visitor);
+            for (const char *c : {"ID_LOCAL", "ID_DESTINO", "ZODAZADEABRIU", "ZODAZADEFECHOU"})
+                visitTable.fieldByName(QString::fromLatin1(c))->setValue(1);
+            visitTable.fieldByName(QStringLiteral("ENTRADA"))->setValue(QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
+            visitTable.post();
+            added << visitTable.fieldByName(QStringLiteral("ID_VISITA"))->asInteger();
+        }
+        list.requery();
+        QVERIFY2(list.rowsListed() < fewPages, qPrintable(QString::number(list.rowsListed())));
+        const QList<qlonglong> after = wholeRead();
+        QCOMPARE(after.size(), visits + 2);
+        QVERIFY(list.locate(QStringLiteral("ID_VISITA"), added.first()));
+        QCOMPARE(list.recNo(), int(after.indexOf(added.first())) + 1);
+        QVERIFY2(list.rowsListed() < fewPages, qPrintable(QString::number(list.rowsListed())));
+        QVERIFY(list.locate(QStringLiteral("ID_VISITA"), added.last()));
+        QCOMPARE(list.recNo(), int(after.indexOf(added.last())) + 1);
+        QList<qlonglong> walked;
+        for (list.first(); !list.eof(); list.next())
+            walked << list.fieldByName(QStringLiteral("ID_VISITA"))->asInteger();
+        QCOMPARE(walked.size(), after.size());
+        QVERIFY(walked == after);
+        QCOMPARE(list.recordCount(), visits + 2);
     }
 
     void reportOverEveryRow_data() { testdb::engineRows(); }

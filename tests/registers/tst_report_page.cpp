@@ -769,8 +769,10 @@ private slots:
     // Twenty years of visits, memoranda and a long visitor register: each
     // search over all of it shows its first rows, and its last once its grid
     // is scrolled to the end, in the order a whole read gives, while only a
-    // window of rows keeps its values. The visits page's visitor picker too,
-    // as the page opens (every visitor) and as a name is typed.
+    // window of rows keeps its values. The visits and visitors, listed by
+    // visitor, come a page at a time: the first rows without the rest. The
+    // visits page's visitor picker too, as the page opens (every visitor) and
+    // as a name is typed.
     void searchesOverYearsHoldAWindow_data()
     {
         QTest::addColumn<QString>("engine");
@@ -798,7 +800,7 @@ private slots:
                                        "INSERT INTO dbATA (ID_ZODAZADE, DATA, ATA, CONSTESTA, ID_ZODAZADE_C) %3;")
                             .arg(engineSeries(engine, many, QStringLiteral("'VISITANTE ' || i, 1")),
                                  engineSeries(engine, many,
-                                              QStringLiteral("i % 5 + 1, 1, 1, 1, 2, %1, %1, %2")
+                                              QStringLiteral("i % 2000 + 1, 1, 1, 1, 2, %1, %1, %2")
                                                   .arg(moment, engineMoment(engine, QStringLiteral("i * 6000 + 600")))),
                                  engineSeries(engine, many, QStringLiteral("1, %1, 'ATA ' || i, FALSE, 2").arg(moment))));
         ConsoleSite::logInAdministrator();
@@ -839,6 +841,12 @@ private slots:
             list = DM->dbRELATORIO2, grid = w()->DBGrid10, key = QStringLiteral("ID_ATA");
         }
         QTRY_VERIFY(grid->isVisible() && list->rowsRead());
+        // The rows on screen painted, as the window paints them.
+        grid->viewport()->repaint();
+        if (page != 2) {
+            QVERIFY2(list->rowsListed() < 5000, qPrintable(QString::number(list->rowsListed())));
+            QVERIFY(list->rowsRemain());
+        }
         const QList<qlonglong> whole = wholeReadKeys(list, key);
         QVERIFY(whole.size() >= many);
         QCOMPARE(list->recordCount(), int(whole.size()));
