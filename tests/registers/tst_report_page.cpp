@@ -843,7 +843,8 @@ private slots:
         QTRY_VERIFY(grid->isVisible() && list->rowsRead());
         // The rows on screen painted, as the window paints them.
         grid->viewport()->repaint();
-        if (page != 2) {
+        // The pickers are listed by name, which no range of keys can page.
+        if (picked == QLatin1String("-") && page != 2) {
             QVERIFY2(list->rowsListed() < 5000, qPrintable(QString::number(list->rowsListed())));
             QVERIFY(list->rowsRemain());
         }
