@@ -978,31 +978,46 @@ int afterOtherDesk(const Run &run, int visitors)
                 return v;
         }
     };
-    const int visitor = outside(3000, 7919), other = outside(4000, 6007);
-    const qint64 badges = 4000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000;
-    const QString badge = QString::number(badges), otherBadge = QString::number(badges + 1);
-    if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor))
-        return failed(QStringLiteral("checkin_after_other_desk"), run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
-    zui::guard([w] { w->Timer2Timer(); });
+    // Three rounds: the first also makes the first read of the lists not on
+    // view ("Visitantes no local"), which the desk does once after its login;
+    // the figures are the rounds' medians, the first round's given apart.
+    const int rounds = 3;
+    std::vector<double> ins, outs;
+    std::vector<qint64> otherVisits;
+    int visitor = 0;
+    qint64 badges = 0;
+    double rssIn = 0, rssOut = 0;
+    for (int round = 0; round < rounds; ++round) {
+        visitor = outside(3000 + 101 * round, 7919);
+        const int other = outside(4000 + 103 * round, 6007);
+        badges = 4000000 + QDateTime::currentSecsSinceEpoch() % 100000 * 1000 + 10 * round;
+        const QString badge = QString::number(badges), otherBadge = QString::number(badges + 1);
+        if (!DM->dbFILTRO->locate(QStringLiteral("ID_VISITANTE"), visitor))
+            return failed(QStringLiteral("checkin_after_other_desk"), run.engine, QStringLiteral("visitor %1 not found").arg(visitor));
+        zui::guard([w] { w->Timer2Timer(); });
 
-    run.watch->setRead(QStringLiteral("checkin_after_other_desk"));
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    raw.run({QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1 WHERE ID_VISITANTE = %2").arg(otherBadge).arg(other),
-             QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, "
-                            "ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')").arg(other).arg(now)});
-    const qint64 otherVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
-    double in = 0, out = 0;
-    qint64 visit = 0;
-    if (checkIn(run, QStringLiteral("checkin_after_other_desk"), visitor, badge, otherVisit, visit, in) != 0)
-        return 1;
-    const double rssIn = residentMiB();
+        run.watch->setRead(QStringLiteral("checkin_after_other_desk"));
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        raw.run({QStringLiteral("UPDATE dbVISITANTE SET CRACHA = %1 WHERE ID_VISITANTE = %2").arg(otherBadge).arg(other),
+                 QStringLiteral("INSERT INTO dbVISITA (ID_VISITANTE, ID_LOCAL, ID_DESTINO, ZODAZADEABRIU, ZODAZADEFECHOU, DATA, "
+                                "ENTRADA, SAIDA_P) VALUES (%1, 1, 1, 1, 1, '%2', '%2', '%2')").arg(other).arg(now)});
+        const qint64 otherVisit = raw.firstRow(QStringLiteral("SELECT MAX(ID_VISITA) FROM dbVISITA")).value(0).toLongLong();
+        otherVisits.push_back(otherVisit);
+        double in = 0, out = 0;
+        qint64 visit = 0;
+        if (checkIn(run, QStringLiteral("checkin_after_other_desk"), visitor, badge, otherVisit, visit, in) != 0)
+            return 1;
+        rssIn = residentMiB();
 
-    run.watch->setRead(QStringLiteral("checkout_after_other_desk"));
-    raw.run({QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1 WHERE ID_VISITA = %2").arg(now).arg(otherVisit),
-             QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(other)});
-    if (checkOut(run, QStringLiteral("checkout_after_other_desk"), visitor, visit, badge, 30000, out, true) != 0)
-        return 1;
-    const double rssOut = residentMiB();
+        run.watch->setRead(QStringLiteral("checkout_after_other_desk"));
+        raw.run({QStringLiteral("UPDATE dbVISITA SET SAIDA = '%1', ZODAZADEFECHOU = 1 WHERE ID_VISITA = %2").arg(now).arg(otherVisit),
+                 QStringLiteral("UPDATE dbVISITANTE SET CRACHA = NULL WHERE ID_VISITANTE = %1").arg(other)});
+        if (checkOut(run, QStringLiteral("checkout_after_other_desk"), visitor, visit, badge, 30000, out, true) != 0)
+            return 1;
+        rssOut = residentMiB();
+        ins.push_back(in);
+        outs.push_back(out);
+    }
 
     // The list as the engine reads it: every row, the other desk's visit closed.
     run.watch->setRead(QStringLiteral("after_other_desk_checked"));
@@ -1014,16 +1029,20 @@ int afterOtherDesk(const Run &run, int visitors)
     if (shown != rows)
         return failed(QStringLiteral("after_other_desk"), run.engine,
                       QStringLiteral("\"Últimas Visitas\" shows %1 rows, the engine alone reads %2").arg(shown).arg(rows));
-    if (!DM->dbULTIMAS->locate(QStringLiteral("ID_VISITA"), otherVisit) ||
-        DM->dbULTIMAS->fieldByName(QStringLiteral("SAIDA"))->isNull())
-        return failed(QStringLiteral("after_other_desk"), run.engine,
-                      QStringLiteral("\"Últimas Visitas\" does not show the other desk's visit %1 closed").arg(otherVisit));
+    for (const qint64 otherVisit : otherVisits)
+        if (!DM->dbULTIMAS->locate(QStringLiteral("ID_VISITA"), otherVisit) ||
+            DM->dbULTIMAS->fieldByName(QStringLiteral("SAIDA"))->isNull())
+            return failed(QStringLiteral("after_other_desk"), run.engine,
+                          QStringLiteral("\"Últimas Visitas\" does not show the other desk's visit %1 closed").arg(otherVisit));
 
     std::vector<double> rawIn, rawOut;
     rawRounds(raw, [visitor](int) { return visitor; }, badges + 2, rawIn, rawOut);
-    raw.run({QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = %1").arg(otherVisit)});
-    line(QStringLiteral("checkin_after_other_desk"), run.engine, in, median(rawIn), "ms");
-    line(QStringLiteral("checkout_after_other_desk"), run.engine, out, median(rawOut), "ms");
+    for (const qint64 otherVisit : otherVisits)
+        raw.run({QStringLiteral("DELETE FROM dbVISITA WHERE ID_VISITA = %1").arg(otherVisit)});
+    line(QStringLiteral("checkin_after_other_desk"), run.engine, median(ins), median(rawIn), "ms");
+    line(QStringLiteral("checkout_after_other_desk"), run.engine, median(outs), median(rawOut), "ms");
+    line(QStringLiteral("checkin_after_other_desk_first"), run.engine, ins.front(), median(rawIn), "ms");
+    line(QStringLiteral("checkout_after_other_desk_first"), run.engine, outs.front(), median(rawOut), "ms");
     lineAlone(QStringLiteral("rss_after_checkin_after_other_desk"), run.engine, rssIn, "MB");
     lineAlone(QStringLiteral("rss_after_checkout_after_other_desk"), run.engine, rssOut, "MB");
     return 0;

@@ -189,6 +189,12 @@ protected:
     virtual RowSet fetchMoreKeys() { return {}; }
     // Whether the rows held carry that column's values for every row.
     bool valuesInRows(int column) const { return m_keyColumn < 0 || m_inRows[std::size_t(column)]; }
+    // Whether stored row r holds every column's value now (rows held by
+    // key: once reached); the values of a row that does not are read when
+    // it is reached.
+    bool rowValuesHeld(std::size_t r) const { return m_keyColumn < 0 || (r < m_cacheRow.size() && m_cacheRow[r]); }
+    // The value of stored row r; a row held by key is read first.
+    QVariant storedCell(std::size_t r, int column) const;
     // Whole rows of those keys, in any order; a key the database no longer
     // has gives no row.
     virtual RowSet fetchRowsByKey(const std::vector<qlonglong> &) { return {}; }
@@ -281,8 +287,6 @@ private:
     void readKeysUpTo(int listed);
     void readAllKeys() { readKeysUpTo(std::numeric_limits<int>::max()); }
     bool readKeyPage();
-    // The value of stored row r; a row held by key is read first.
-    QVariant storedCell(std::size_t r, int column) const;
     // The same for the row listed at `visible`, reading its neighbours with it.
     QVariant listedCell(int visible, int column) const;
     void readListedAround(int visible);

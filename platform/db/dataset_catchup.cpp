@@ -14,6 +14,12 @@ std::atomic<std::uint64_t> g_rowLooks{0};
 std::uint64_t catchUpRowLooks() { return g_rowLooks.load(std::memory_order_relaxed); }
 
 namespace {
+// Rows held by key whose values a catch-up reads again at most: about what a
+// grid's walk reads at a time.
+constexpr std::size_t kKeyedCatchUpRows = 4096;
+} // namespace
+
+namespace {
 // The writes since a read: this desk's own, logged from `logPos`, then those
 // other desks committed since `mark`, as the journal tells them; `now` gets
 // the mark the catch-up reads as of. Nothing when they cannot be told.
@@ -270,10 +276,15 @@ bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglon
     std::vector<int> own; // result columns of that table
     for (std::size_t c = 0; c < m_described.size(); ++c)
         if (m_described[c].table == table) {
-            if (!valuesInRows(int(c)))
+            // Rows held by key carry the columns the statement names; the
+            // others are compared on the rows whose values are held.
+            if (!valuesInRows(int(c)) && named.contains(m_described[c].column))
                 return false;
             own.push_back(int(c));
         }
+    bool everyRowHeld = true;
+    for (int c : own)
+        everyRowHeld = everyRowHeld && valuesInRows(c);
     const ColumnStore &heldKeys = held.stores[std::size_t(column)];
     if (heldKeys.type() != FieldType::Integer)
         return false;
@@ -299,28 +310,59 @@ bool Query::catchUpInPlace(const QString &table, int column, const QSet<qlonglon
     if (freshKey < 0)
         return false;
     // What the saves changed, told from the first row holding each key (the
-    // rows holding one key were read or caught up together).
+    // rows holding one key were read or caught up together); where rows are
+    // held by key, from each row whose values are held (the others read
+    // theirs when reached).
     std::vector<std::pair<int, QVariant>> changed;
+    std::vector<QVariant> now(own.size());
     for (std::size_t f = 0; f < fresh.rowCount(); ++f) {
         const auto rowsOf = holding.constFind(fresh.value(f, freshKey).toLongLong());
         if (rowsOf == holding.constEnd())
             return false;
-        changed.clear();
-        for (int c : own) {
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            const int c = own[i];
             const int from = freshColumn.value(m_described[std::size_t(c)].column, -1);
             if (from < 0)
                 return false;
-            const QVariant now = coerce(held.stores[std::size_t(c)].type(), fresh.value(f, from));
-            if (now == held.value(rowsOf->front(), c))
-                continue;
-            // A column a join, a condition or the order reads may move rows in or out.
-            if (named.contains(m_described[std::size_t(c)].column))
-                return false;
-            changed.emplace_back(c, now);
+            now[i] = coerce(held.stores[std::size_t(c)].type(), fresh.value(f, from));
         }
-        for (std::uint32_t r : *rowsOf)
+        const auto take = [&](std::size_t r) {
+            changed.clear();
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                const int c = own[i];
+                if (now[i] == storedCell(r, c))
+                    continue;
+                // A column a join, a condition or the order reads may move rows in or out.
+                if (named.contains(m_described[std::size_t(c)].column))
+                    return false;
+                changed.emplace_back(c, now[i]);
+            }
+            return true;
+        };
+        if (everyRowHeld) {
+            if (!take(rowsOf->front()))
+                return false;
+            for (std::uint32_t r : *rowsOf)
+                for (const auto &[c, value] : changed)
+                    overwriteStoredValue(r, c, value);
+            continue;
+        }
+        for (std::uint32_t r : *rowsOf) {
+            if (!rowValuesHeld(r)) {
+                // Only the columns it carries: the rest come with the row.
+                for (std::size_t i = 0; i < own.size(); ++i)
+                    if (valuesInRows(own[i]) && now[i] != storedCell(r, own[i])) {
+                        if (named.contains(m_described[std::size_t(own[i])].column))
+                            return false;
+                        overwriteStoredValue(r, own[i], now[i]);
+                    }
+                continue;
+            }
+            if (!take(r))
+                return false;
             for (const auto &[c, value] : changed)
                 overwriteStoredValue(r, c, value);
+        }
     }
     return true;
 }
@@ -406,6 +448,23 @@ bool Query::catchUp()
         for (const Written &w : written)
             if (!valuesInRows(w.column))
                 return false;
+        // Rows held by key read their values when reached: a save to a row
+        // many of them share (a frequent visitor's) is left to a whole read,
+        // which reads their keys alone, rather than read again for each row.
+        if (std::any_of(m_described.begin(), m_described.end(),
+                        [&](const ColumnOrigin &o) { return !valuesInRows(int(&o - m_described.data())); })) {
+            std::size_t touchedRows = 0;
+            const RowSet &held = rows();
+            for (const Written &w : written) {
+                const ColumnStore &s = held.stores[std::size_t(w.column)];
+                for (std::size_t r = 0; r < held.rowCount(); ++r)
+                    if (!storedRowDead(r) && !s.isNull(r) &&
+                        w.keys.contains(s.type() == FieldType::Integer ? s.intAt(r) : s.value(r).toLongLong()))
+                        ++touchedRows;
+            }
+            if (touchedRows > kKeyedCatchUpRows)
+                return false;
+        }
         // One read per written table: keys of two tables joined by OR keep
         // the engine from reaching the rows through either key's index, and
         // PostgreSQL then walks the whole statement for a handful of rows.

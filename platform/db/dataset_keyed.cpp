@@ -253,17 +253,23 @@ void DataSet::writeStored(std::size_t r, int column, const QVariant &v)
         m_rows.stores[std::size_t(column)].set(r, v);
         return;
     }
-    if (m_inRows[std::size_t(column)])
+    if (m_inRows[std::size_t(column)]) {
+        // A row whose values are not held yet reads them when reached.
         m_rows.stores[std::size_t(column)].set(r, v);
+        if (m_cacheRow[r])
+            m_cache.stores[std::size_t(column)].set(m_cacheRow[r] - 1, v);
+        return;
+    }
     const std::size_t at = m_cacheRow[r] ? m_cacheRow[r] - 1 : holdEmpty(r);
     m_cache.stores[std::size_t(column)].set(at, v);
 }
 
 bool DataSet::keyedMatch(std::size_t r, int column, const QVariant &want, const std::vector<qlonglong> &hits) const
 {
-    if (m_cacheRow[r]) {
-        const ColumnStore &s = m_cache.stores[std::size_t(column)];
-        const std::size_t at = m_cacheRow[r] - 1;
+    if (m_inRows[std::size_t(column)] || m_cacheRow[r]) {
+        const bool inRows = m_inRows[std::size_t(column)];
+        const ColumnStore &s = (inRows ? m_rows : m_cache).stores[std::size_t(column)];
+        const std::size_t at = inRows ? r : m_cacheRow[r] - 1;
         return !s.isNull(at) && s.value(at) == want;
     }
     const ColumnStore &keys = m_rows.stores[std::size_t(m_keyColumn)];

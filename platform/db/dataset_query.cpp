@@ -340,6 +340,20 @@ bool Query::fetchKeys(RowSet &out, std::vector<int> &columns)
         carried.push_back(col);
     if (filterColumn >= 0)
         carried.push_back(filterColumn);
+    // The keys of the other tables each row joins, with their columns the
+    // statement names: a save to a row many listed rows share (a visitor's
+    // badge, on each of his visits) is then caught up on the rows holding
+    // it rather than by reading the list again.
+    const QSet<QString> named = wordsOf(ordered + QLatin1Char('\n') + condition);
+    for (std::size_t c = 0; c < m_described.size(); ++c) {
+        const ColumnOrigin &o = m_described[c];
+        // Texts stay out: a name per row would weigh as much as the rows.
+        if (o.table.isEmpty() || o.table == table || o.type == FieldType::Text || o.type == FieldType::Variant ||
+            (o.column != keyColumnOf(o.table) && !named.contains(o.column)) || !tableNamedOnce(text, o.table))
+            continue;
+        if (std::find(carried.begin(), carried.end(), int(c)) == carried.end())
+            carried.push_back(int(c));
+    }
     for (const int col : carried) {
         const ColumnOrigin &o = m_described[std::size_t(col)];
         if (o.table.isEmpty() || o.column.isEmpty()) {

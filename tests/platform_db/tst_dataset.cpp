@@ -1183,15 +1183,19 @@ private slots:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("byKey");
         for (const QString &e : testdb::engines())
-            for (const char *c : {"badge written", "name in the order", "status joined", "status gone", "visitor deleted",
-                                  "two visitors"})
-                QTest::newRow(qPrintable(e + ": " + c)) << e << QString::fromLatin1(c);
+            for (const bool byKey : {false, true})
+                for (const char *c : {"badge written", "name in the order", "status joined", "status gone",
+                                      "visitor deleted", "two visitors"})
+                    QTest::newRow(qPrintable(e + ": " + c + (byKey ? ", held by key" : ""))) << e << QString::fromLatin1(c)
+                                                                                           << byKey;
     }
     void sharedRowCatchesUp()
     {
         openDesk();
         QFETCH(QString, change);
+        QFETCH(bool, byKey);
         testdb::exec(*desk, QStringLiteral("DELETE FROM dbVISITA; DELETE FROM dbVISITANTE; DELETE FROM dbSTATUS;"
                                            "INSERT INTO dbSTATUS (ID_STATUS, STATUS) VALUES (1, 'LIVRE');"
                                            "INSERT INTO dbSTATUS (ID_STATUS, STATUS) VALUES (2, 'VETADO');"
@@ -1201,14 +1205,24 @@ private slots:
                                            "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (2, 8, '2026-01-01 09:00:00');"
                                            "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (3, 7, '2026-01-01 10:00:00');"
                                            "INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES (4, 7, '2026-01-01 11:00:00');"));
+        // ANA's many visits come first: BRUNO's rows are beyond the values
+        // a list held by key reads with its first rows.
+        QStringList many;
+        for (int i = 0; i < 100; ++i)
+            many << QStringLiteral("(%1, 8, '2025-01-01 08:00:00')").arg(1000 + i);
+        testdb::exec(*desk, QStringLiteral("INSERT INTO dbVISITA (ID_VISITA, ID_VISITANTE, ENTRADA) VALUES %1;").arg(many.join(',')));
         const QStringList sql{QStringLiteral("SELECT dbVISITA.*, dbVISITANTE.*, dbSTATUS.*"),
                               QStringLiteral("FROM dbVISITA INNER JOIN dbVISITANTE ON dbVISITANTE.ID_VISITANTE = dbVISITA.ID_VISITANTE"),
                               QStringLiteral("INNER JOIN dbSTATUS ON dbSTATUS.ID_STATUS = dbVISITANTE.ID_STATUS"),
                               QStringLiteral("ORDER BY dbVISITANTE.NOME, dbVISITA.ENTRADA DESC")};
         Query held(conn.get());
+        held.setReadByKey(byKey);
         held.setSql(sql);
         held.open();
-        QCOMPARE(held.recordCount(), 4);
+        QCOMPARE(held.recordCount(), 104);
+        if (byKey)
+            QVERIFY2(held.rowsWithValues() < 104, qPrintable(QString::number(held.rowsWithValues())));
+        const std::uint64_t wholeBefore = held.wholeRequeries();
         Table visitors(conn.get(), QStringLiteral("dbVISITANTE"));
         visitors.open();
         const auto write = [&](int id, const char *field, const QVariant &value) {
@@ -1234,6 +1248,10 @@ private slots:
             write(7, "RG", QStringLiteral("123"));
         }
         held.requery();
+        // A save to columns the statement names nowhere is caught up on the
+        // rows holding the visitor, also where rows are held by key.
+        if (change == "badge written" || change == "two visitors")
+            QCOMPARE(held.wholeRequeries(), wholeBefore);
         Query whole(conn.get());
         whole.setSql(sql);
         whole.open();
