@@ -67,7 +67,7 @@ void DataSetModel::reset()
 bool DataSetModel::holding() const
 {
     zdb::DataSet *ds = dataSet();
-    return ds && !ds->rowsRead() && !m_shown && !(m_view && m_view->window()->isVisible());
+    return ds && !ds->rowsRead() && !m_shown && !(m_view && m_view->isVisible());
 }
 
 void DataSetModel::setShown(bool shown)

@@ -169,7 +169,8 @@ private slots:
         }
         // Open visits only, on the page of visitors still on site.
         zui::DBGrid *onSite = FrmPrincipal->DBGrid4;
-        QCOMPARE(onSite->model()->rowCount(), 4);
+        FrmPrincipal->PageControl1->setCurrentIndex(1);
+        QTRY_COMPARE(onSite->model()->rowCount(), 4);
         QCOMPARE(rowOfId(onSite, "1"), -1);
     }
 

@@ -323,6 +323,8 @@ private slots:
     void periodListFollowsAnotherDeskByKey();
     void periodListReadInPages_data() { engineRows(); }
     void periodListReadInPages();
+    void listOutOfViewWaitsForItsPage_data() { engineRows(); }
+    void listOutOfViewWaitsForItsPage();
     void thirtyDayRule_data();
     void thirtyDayRule();
     void forecastText_data();
@@ -775,6 +777,28 @@ void TestConsoleVisits::periodListReadInPages()
     for (int r = 0; r < list->displayRowCount(); ++r)
         listed << list->displayValue(r, id).toLongLong();
     QVERIFY(listed == after);
+}
+
+// "Visitantes no local" on a page not on view: a check-in does not read it
+// (every open visit, at each check-in after the login); its page, once
+// shown, lists the visit.
+void TestConsoleVisits::listOutOfViewWaitsForItsPage()
+{
+    QFETCH(QString, engine);
+    start(engine);
+    TFrmPrincipal *w = FrmPrincipal;
+    w->PageControl1->setCurrentIndex(0);
+    QVERIFY(!DM->dbNOLOCAL->rowsRead());
+    typeCheckIn();
+    key(Qt::Key_P);
+    QVERIFY(!w->Panel6->isVisibleTo(w));
+    const qlonglong open = count(QStringLiteral("SELECT COUNT(*) AS N FROM dbVISITA WHERE SAIDA IS NULL"));
+    QVERIFY(open > 0);
+    QCoreApplication::processEvents();
+    QVERIFY(!DM->dbNOLOCAL->rowsRead());
+    w->PageControl1->setCurrentIndex(1);
+    QTRY_VERIFY(DM->dbNOLOCAL->rowsRead());
+    QTRY_COMPARE(w->DBGrid4->model()->rowCount(), int(open));
 }
 
 void TestConsoleVisits::thirtyDayRule_data()
@@ -2900,8 +2924,12 @@ void TestConsoleVisits::timeColumnsAfterReopen()
         QCOMPARE(column(w->DBGrid1, 10), QStringList{" 09:30"});
         QCOMPARE(w->DBGrid2->gridColumns()[8].fieldName, QStringLiteral("TEMPO_V"));
         QCOMPARE(column(w->DBGrid2, 8), (QStringList{" 01:15", " 02:05"}));
-        QCOMPARE(column(w->DBGrid4, 8), QStringList{" 01:15"});
-        QCOMPARE(column(w->DBGrid5, 8), (QStringList{" 01:15", " 02:05"}));
+        // A list's grid reads its rows once its page is on view.
+        w->PageControl1->setCurrentIndex(1);
+        QTRY_COMPARE(column(w->DBGrid4, 8), QStringList{" 01:15"});
+        w->PageControl1->setCurrentIndex(2);
+        QTRY_COMPARE(column(w->DBGrid5, 8), (QStringList{" 01:15", " 02:05"}));
+        w->PageControl1->setCurrentIndex(0);
     };
     filterByName(QStringLiteral("silva"), QStringLiteral("1"));
     check();
